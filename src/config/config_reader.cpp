@@ -1,0 +1,142 @@
+#include "config/config_reader.h"
+
+#include <vector>
+
+#include "config/address_entries.h"
+#include "config/directory_setting.h"
+#include "platform/console.h"
+#include "platform/line_reader.h"
+#include "platform/path_syntax.h"
+
+namespace tolv {
+
+namespace {
+
+constexpr KeywordEntry kKeywordTable[] = {
+    {4, "Zone"},    {6, "System"},  {5, "Sysop"},   {4, "Boss"},
+    {5, "Point"},   {3, "Aka"},     {7, "Address"}, {4, "Hold"},
+    {7, "NetFile"}, {7, "NetMail"}, {7, "Include"}, {10, "PrivateNet"},
+    {0, nullptr},
+};
+
+bool matches_keyword(std::string_view line, const KeywordEntry& entry) {
+  if (line.size() < entry.length) return false;
+  return platform::equal_ignoring_ascii_case(line.substr(0, entry.length),
+                                             std::string_view(entry.text, entry.length));
+}
+
+class Reader {
+ public:
+  Reader(platform::Host& host, ControlRecord& record, ConversionState& state)
+      : host_(host), record_(record), state_(state) {}
+
+  void read_file(const std::string& name) {
+    if (static_cast<int>(chain_.size()) >= kMaxOpenFiles) return;
+    const std::string path = platform::is_absolute_name(name)
+                                 ? name
+                                 : state_.config_dir.value_or(std::string()) + name;
+    const std::unique_ptr<platform::InputFile> file = host_.open_input(path);
+    if (!file) return;
+    const platform::FileIdentity identity = file->identity();
+    for (const platform::FileIdentity& open : chain_) {
+      if (open == identity) {
+        platform::print_out(host_, "Include loop: " + name + " is already being read\n");
+        return;
+      }
+    }
+    chain_.push_back(identity);
+    read_lines(*file);
+    chain_.pop_back();
+  }
+
+ private:
+  void read_lines(platform::InputFile& file) {
+    platform::LineReader lines(file);
+    std::string line;
+    while (lines.next_line(line, kMaxLineChars)) {
+      // The line is a C text for the mailer: a NUL ends it.
+      const std::size_t nul = line.find('\0');
+      if (nul != std::string::npos) line.resize(nul);
+      if (line.empty() || line[0] == '%' || line[0] == ';') continue;
+      if (line.size() < 3) continue;
+      if (line.back() == '\n') line.pop_back();
+      const int keyword = find_keyword(line);
+      if (keyword < 0) continue;
+      perform(keyword, std::string_view(line).substr(keyword_length(keyword)));
+    }
+  }
+
+  void perform(int keyword, std::string_view value) {
+    switch (keyword) {
+      case kZone:
+        zone_action(host_, state_, value);
+        break;
+      case kSystem:
+        record_.system_name = copy_text_setting(value);
+        break;
+      case kSysop:
+        record_.sysop_name = copy_text_setting(value);
+        break;
+      case kBoss:
+        boss_action(state_, value);
+        break;
+      case kPoint:
+      case kAka:
+      case kAddress:
+        add_address_line(host_, record_, state_, value);
+        break;
+      case kHold:
+        record_.hold_path = directory_setting(host_, value);
+        break;
+      case kNetFile:
+        record_.netfile_path = directory_setting(host_, value);
+        break;
+      case kNetMail:
+        record_.netmail_path = directory_setting(host_, value);
+        break;
+      case kInclude:
+        read_file(std::string(skip_blanks(value)));
+        break;
+      case kPrivateNet:
+        private_net_action(state_, value);
+        break;
+      default:
+        break;
+    }
+  }
+
+  platform::Host& host_;
+  ControlRecord& record_;
+  ConversionState& state_;
+  // Files being read, outermost first, to tell an Include loop.
+  std::vector<platform::FileIdentity> chain_;
+};
+
+}  // namespace
+
+int find_keyword(std::string_view line) {
+  for (int index = 0; kKeywordTable[static_cast<std::size_t>(index)].length != 0; ++index) {
+    if (matches_keyword(line, kKeywordTable[static_cast<std::size_t>(index)])) return index + 1;
+  }
+  return -1;
+}
+
+std::size_t keyword_length(int keyword) {
+  return keyword >= kZone && keyword <= kPrivateNet ? kKeywordTable[static_cast<std::size_t>(keyword - 1)].length : 0;
+}
+
+std::string_view skip_blanks(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+  return text.substr(pos);
+}
+
+std::string copy_text_setting(std::string_view value) { return std::string(skip_blanks(value)); }
+
+void parse_config_file(platform::Host& host, ControlRecord& record, ConversionState& state,
+                       const std::string& name) {
+  Reader reader(host, record, state);
+  reader.read_file(name);
+}
+
+}  // namespace tolv

@@ -1,0 +1,77 @@
+#include "output/control_record.h"
+
+#include "output/byte_image.h"
+#include "platform/console.h"
+
+namespace tolv {
+
+using namespace control_layout;
+
+void init_control_record(ControlRecord& record) {
+  record = ControlRecord{};
+  record.version = kVersionNumber;
+  record.addresses[0] = NodeAddress{1, -1, -1, 0};
+}
+
+void finish_control_record(ControlRecord& record, ConversionState& state) {
+  NodeAddress& main = record.addresses[0];
+  if (main.point != 0) {
+    main.net = state.private_net;
+    main.node = main.point;
+    main.point = 0;
+  }
+  state.setup_complete = main.zone != 0 && main.net != 0 && record.system_name &&
+                         record.sysop_name && record.hold_path && record.netfile_path &&
+                         record.netmail_path;
+}
+
+ControlImage encode_control_record(const ControlRecord& record) {
+  ControlImage image{};
+  image[kVersion] = record.version;
+  for (std::size_t slot = 0; slot < kAddressSlots; ++slot) {
+    const NodeAddress& address = record.addresses[slot];
+    const std::size_t offset = kAddresses + slot * kAddressSize;
+    put_i16(image, offset, address.zone);
+    put_i16(image, offset + 2, address.net);
+    put_i16(image, offset + 4, address.node);
+    put_i16(image, offset + 6, address.point);
+  }
+  const auto reference = [](const std::optional<std::string>& text) {
+    return text ? kPresentReference : 0u;
+  };
+  put_u32(image, kNetmailPath, reference(record.netmail_path));
+  put_u32(image, kNetfilePath, reference(record.netfile_path));
+  put_u32(image, kHoldPath, reference(record.hold_path));
+  put_u32(image, kSystemName, reference(record.system_name));
+  put_u32(image, kSysopName, reference(record.sysop_name));
+  return image;
+}
+
+WriteResult write_file_image(platform::Host& host, const std::optional<std::string>& config_dir,
+                             const std::string& file_name, const unsigned char* data,
+                             std::size_t size) {
+  const std::string path = config_dir.value_or(std::string()) + file_name;
+  switch (host.replace_file(path, data, size)) {
+    case platform::WriteOutcome::written:
+      return WriteResult::written;
+    case platform::WriteOutcome::open_failed:
+      return WriteResult::open_failed;
+    case platform::WriteOutcome::write_failed:
+      break;
+  }
+  return WriteResult::write_failed;
+}
+
+WriteResult write_control_file(platform::Host& host, const ControlRecord& record,
+                               const ConversionState& state) {
+  const ControlImage image = encode_control_record(record);
+  const WriteResult result =
+      write_file_image(host, state.config_dir, "Tolvane.Prm", image.data(), image.size());
+  if (result == WriteResult::written) {
+    platform::print_out(host, "Version 16 Control file successfully written\n");
+    platform::print_out(host, "vQLT 1.30 or above is required to use it\n\n");
+  }
+  return result;
+}
+
+}  // namespace tolv

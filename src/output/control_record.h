@@ -1,0 +1,69 @@
+// The version-16 control record, written byte for byte as Tolvane.Prm.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+#include "state/conversion_state.h"
+
+namespace tolv {
+
+namespace control_layout {
+constexpr std::size_t kVersion = 0;  // 1 byte, then 1 reserved byte
+constexpr std::size_t kAddresses = 2;
+constexpr std::size_t kAddressSlots = 15;
+constexpr std::size_t kAddressSize = 8;  // zone, net, node, point: 16 bits each
+constexpr std::size_t kAddressesEnd = kAddresses + kAddressSlots * kAddressSize;  // 122
+constexpr std::size_t kNetmailPath = 516;  // after 394 reserved bytes
+constexpr std::size_t kNetfilePath = 520;
+constexpr std::size_t kHoldPath = 524;
+constexpr std::size_t kSystemName = 544;  // after 16 reserved bytes
+constexpr std::size_t kSysopName = 548;
+constexpr std::size_t kReferenceSize = 4;
+constexpr std::size_t kSize = kSysopName + kReferenceSize + 213;
+static_assert(kAddressesEnd == 122);
+static_assert(kNetmailPath == kAddressesEnd + 394);
+static_assert(kSystemName == kHoldPath + kReferenceSize + 16);
+static_assert(kSize == 765, "Tolvane.Prm is 765 bytes");
+
+constexpr std::uint8_t kVersionNumber = 16;
+// A present setting is marked by this fixed value, so equal input always
+// gives equal files; the readers only test the field for zero.
+constexpr std::uint32_t kPresentReference = 1;
+}  // namespace control_layout
+
+struct ControlRecord {
+  std::uint8_t version = 0;
+  std::array<NodeAddress, control_layout::kAddressSlots> addresses{};
+  std::optional<std::string> netmail_path;
+  std::optional<std::string> netfile_path;
+  std::optional<std::string> hold_path;
+  std::optional<std::string> system_name;
+  std::optional<std::string> sysop_name;
+};
+
+using ControlImage = std::array<unsigned char, control_layout::kSize>;
+
+void init_control_record(ControlRecord& record);
+
+// Converts a point system's main address and decides setup_complete.
+void finish_control_record(ControlRecord& record, ConversionState& state);
+
+ControlImage encode_control_record(const ControlRecord& record);
+
+enum class WriteResult { written, open_failed, write_failed };
+
+WriteResult write_file_image(platform::Host& host, const std::optional<std::string>& config_dir,
+                             const std::string& file_name, const unsigned char* data,
+                             std::size_t size);
+
+// Writes Tolvane.Prm and prints its success lines; the caller reports a
+// failure.
+WriteResult write_control_file(platform::Host& host, const ControlRecord& record,
+                               const ConversionState& state);
+
+}  // namespace tolv

@@ -1,0 +1,19 @@
+// Console text: every line feed goes out as carriage return and line feed on
+// both platforms, redirected or not; a carriage return goes out unchanged.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace tolv::platform {
+
+std::string to_console_text(std::string_view text);
+
+void print(Host& host, Stream stream, std::string_view text);
+
+inline void print_out(Host& host, std::string_view text) { print(host, Stream::out, text); }
+inline void print_err(Host& host, std::string_view text) { print(host, Stream::err, text); }
+
+}  // namespace tolv::platform

@@ -1,0 +1,73 @@
+#include "platform/line_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tolv::platform {
+
+namespace {
+constexpr char kEndOfFileMark = '\x1a';
+}
+
+LineReader::LineReader(InputFile& file, std::size_t buffer_size)
+    : file_(file), buffer_(std::max<std::size_t>(buffer_size, 1)) {}
+
+bool LineReader::refill() {
+  if (at_end_) return false;
+  const std::ptrdiff_t got = file_.read(buffer_.data(), buffer_.size());
+  if (got <= 0) {
+    at_end_ = true;
+    return false;
+  }
+  pos_ = 0;
+  end_ = static_cast<std::size_t>(got);
+  return true;
+}
+
+bool LineReader::next_line(std::string& line, std::size_t max_chars) {
+  line.clear();
+  // Raw bytes are kept only up to two more than the limit: enough to tell a
+  // CR LF ending from a line that is too long, without growing on huge lines.
+  const std::size_t keep = max_chars + 2;
+  bool any = false;
+  bool has_line_feed = false;
+  bool capped = false;
+
+  while (!has_line_feed) {
+    if (pos_ == end_ && !refill()) break;
+    const char* begin = buffer_.data() + pos_;
+    const std::size_t available = end_ - pos_;
+    const char* newline = static_cast<const char*>(std::memchr(begin, '\n', available));
+    std::size_t span = newline != nullptr ? static_cast<std::size_t>(newline - begin) : available;
+    const char* mark = static_cast<const char*>(std::memchr(begin, kEndOfFileMark, span));
+    if (mark != nullptr) span = static_cast<std::size_t>(mark - begin);
+
+    if (span > 0) any = true;
+    if (line.size() < keep) {
+      line.append(begin, std::min(span, keep - line.size()));
+    }
+    if (line.size() >= keep) capped = true;
+    pos_ += span;
+
+    if (mark != nullptr) {
+      at_end_ = true;
+      pos_ = end_;
+      break;
+    }
+    if (newline != nullptr) {
+      ++pos_;
+      any = true;
+      has_line_feed = true;
+    }
+  }
+  if (!any) return false;
+
+  if (has_line_feed && !capped) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line.push_back('\n');
+  }
+  if (line.size() > max_chars) line.resize(max_chars);
+  return true;
+}
+
+}  // namespace tolv::platform

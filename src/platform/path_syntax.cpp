@@ -1,0 +1,85 @@
+#include "platform/path_syntax.h"
+
+namespace tolv::platform {
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool has_drive_prefix(std::string_view path) {
+  return path.size() >= 2 && is_ascii_letter(path[0]) && path[1] == ':';
+}
+
+bool is_absolute_name(std::string_view path) {
+  return (!path.empty() && is_separator(path[0])) || has_drive_prefix(path);
+}
+
+bool is_network_name(std::string_view path) {
+  return path.size() >= 2 && is_separator(path[0]) && is_separator(path[1]);
+}
+
+bool is_network_share_root(std::string_view path) {
+  if (!is_network_name(path)) return false;
+  std::size_t parts = 0;
+  std::size_t i = 2;
+  while (i < path.size()) {
+    const std::size_t start = i;
+    while (i < path.size() && !is_separator(path[i])) ++i;
+    if (i == start) return false;  // an empty component: not a plain share name
+    ++parts;
+    if (i < path.size()) ++i;
+  }
+  return parts <= 2;
+}
+
+ParsedPath parse_path(std::string_view path) {
+  ParsedPath parsed;
+  std::string_view rest = path;
+  if (is_network_name(path)) {
+    parsed.base = PathBase::network;
+    rest = path.substr(2);
+  } else if (has_drive_prefix(path)) {
+    parsed.base = PathBase::drive;
+    parsed.drive = path[0];
+    rest = path.substr(2);
+  } else if (!path.empty() && is_separator(path[0])) {
+    parsed.base = PathBase::current_drive;
+  }
+
+  const bool rooted = parsed.base != PathBase::relative;
+  std::size_t i = 0;
+  while (i <= rest.size()) {
+    std::size_t j = i;
+    while (j < rest.size() && !is_separator(rest[j])) ++j;
+    const std::string_view part = rest.substr(i, j - i);
+    if (part.empty() || part == ".") {
+      // nothing
+    } else if (part == "..") {
+      if (!parsed.components.empty() && parsed.components.back() != "..") {
+        parsed.components.pop_back();
+      } else if (!rooted) {
+        parsed.components.emplace_back(part);
+      }
+    } else {
+      parsed.components.emplace_back(part);
+    }
+    i = j + 1;
+  }
+  return parsed;
+}
+
+bool resolves_to_drive_root(std::string_view path, char* letter) {
+  if (!has_drive_prefix(path)) return false;
+  // C: alone, or C:name, is relative to the drive's current directory.
+  if (path.size() < 3 || !is_separator(path[2])) return false;
+  const ParsedPath parsed = parse_path(path);
+  if (!parsed.components.empty()) return false;
+  if (letter != nullptr) *letter = path[0];
+  return true;
+}
+
+}  // namespace tolv::platform

@@ -1,0 +1,52 @@
+// Pure rules of drive-letter paths, shared by both platform layers and the
+// directory test: no file system access here.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolv::platform {
+
+inline bool is_separator(char c) { return c == '\\' || c == '/'; }
+inline bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
+
+// A letter and a colon at the start.
+bool has_drive_prefix(std::string_view path);
+
+// Starts with a separator, or with a drive letter and a colon.
+bool is_absolute_name(std::string_view path);
+
+// Two leading separators: a network name (\\server\share\...).
+bool is_network_name(std::string_view path);
+
+// \\server\share, with or without one final separator.
+bool is_network_share_root(std::string_view path);
+
+enum class PathBase {
+  relative,       // against the current directory
+  current_drive,  // a leading separator: the root of the current drive
+  drive,          // X: followed by the rest
+  network,        // \\server\share\...
+};
+
+struct ParsedPath {
+  PathBase base = PathBase::relative;
+  char drive = 0;  // the drive letter as written, for PathBase::drive
+  // Components with "." dropped and ".." resolved lexically; a ".." that
+  // would climb above a root stays at the root, while leading ".." of a
+  // relative path are kept.
+  std::vector<std::string> components;
+};
+
+ParsedPath parse_path(std::string_view path);
+
+// The name, made absolute on its drive with "." and ".." resolved, is a
+// drive root such as C:\ (the drive letter goes to *letter).
+bool resolves_to_drive_root(std::string_view path, char* letter);
+
+}  // namespace tolv::platform

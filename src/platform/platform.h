@@ -1,0 +1,74 @@
+// The only interface between the converter and the operating system.
+// Implementations: platform_posix.cpp (drive letters emulated the way Wine
+// maps them) and platform_win32.cpp (the real Win32 calls). Tests and fuzz
+// targets supply in-memory stand-ins.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolv::platform {
+
+enum class Stream { out, err };
+
+// Names one file however its path is spelled: device and inode on POSIX,
+// volume serial number and file index on Windows.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+};
+
+inline bool operator==(const FileIdentity& a, const FileIdentity& b) {
+  return a.volume == b.volume && a.index == b.index;
+}
+
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  // Reads raw bytes; returns the count, 0 at the end of the file, or -1 on
+  // a read error.
+  virtual std::ptrdiff_t read(char* buffer, std::size_t size) = 0;
+  virtual FileIdentity identity() const = 0;
+};
+
+enum class WriteOutcome {
+  written,
+  open_failed,   // temporary file not created, or target not replaceable
+  write_failed,  // writing, flushing or closing failed
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Writes bytes to a console stream unchanged and unbuffered; line-end
+  // translation is done by the caller (console.h).
+  virtual void write_console(Stream stream, std::string_view bytes) = 0;
+
+  // Looks a variable up ignoring ASCII case; an empty value is present.
+  virtual std::optional<std::string> environment(std::string_view name) const = 0;
+
+  // Opens a regular file for reading; nullptr when it cannot be opened.
+  virtual std::unique_ptr<InputFile> open_input(const std::string& path) = 0;
+
+  virtual bool entry_exists(const std::string& path) const = 0;
+  virtual bool is_directory(const std::string& path) const = 0;
+  virtual bool drive_exists(char letter) const = 0;
+
+  // Replaces the file atomically: either the whole new content is in place
+  // or an existing file is left exactly as it was, with no temporary left.
+  virtual WriteOutcome replace_file(const std::string& path, const unsigned char* data,
+                                    std::size_t size) = 0;
+
+  // Ends the process after everything written has reached the console.
+  [[noreturn]] virtual void exit_process(int status) = 0;
+};
+
+// The host of the running process.
+Host& system_host();
+
+}  // namespace tolv::platform

@@ -1,0 +1,245 @@
+// POSIX host: drive-letter paths are mapped the way Wine maps them, through
+// $WINEPREFIX/dosdevices, and names are found ignoring ASCII case.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "platform/path_syntax.h"
+#include "platform/platform.h"
+
+extern char** environ;
+
+namespace tolv::platform {
+namespace {
+
+std::optional<std::string> lookup_environment(std::string_view name) {
+  if (environ == nullptr) return std::nullopt;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) continue;
+    if (equal_ignoring_ascii_case(text.substr(0, equals), name)) {
+      return std::string(text.substr(equals + 1));
+    }
+  }
+  return std::nullopt;
+}
+
+bool host_entry_exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string join(const std::string& base, std::string_view name) {
+  std::string result = base;
+  if (result.empty() || result.back() != '/') result.push_back('/');
+  result.append(name);
+  return result;
+}
+
+// The entry of `directory` spelled `name`: exact spelling first, otherwise
+// the first match ignoring ASCII case in byte order, otherwise `name` itself
+// (a file about to be created keeps the spelling it was given).
+std::string find_component(const std::string& directory, std::string_view name) {
+  std::string exact = join(directory, name);
+  if (host_entry_exists(exact)) return exact;
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return exact;
+  std::string best;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view candidate(entry->d_name);
+    if (candidate == "." || candidate == "..") continue;
+    if (!equal_ignoring_ascii_case(candidate, name)) continue;
+    if (best.empty() || candidate < best) best = std::string(candidate);
+  }
+  ::closedir(dir);
+  return best.empty() ? exact : join(directory, best);
+}
+
+std::string wine_prefix() {
+  if (auto prefix = lookup_environment("WINEPREFIX"); prefix && !prefix->empty()) {
+    return *prefix;
+  }
+  if (auto home = lookup_environment("HOME"); home && !home->empty()) return *home + "/.wine";
+  return {};
+}
+
+std::optional<std::string> drive_root(char letter) {
+  const std::string prefix = wine_prefix();
+  if (prefix.empty()) return std::nullopt;
+  std::string root = prefix + "/dosdevices/";
+  root.push_back(ascii_lower(letter));
+  root.push_back(':');
+  struct stat info {};
+  if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  return root;
+}
+
+// Maps a drive-letter path to a host path; nullopt when it names nothing
+// that can exist here (an unmapped drive, a network name).
+std::optional<std::string> map_path(std::string_view path) {
+  ParsedPath parsed = parse_path(path);
+  std::string result;
+  switch (parsed.base) {
+    case PathBase::network:
+      return std::nullopt;
+    case PathBase::drive: {
+      auto root = drive_root(parsed.drive);
+      if (!root) return std::nullopt;
+      result = *root;
+      break;
+    }
+    case PathBase::current_drive:
+      result = "/";
+      break;
+    case PathBase::relative:
+      result = ".";
+      break;
+  }
+  if (!parsed.components.empty()) {
+    std::string& last = parsed.components.back();
+    while (!last.empty() && last.back() == ' ') last.pop_back();
+    if (last.empty()) parsed.components.pop_back();
+  }
+  for (const std::string& component : parsed.components) {
+    result = component == ".." ? join(result, component) : find_component(result, component);
+  }
+  return result;
+}
+
+class PosixInputFile final : public InputFile {
+ public:
+  PosixInputFile(int fd, FileIdentity identity) : fd_(fd), identity_(identity) {}
+  ~PosixInputFile() override { ::close(fd_); }
+  PosixInputFile(const PosixInputFile&) = delete;
+  PosixInputFile& operator=(const PosixInputFile&) = delete;
+
+  std::ptrdiff_t read(char* buffer, std::size_t size) override {
+    for (;;) {
+      const ssize_t got = ::read(fd_, buffer, size);
+      if (got < 0 && errno == EINTR) continue;
+      return got < 0 ? -1 : static_cast<std::ptrdiff_t>(got);
+    }
+  }
+  FileIdentity identity() const override { return identity_; }
+
+ private:
+  int fd_;
+  FileIdentity identity_;
+};
+
+bool write_all(int fd, const unsigned char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t put = ::write(fd, data, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+std::string directory_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Creates a new file next to the target that no other process is using.
+int create_temporary(const std::string& directory, std::string& name) {
+  std::random_device seed;
+  std::mt19937 generator(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(generator()));
+    name = join(directory, std::string(".tolvctl-") + suffix + ".tmp");
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+class PosixHost final : public Host {
+ public:
+  void write_console(Stream stream, std::string_view bytes) override {
+    const int fd = stream == Stream::out ? STDOUT_FILENO : STDERR_FILENO;
+    // A console that cannot take the text must not stop the conversion.
+    (void)write_all(fd, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  }
+
+  std::optional<std::string> environment(std::string_view name) const override {
+    return lookup_environment(name);
+  }
+
+  std::unique_ptr<InputFile> open_input(const std::string& path) override {
+    const auto mapped = map_path(path);
+    if (!mapped) return nullptr;
+    const int fd = ::open(mapped->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+      ::close(fd);
+      return nullptr;
+    }
+    const FileIdentity identity{static_cast<std::uint64_t>(info.st_dev),
+                                static_cast<std::uint64_t>(info.st_ino)};
+    return std::make_unique<PosixInputFile>(fd, identity);
+  }
+
+  bool entry_exists(const std::string& path) const override {
+    const auto mapped = map_path(path);
+    return mapped && host_entry_exists(*mapped);
+  }
+
+  bool is_directory(const std::string& path) const override {
+    const auto mapped = map_path(path);
+    struct stat info {};
+    return mapped && ::stat(mapped->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  }
+
+  bool drive_exists(char letter) const override { return drive_root(letter).has_value(); }
+
+  WriteOutcome replace_file(const std::string& path, const unsigned char* data,
+                            std::size_t size) override {
+    const auto target = map_path(path);
+    if (!target) return WriteOutcome::open_failed;
+    std::string temporary;
+    const int fd = create_temporary(directory_of(*target), temporary);
+    if (fd < 0) return WriteOutcome::open_failed;
+    const bool written = write_all(fd, data, size) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+      ::unlink(temporary.c_str());
+      return WriteOutcome::write_failed;
+    }
+    struct stat info {};
+    if (::stat(target->c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      ::unlink(temporary.c_str());
+      return WriteOutcome::open_failed;
+    }
+    if (::rename(temporary.c_str(), target->c_str()) != 0) {
+      ::unlink(temporary.c_str());
+      return WriteOutcome::open_failed;
+    }
+    return WriteOutcome::written;
+  }
+
+  [[noreturn]] void exit_process(int status) override { std::exit(status); }
+};
+
+}  // namespace
+
+Host& system_host() {
+  static PosixHost host;
+  return host;
+}
+
+}  // namespace tolv::platform

@@ -1,0 +1,100 @@
+#include "run/conversion_run.h"
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "config/config_reader.h"
+#include "output/mail_sys_record.h"
+#include "platform/console.h"
+#include "run/path_text.h"
+
+namespace tolv {
+
+namespace {
+
+void print_banner(platform::Host& host) {
+  platform::print_err(host, "Tolvane Control File Convertor Version 2.60");
+  platform::print_err(host,
+                      "\nConverts Tolvane.Evt and Tolvane.Cfg into Tolvane.Prm and Mail.Sys\n\n");
+}
+
+void check_mail_sys_fields(platform::Host& host, const ControlRecord& record) {
+  if (!mail_sys_text_fits(record.netmail_path)) {
+    fatal_error(host, "Net Mailpath is too long for MAIL.SYS (79 characters at most)");
+  }
+  if (!mail_sys_text_fits(record.netfile_path)) {
+    fatal_error(host, "Net Filepath is too long for MAIL.SYS (79 characters at most)");
+  }
+}
+
+void convert(platform::Host& host) {
+  print_banner(host);
+  ControlRecord record;
+  ConversionState state;
+  init_control_record(record);
+  choose_config_dir(host, state);
+  parse_config_file(host, record, state, "Tolvane.Evt");
+  parse_config_file(host, record, state, "Tolvane.Cfg");
+  finish_control_record(record, state);
+  print_summary(host, record);
+  if (!state.setup_complete) fatal_error(host, "Not enough information to establish Netmail session");
+  check_mail_sys_fields(host, record);
+
+  switch (write_control_file(host, record, state)) {
+    case WriteResult::written:
+      break;
+    case WriteResult::open_failed:
+      fatal_error(host, "Unable to open TOLVANE.PRM");
+    case WriteResult::write_failed:
+      fatal_error(host, "Could not write control file data to TOLVANE.PRM");
+  }
+  switch (write_mail_sys(host, record, state)) {
+    case WriteResult::written:
+      break;
+    case WriteResult::open_failed:
+      fatal_error(host, "Could not open MAIL.SYS");
+    case WriteResult::write_failed:
+      fatal_error(host, "Unable to write data to MAIL.SYS");
+  }
+}
+
+}  // namespace
+
+void fatal_error(platform::Host& host, std::string_view message) {
+  platform::print_out(host, "\r\n" + std::string(message) + "\n");
+  host.exit_process(kExitError);
+  std::abort();  // exit_process does not return; the compiler cannot see through the call
+}
+
+void choose_config_dir(platform::Host& host, ConversionState& state) {
+  std::optional<std::string> value = host.environment("TOLVANE");
+  if (!value || host.entry_exists("Tolvane.Cfg")) return;
+  state.config_dir = std::move(add_trailing_separator(*value));
+}
+
+void print_summary(platform::Host& host, const ControlRecord& record) {
+  std::string summary;
+  if (record.system_name) summary += "System: " + *record.system_name + "\n";
+  if (record.sysop_name) summary += "Sysop:  " + *record.sysop_name + "\n";
+  for (const NodeAddress& address : record.addresses) {
+    if (address.zone == 0) break;
+    summary += "Address " + format_address(address) + "\n";
+  }
+  if (record.netmail_path) summary += "Net Mailpath " + *record.netmail_path + "\n";
+  if (record.netfile_path) summary += "Net Filepath " + *record.netfile_path + "\n";
+  summary += "\n";
+  platform::print_out(host, summary);
+}
+
+void run_conversion(platform::Host& host) {
+  try {
+    convert(host);
+  } catch (const std::bad_alloc&) {
+    fatal_error(host, "Not enough memory to go on with the conversion");
+  }
+  host.exit_process(kExitComplete);
+  std::abort();
+}
+
+}  // namespace tolv

@@ -1,0 +1,27 @@
+// The program's one operation, from the banner to the last file written.
+#pragma once
+
+#include <string_view>
+
+#include "output/control_record.h"
+#include "platform/platform.h"
+#include "state/conversion_state.h"
+
+namespace tolv {
+
+constexpr int kExitComplete = 0;
+constexpr int kExitError = 1;
+
+// Prints "\r\n<message>\n" and ends the process with the error status.
+[[noreturn]] void fatal_error(platform::Host& host, std::string_view message);
+
+// config_dir from the environment, unless Tolvane.Cfg is in the current
+// directory.
+void choose_config_dir(platform::Host& host, ConversionState& state);
+
+void print_summary(platform::Host& host, const ControlRecord& record);
+
+// Runs the whole conversion and ends the process through the host.
+[[noreturn]] void run_conversion(platform::Host& host);
+
+}  // namespace tolv

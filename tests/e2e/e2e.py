@@ -1,0 +1,178 @@
+"""Small framework for the end-to-end cases: a case lays out a scratch tree,
+maps drive letters through a scratch WINEPREFIX, runs the built program and
+checks its console bytes, exit status and files."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+from dataclasses import dataclass, field
+from typing import Callable, Dict, List, Optional, Union
+
+BANNER = (b"Tolvane Control File Convertor Version 2.60\r\n"
+          b"Converts Tolvane.Evt and Tolvane.Cfg into Tolvane.Prm and Mail.Sys\r\n\r\n")
+INCOMPLETE = "Not enough information to establish Netmail session"
+PRM_SUCCESS = ("Version 16 Control file successfully written\n"
+               "vQLT 1.30 or above is required to use it\n\n")
+MAIL_SYS_SUCCESS = "MAIL.SYS file successfully written\n"
+
+
+def console(text: str) -> bytes:
+    """Console bytes of a text: every line feed becomes CR LF."""
+    return text.encode("latin-1").replace(b"\n", b"\r\n")
+
+
+def error_stop(message: str) -> str:
+    return "\r\n" + message + "\n"
+
+
+def summary(system=None, sysop=None, addresses=(), netmail=None, netfile=None) -> str:
+    text = ""
+    if system is not None:
+        text += "System: %s\n" % system
+    if sysop is not None:
+        text += "Sysop:  %s\n" % sysop
+    for address in addresses:
+        text += "Address %s\n" % address
+    if netmail is not None:
+        text += "Net Mailpath %s\n" % netmail
+    if netfile is not None:
+        text += "Net Filepath %s\n" % netfile
+    return text + "\n"
+
+
+DEFAULT_ADDRESS = "1:65535/65535.0"
+
+FileContent = Union[bytes, str]
+
+
+@dataclass
+class Result:
+    root: str
+    stdout: bytes
+    stderr: bytes
+    status: int
+
+    def path(self, relative: str) -> str:
+        return os.path.join(self.root, relative)
+
+    def read(self, relative: str) -> bytes:
+        with open(self.path(relative), "rb") as handle:
+            return handle.read()
+
+    def exists(self, relative: str) -> bool:
+        return os.path.lexists(self.path(relative))
+
+
+@dataclass
+class Case:
+    """One run of the program.
+
+    files: path (relative to the scratch root, '/' separated) -> content;
+      a str is written with LF ends as latin-1, bytes as they are.
+    dirs: directories to create.
+    drives: drive letter -> directory under the root that it maps to.
+    cwd: directory the program runs in, relative to the root.
+    env: extra environment; the value "{root}" in it is replaced by the
+      scratch root's path.
+    stdout: the exact expected standard output as text (line feeds become
+      CR LF), or None to leave it unchecked.
+    status: the expected exit status.
+    check: called with the Result for further checks; raise AssertionError.
+    skip_on: legs ("native", "wine") this case does not run on, with why.
+    """
+    name: str
+    files: Dict[str, FileContent] = field(default_factory=dict)
+    dirs: List[str] = field(default_factory=list)
+    drives: Dict[str, str] = field(default_factory=dict)
+    cwd: str = "."
+    env: Dict[str, str] = field(default_factory=dict)
+    stdout: Optional[str] = None
+    status: int = 0
+    check: Optional[Callable[[Result], None]] = None
+    skip_on: Dict[str, str] = field(default_factory=dict)
+    setup: Optional[Callable[[str], None]] = None
+    preexec: Optional[Callable[[], None]] = None
+    timeout: float = 60.0
+
+
+def _write(path: str, content: FileContent) -> None:
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    data = content.encode("latin-1") if isinstance(content, str) else content
+    with open(path, "wb") as handle:
+        handle.write(data)
+
+
+class Leg:
+    """How the program is started: natively, or under an emulator (wine)."""
+
+    def __init__(self, program: str, emulator: List[str]):
+        self.program = program
+        self.emulator = emulator
+        self.name = "wine" if emulator else "native"
+
+    def prepare_prefix(self, scratch: str) -> str:
+        prefix = os.path.join(scratch, "prefix")
+        os.makedirs(os.path.join(prefix, "dosdevices"), exist_ok=True)
+        return prefix
+
+    def command(self) -> List[str]:
+        return self.emulator + [self.program]
+
+
+def run_case(case: Case, leg: Leg) -> Result:
+    scratch = tempfile.mkdtemp(prefix="tolvctl-e2e-")
+    try:
+        root = os.path.join(scratch, "root")
+        os.makedirs(root)
+        for directory in case.dirs:
+            os.makedirs(os.path.join(root, directory), exist_ok=True)
+        for relative, content in case.files.items():
+            _write(os.path.join(root, relative), content)
+        if case.setup:
+            case.setup(root)
+        prefix = leg.prepare_prefix(scratch)
+        for letter, target in case.drives.items():
+            target_path = os.path.join(root, target)
+            os.makedirs(target_path, exist_ok=True)
+            os.symlink(target_path, os.path.join(prefix, "dosdevices", letter.lower() + ":"))
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": os.path.join(scratch, "home"),
+            "WINEPREFIX": prefix,
+            "WINEDEBUG": "-all",
+        }
+        for key, value in case.env.items():
+            env[key] = value.replace("{root}", root)
+        completed = subprocess.run(
+            leg.command(), cwd=os.path.join(root, case.cwd), env=env,
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            timeout=case.timeout, preexec_fn=case.preexec)
+        result = Result(root, completed.stdout, completed.stderr, completed.returncode)
+        check_result(case, result)
+        return result
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def check_result(case: Case, result: Result) -> None:
+    if result.stderr != BANNER:
+        raise AssertionError("standard error differs:\n  got      %r\n  expected %r"
+                             % (result.stderr, BANNER))
+    if case.stdout is not None and result.stdout != console(case.stdout):
+        raise AssertionError("standard output differs:\n  got      %r\n  expected %r"
+                             % (result.stdout, console(case.stdout)))
+    if result.status != case.status:
+        raise AssertionError("exit status %d, expected %d; output %r"
+                             % (result.status, case.status, result.stdout))
+    if case.check:
+        case.check(result)
+
+
+def expect_absent(*names):
+    """A check that none of the files exists after the run."""
+    def check(result: Result) -> None:
+        for name in names:
+            if result.exists(name):
+                raise AssertionError("%s exists after the run" % name)
+    return check

@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Runs one end-to-end case, or lists them all (for ctest)."""
+
+import argparse
+import glob
+import importlib
+import os
+import sys
+import traceback
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import e2e  # noqa: E402
+
+
+def load_cases():
+    cases = {}
+    for path in sorted(glob.glob(os.path.join(HERE, "cases_*.py"))):
+        module = importlib.import_module(os.path.splitext(os.path.basename(path))[0])
+        for case in module.CASES:
+            if case.name in cases:
+                raise SystemExit("duplicate case name %s" % case.name)
+            cases[case.name] = case
+    return cases
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--list", action="store_true")
+    parser.add_argument("--program")
+    parser.add_argument("--emulator", default="")
+    parser.add_argument("--source-dir", default=os.path.dirname(os.path.dirname(HERE)))
+    parser.add_argument("--case", action="append", default=[])
+    args = parser.parse_args()
+
+    cases = load_cases()
+    if args.list:
+        print("\n".join(cases))
+        return 0
+    os.environ["TOLVCTL_SOURCE_DIR"] = args.source_dir
+    leg = e2e.Leg(os.path.abspath(args.program), args.emulator.split(";") if args.emulator else [])
+    names = args.case or list(cases)
+    failed = 0
+    for name in names:
+        case = cases[name]
+        if leg.name in case.skip_on:
+            print("SKIP %s on %s: %s" % (name, leg.name, case.skip_on[leg.name]))
+            continue
+        try:
+            e2e.run_case(case, leg)
+            print("PASS %s" % name)
+        except Exception:  # report every kind of failure as the case's own
+            failed += 1
+            print("FAIL %s (%s leg)" % (name, leg.name))
+            traceback.print_exc()
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

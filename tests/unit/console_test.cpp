@@ -1,0 +1,36 @@
+#include "platform/console.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_host.h"
+
+namespace tolv {
+namespace {
+
+TEST(ConsoleText, LineFeedsBecomeCrLfAndCarriageReturnsStay) {
+  const struct {
+    const char* text;
+    const char* console;
+  } cases[] = {
+      {"", ""},
+      {"plain", "plain"},
+      {"line\n", "line\r\n"},
+      {"\n\n", "\r\n\r\n"},
+      {"\r\nmessage\n", "\r\r\nmessage\r\n"},
+      {"cr\ralone", "cr\ralone"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::to_console_text(c.text), c.console) << "text: " << c.text;
+  }
+}
+
+TEST(ConsoleText, StreamsAreKeptApart) {
+  testing::FakeHost host;
+  platform::print_out(host, "out\n");
+  platform::print_err(host, "err\n");
+  EXPECT_EQ(host.out, "out\r\n");
+  EXPECT_EQ(host.err, "err\r\n");
+}
+
+}  // namespace
+}  // namespace tolv

@@ -1,0 +1,94 @@
+#include "fake_host.h"
+
+#include <algorithm>
+
+#include "platform/path_syntax.h"
+
+namespace tolv::testing {
+
+namespace {
+
+class StringInput : public platform::InputFile {
+ public:
+  StringInput(std::string content, std::uint64_t id) : content_(std::move(content)), id_(id) {}
+  std::ptrdiff_t read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min(size, content_.size() - pos_);
+    std::copy_n(content_.data() + pos_, n, buffer);
+    pos_ += n;
+    return static_cast<std::ptrdiff_t>(n);
+  }
+  platform::FileIdentity identity() const override { return {1, id_}; }
+
+ private:
+  std::string content_;
+  std::size_t pos_ = 0;
+  std::uint64_t id_;
+};
+
+}  // namespace
+
+std::string FakeHost::key(const std::string& path) {
+  std::string k;
+  for (char c : path) k.push_back(c == '/' ? '\\' : platform::ascii_lower(c));
+  return k;
+}
+
+void FakeHost::add_file(const std::string& path, std::string content) {
+  const std::string k = key(path);
+  files_[k] = std::move(content);
+  file_ids_.emplace(k, file_ids_.size() + 1);
+}
+
+void FakeHost::add_directory(const std::string& path) { directories_.insert(key(path)); }
+void FakeHost::add_drive(char letter) { drives_.insert(platform::ascii_lower(letter)); }
+void FakeHost::set_env(const std::string& name, const std::string& value) {
+  env_.emplace_back(name, value);
+}
+void FakeHost::fail_writes(const std::string& path, platform::WriteOutcome outcome) {
+  failing_writes_[key(path)] = outcome;
+}
+
+bool FakeHost::has_file(const std::string& path) const { return files_.count(key(path)) != 0; }
+std::string FakeHost::file(const std::string& path) const { return files_.at(key(path)); }
+
+void FakeHost::write_console(platform::Stream stream, std::string_view bytes) {
+  (stream == platform::Stream::out ? out : err).append(bytes);
+}
+
+std::optional<std::string> FakeHost::environment(std::string_view name) const {
+  for (const auto& [variable, value] : env_) {
+    if (platform::equal_ignoring_ascii_case(variable, name)) return value;
+  }
+  return std::nullopt;
+}
+
+std::unique_ptr<platform::InputFile> FakeHost::open_input(const std::string& path) {
+  opened.push_back(path);
+  const auto found = files_.find(key(path));
+  if (found == files_.end()) return nullptr;
+  return std::make_unique<StringInput>(found->second, file_ids_.at(found->first));
+}
+
+bool FakeHost::entry_exists(const std::string& path) const {
+  return files_.count(key(path)) != 0 || directories_.count(key(path)) != 0;
+}
+
+bool FakeHost::is_directory(const std::string& path) const {
+  return directories_.count(key(path)) != 0;
+}
+
+bool FakeHost::drive_exists(char letter) const {
+  return drives_.count(platform::ascii_lower(letter)) != 0;
+}
+
+platform::WriteOutcome FakeHost::replace_file(const std::string& path, const unsigned char* data,
+                                              std::size_t size) {
+  const auto failing = failing_writes_.find(key(path));
+  if (failing != failing_writes_.end()) return failing->second;
+  add_file(path, std::string(reinterpret_cast<const char*>(data), size));
+  return platform::WriteOutcome::written;
+}
+
+void FakeHost::exit_process(int status) { throw ProcessExit{status}; }
+
+}  // namespace tolv::testing

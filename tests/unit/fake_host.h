@@ -1,0 +1,58 @@
+// An in-memory host: files, directories, drives and environment set up by a
+// test, console bytes recorded, and the process end turned into an exception.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace tolv::testing {
+
+struct ProcessExit {
+  int status;
+};
+
+class FakeHost : public platform::Host {
+ public:
+  // Paths are used as they are written, except that backslashes and
+  // slashes are the same and ASCII case is ignored, as on the drive-letter
+  // platform.
+  void add_file(const std::string& path, std::string content);
+  void add_directory(const std::string& path);
+  void add_drive(char letter);
+  void set_env(const std::string& name, const std::string& value);
+  // Every later write of this file fails this way.
+  void fail_writes(const std::string& path, platform::WriteOutcome outcome);
+
+  bool has_file(const std::string& path) const;
+  std::string file(const std::string& path) const;
+
+  std::string out;
+  std::string err;
+  std::vector<std::string> opened;  // paths handed to open_input, in order
+
+  void write_console(platform::Stream stream, std::string_view bytes) override;
+  std::optional<std::string> environment(std::string_view name) const override;
+  std::unique_ptr<platform::InputFile> open_input(const std::string& path) override;
+  bool entry_exists(const std::string& path) const override;
+  bool is_directory(const std::string& path) const override;
+  bool drive_exists(char letter) const override;
+  platform::WriteOutcome replace_file(const std::string& path, const unsigned char* data,
+                                      std::size_t size) override;
+  [[noreturn]] void exit_process(int status) override;
+
+ private:
+  static std::string key(const std::string& path);
+
+  std::map<std::string, std::string> files_;
+  std::map<std::string, std::uint64_t> file_ids_;
+  std::set<std::string> directories_;
+  std::set<char> drives_;
+  std::vector<std::pair<std::string, std::string>> env_;
+  std::map<std::string, platform::WriteOutcome> failing_writes_;
+};
+
+}  // namespace tolv::testing
