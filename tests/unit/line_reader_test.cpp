@@ -1,0 +1,105 @@
+#include "platform/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tolv::platform {
+namespace {
+
+// Hands out the content in reads of a fixed size, or fails after a number
+// of bytes, to show how lines behave across read boundaries.
+class ChunkedInput : public InputFile {
+ public:
+  ChunkedInput(std::string content, std::size_t chunk, std::size_t fail_after = std::string::npos)
+      : content_(std::move(content)), chunk_(chunk), fail_after_(fail_after) {}
+  std::ptrdiff_t read(char* buffer, std::size_t size) override {
+    if (pos_ >= fail_after_) return -1;
+    std::size_t n = std::min({size, chunk_, content_.size() - pos_});
+    if (fail_after_ != std::string::npos) n = std::min(n, fail_after_ - pos_);
+    content_.copy(buffer, n, pos_);
+    pos_ += n;
+    return static_cast<std::ptrdiff_t>(n);
+  }
+  FileIdentity identity() const override { return {}; }
+
+ private:
+  std::string content_;
+  std::size_t chunk_;
+  std::size_t fail_after_;
+  std::size_t pos_ = 0;
+};
+
+std::vector<std::string> read_all(InputFile& input, std::size_t max_chars = 254,
+                                  std::size_t buffer = 64) {
+  LineReader reader(input, buffer);
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.next_line(line, max_chars)) lines.push_back(line);
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(LineReader, TextModeRules) {
+  const struct {
+    const char* name;
+    std::string content;
+    Lines lines;
+  } cases[] = {
+      {"empty file", "", {}},
+      {"lf ends", "one\ntwo\n", {"one\n", "two\n"}},
+      {"crlf becomes lf", "one\r\ntwo\r\n", {"one\n", "two\n"}},
+      {"lone cr stays", "a\rb\r\r\n", {"a\rb\r\n"}},
+      {"cr at the very end stays", "a\r", {"a\r"}},
+      {"last line without line end", "one\ntwo", {"one\n", "two"}},
+      {"ctrl-z ends the file", "one\ntw\x1ao\nthree\n", {"one\n", "tw"}},
+      {"ctrl-z at the start", "\x1aone\n", {}},
+      {"empty lines", "\n\r\n", {"\n", "\n"}},
+      {"nul bytes are kept for the caller", std::string("a\0b\n", 4), {std::string("a\0b\n", 4)}},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t chunk : {1u, 2u, 3u, 64u}) {
+      ChunkedInput input(c.content, chunk);
+      EXPECT_EQ(read_all(input), c.lines) << c.name << ", reads of " << chunk;
+    }
+  }
+}
+
+TEST(LineReader, CrLfPairSplitAcrossTheBuffer) {
+  // Buffer of 4: "abc\r" fills it, the "\n" comes with the next read.
+  ChunkedInput input("abc\r\nxyz\r\n", 100);
+  EXPECT_EQ(read_all(input, 254, 4), (Lines{"abc\n", "xyz\n"}));
+}
+
+TEST(LineReader, LongLinesKeepTheirStartAndPassOverTheRest) {
+  const std::string limit(10, 'x');
+  const struct {
+    const char* name;
+    std::string content;
+    Lines lines;
+  } cases[] = {
+      {"nine and lf fit", std::string(9, 'x') + "\nnext\n", {std::string(9, 'x') + "\n", "next\n"}},
+      {"nine, cr lf fit",
+       std::string(9, 'x') + "\r\nnext\n",
+       {std::string(9, 'x') + "\n", "next\n"}},
+      {"ten: the line feed is cut", limit + "\nnext\n", {limit, "next\n"}},
+      {"longer: rest passed over", limit + "System Y\nnext\n", {limit, "next\n"}},
+      {"much longer without end", limit + std::string(1000, 'y'), {limit}},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t chunk : {1u, 7u, 64u}) {
+      ChunkedInput input(c.content, chunk);
+      EXPECT_EQ(read_all(input, 10), c.lines) << c.name << ", reads of " << chunk;
+    }
+  }
+}
+
+TEST(LineReader, ReadErrorEndsTheFile) {
+  ChunkedInput input("one\ntwo\nthree\n", 3, 6);
+  EXPECT_EQ(read_all(input), (Lines{"one\n", "tw"}));
+}
+
+}  // namespace
+}  // namespace tolv::platform
