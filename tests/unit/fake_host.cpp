@@ -28,8 +28,32 @@ class StringInput : public platform::InputFile {
 }  // namespace
 
 std::string FakeHost::key(const std::string& path) {
+  // Lexically resolved, as both real hosts resolve "." and "..".
+  platform::ParsedPath parsed = platform::parse_path(path);
+  // Trailing blanks of the last component are not part of the name.
+  if (!parsed.components.empty()) {
+    std::string& last = parsed.components.back();
+    while (!last.empty() && last.back() == ' ') last.pop_back();
+  }
   std::string k;
-  for (char c : path) k.push_back(c == '/' ? '\\' : platform::ascii_lower(c));
+  switch (parsed.base) {
+    case platform::PathBase::drive:
+      k = std::string(1, platform::ascii_lower(parsed.drive)) + ":";
+      break;
+    case platform::PathBase::network:
+      k = "\\";
+      break;
+    case platform::PathBase::current_drive:
+    case platform::PathBase::relative:
+      break;
+  }
+  const bool rooted = parsed.base != platform::PathBase::relative;
+  bool first = true;
+  for (const std::string& component : parsed.components) {
+    if (rooted || !first) k.push_back('\\');
+    first = false;
+    for (char c : component) k.push_back(platform::ascii_lower(c));
+  }
   return k;
 }
 

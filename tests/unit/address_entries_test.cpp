@@ -1,0 +1,171 @@
+#include "config/address_entries.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "config/config_reader.h"
+#include "fake_host.h"
+
+namespace tolv {
+namespace {
+
+struct AddressFixture {
+  testing::FakeHost host;
+  ControlRecord record;
+  ConversionState state;
+  AddressFixture() { init_control_record(record); }
+
+  // Feeds keyword lines as the reader would: keyword, then its value text.
+  void lines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+      const int keyword = find_keyword(line);
+      ASSERT_GT(keyword, 0) << line;
+      const std::string_view value = std::string_view(line).substr(keyword_length(keyword));
+      switch (keyword) {
+        case kZone:
+          zone_action(host, state, value);
+          break;
+        case kBoss:
+          boss_action(state, value);
+          break;
+        case kPrivateNet:
+          private_net_action(state, value);
+          break;
+        default:
+          add_address_line(host, record, state, value);
+      }
+    }
+  }
+};
+
+using Slots = std::vector<NodeAddress>;
+
+Slots first_slots(const ControlRecord& record, std::size_t n) {
+  return Slots(record.addresses.begin(), record.addresses.begin() + static_cast<long>(n));
+}
+
+TEST(AddressLines, FillSlotsInOrder) {
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    Slots slots;
+    int count;
+    std::int16_t default_zone;
+  } cases[] = {
+      {"main and aka",
+       {"Address 1:234/5", "Aka 2:345/6.7"},
+       {{1, 234, 5, 0}, {2, 345, 6, 7}},
+       2,
+       1},
+      {"zone governs only the next accepted line",
+       {"Zone 2", "Address 234/5", "Zone 3", "Aka 345/6", "Aka 456/7"},
+       {{2, 234, 5, 0}, {3, 345, 6, 0}, {2, 456, 7, 0}},
+       3,
+       2},
+      {"rejected line keeps the zone for the next one",
+       {"Address 1:1/1", "Zone 5", "Aka 7", "Aka 8/9"},
+       {{1, 1, 1, 0}, {5, 8, 9, 0}, {0, 0, 0, 0}},
+       2,
+       1},
+      {"zone 0 accepted", {"Address 1:2/3", "Aka 0:1/2"}, {{1, 2, 3, 0}, {0, 1, 2, 0}}, 2, 1},
+      {"blanks after separators", {"Address 1: 2/ 3. 4"}, {{1, 2, 3, 4}}, 1, 1},
+      {"blank before a separator rejects", {"Address 1 :2/3"}, {{1, -1, -1, 0}}, 0, 1},
+      {"trailing text ignored",
+       {"Address 1:2/3.4 main", "Aka 1:2/3 ; note"},
+       {{1, 2, 3, 4}, {1, 2, 3, 0}},
+       2,
+       1},
+      {"glued keyword and many blanks",
+       {"Address1:2/3", "Aka     4:5/6"},
+       {{1, 2, 3, 0}, {4, 5, 6, 0}},
+       2,
+       1},
+      {"large and negative numbers",
+       {"Address 65535:32768/-1.70000"},
+       {{-1, -32768, -1, 4464}},
+       1,
+       -1},
+      {"leading zeros are decimal", {"Point 010:0020/08.09"}, {{10, 20, 8, 9}}, 1, 10},
+      {"zone:net alone is rejected", {"Address 1:234"}, {{1, -1, -1, 0}}, 0, 1},
+      {"lone sign is rejected", {"Address -", "Address 1:-/3"}, {{1, -1, -1, 0}}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    AddressFixture f;
+    f.lines(c.lines);
+    EXPECT_EQ(first_slots(f.record, c.slots.size()), c.slots) << c.name;
+    EXPECT_EQ(f.state.address_count, c.count) << c.name;
+    EXPECT_EQ(f.state.default_zone, c.default_zone) << c.name;
+    EXPECT_EQ(f.host.out, "") << c.name;
+  }
+}
+
+TEST(AddressLines, RejectedLineLeavesNoTrace) {
+  AddressFixture f;
+  f.lines({"Address 1:234/5", "Zone 4"});
+  const ControlRecord before = f.record;
+  f.lines({"Aka 7", "Aka 1:234", "Aka", "Aka x/y"});
+  for (std::size_t slot = 0; slot < before.addresses.size(); ++slot) {
+    EXPECT_EQ(f.record.addresses[slot], before.addresses[slot]) << "slot " << slot;
+  }
+  EXPECT_EQ(f.state.address_count, 1);
+  EXPECT_EQ(f.state.default_zone, 4);
+}
+
+TEST(AddressLines, SixteenthAndLaterAreIgnoredWithAWarning) {
+  AddressFixture f;
+  for (int i = 1; i <= 15; ++i) f.lines({"Aka 1:1/" + std::to_string(i)});
+  f.lines({"Zone 9", "Aka 1:1/16", "Aka  17/17 extra"});
+  EXPECT_EQ(f.state.address_count, 15);
+  EXPECT_EQ(f.record.addresses[14], (NodeAddress{1, 1, 15, 0}));
+  EXPECT_EQ(f.state.default_zone, 9);
+  EXPECT_EQ(f.host.out,
+            "Address 1:1/16 ignored: there is room for 15 addresses only\r\n"
+            "Address 17/17 extra ignored: there is room for 15 addresses only\r\n");
+}
+
+TEST(ZoneLines, WarnAboutZeroWithTheWholeValue) {
+  const struct {
+    const char* line;
+    std::int16_t zone;
+    const char* out;
+  } cases[] = {
+      {"Zone 2", 2, ""},
+      {"Zone 0", 0, "Illegal zone:  0\r\n"},
+      {"Zone 65536", 0, "Illegal zone:  65536\r\n"},
+      {"Zone -1", -1, ""},
+      {"Zonefoo", 0, "Illegal zone: foo\r\n"},
+      {"Zone", 0, "Illegal zone: \r\n"},
+      {"ZONE\t 7", 7, ""},
+  };
+  for (const auto& c : cases) {
+    AddressFixture f;
+    f.lines({c.line});
+    EXPECT_EQ(f.state.default_zone, c.zone) << c.line;
+    EXPECT_EQ(f.host.out, c.out) << c.line;
+  }
+}
+
+TEST(PrivateNet, BossAndPrivateNetLines) {
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    std::int16_t private_net;
+  } cases[] = {
+      {"boss net", {"Boss 234/5"}, 234},
+      {"boss net 0 changes nothing", {"PrivateNet 9", "Boss 0/5"}, 9},
+      {"unscannable boss changes nothing", {"Boss 100/1", "PrivateNet 200", "Boss"}, 200},
+      {"boss with a zone yields the zone", {"Boss 1:234/5"}, 1},
+      {"private net without a test", {"PrivateNet 0"}, 0},
+      {"private net keeps low 16 bits", {"PrivateNet 65537"}, 1},
+      {"last line wins", {"PrivateNet 900", "Boss 250/300"}, 250},
+  };
+  for (const auto& c : cases) {
+    AddressFixture f;
+    f.lines(c.lines);
+    EXPECT_EQ(f.state.private_net, c.private_net) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tolv

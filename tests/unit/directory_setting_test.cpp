@@ -1,0 +1,108 @@
+#include "config/directory_setting.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_host.h"
+
+namespace tolv {
+namespace {
+
+TEST(StripTrailingSeparator, RemovesOneFinalSeparatorButNotARoots) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"c:\\ZIDO\\NETMAIL\\ ", "C:\\Zido\\Netmail"},
+      {"C:\\ZIDO\\", "C:\\Zido"},
+      {"C:\\", "C:\\"},
+      {"c:/", "C:/"},
+      {"\\", "\\"},
+      {"/", "/"},
+      {"c:/mail/out/", "C:/Mail/Out"},
+      {"C:\\Mail\\\\", "C:\\Mail\\"},
+      {"out\t\r\n", "Out"},
+      {"C:", "C:"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.in;
+    EXPECT_EQ(strip_trailing_separator(text), c.out) << c.in;
+  }
+}
+
+struct DirectoryFixture {
+  testing::FakeHost host;
+  DirectoryFixture() {
+    host.add_drive('M');
+    host.add_directory("M:\\Zido");
+    host.add_directory("M:\\Zido\\Netmail");
+    host.add_directory("Out");
+    host.add_directory("\\Srv\\Fido");
+    host.add_file("M:\\Zido\\Tolvane.Cfg", "");
+  }
+};
+
+TEST(ExistenceTest, Rules) {
+  const struct {
+    const char* name;
+    bool exists;
+  } cases[] = {
+      {"M:\\Zido\\Netmail", true},
+      {"m:/zido/netmail", true},
+      {"M:\\Zido\\Netmail\\..", true},
+      {"M:\\", true},
+      {"M:/", true},
+      {"M:\\Zido\\..\\..", true},
+      {"\\", true},
+      {"/", true},
+      {"Out", true},
+      {"\\Srv\\Fido", true},
+      {"M:", false},
+      {"Q:\\", false},
+      {"M:\\Zido\\Netmail\\", false},
+      {"M:\\Zido\\Missing", false},
+      {"M:\\Zido\\Tolvane.Cfg", false},
+      {"M:\\Zido\\*", false},
+      {"M:\\Zid?", false},
+      {"\\\\server\\share", false},
+      {"\\\\server\\share\\", false},
+      {"", false},
+  };
+  DirectoryFixture f;
+  for (const auto& c : cases)
+    EXPECT_EQ(names_existing_directory(f.host, c.name), c.exists) << c.name;
+}
+
+TEST(DirectorySetting, NormalisesTestsAndWarns) {
+  const std::string warning_tail =
+      "' does not exist!\r\n  Tolvane may fail to execute properly because of this!\r\n";
+  const struct {
+    const char* value;
+    std::optional<std::string> setting;
+    std::string out;
+  } cases[] = {
+      {"  m:\\ZIDO\\NETMAIL\\ ", "M:\\Zido\\Netmail\\", ""},
+      {" M:\\", "M:\\", ""},
+      {" m:/", "M:/", ""},
+      {" \\", "\\", ""},
+      {" m:/zido/netmail/", "M:/Zido/Netmail\\", ""},
+      {" out", "Out\\", ""},
+      {" /srv/fido", "/Srv/Fido\\", ""},
+      {"", std::nullopt, ""},
+      {" \t", std::nullopt, ""},
+      {" M:", std::nullopt, "Directory 'M:" + warning_tail},
+      {" m:\\missing\\", std::nullopt, "Directory 'M:\\Missing" + warning_tail},
+      {" Q:\\", std::nullopt, "Directory 'Q:\\" + warning_tail},
+      {" M:\\Zido\\\\", std::nullopt, "Directory 'M:\\Zido\\" + warning_tail},
+      {" M:\\Zido\\*.*", std::nullopt, "Directory 'M:\\Zido\\*.*" + warning_tail},
+      {" M:\\Zido\\Tolvane.Cfg", std::nullopt, "Directory 'M:\\Zido\\Tolvane.Cfg" + warning_tail},
+  };
+  for (const auto& c : cases) {
+    DirectoryFixture f;
+    EXPECT_EQ(directory_setting(f.host, c.value), c.setting) << '"' << c.value << '"';
+    EXPECT_EQ(f.host.out, c.out) << '"' << c.value << '"';
+  }
+}
+
+}  // namespace
+}  // namespace tolv
