@@ -1,0 +1,141 @@
+// Arbitrary bytes as Tolvane.Cfg, read through the whole reader into the
+// records, the summary and both encoders, on an in-memory host.
+//
+// The input is cut at each line "--" into parts: the first is Tolvane.Cfg,
+// the next ones become One.Inc, Two.Inc and C:\Three.Inc, so that Includes,
+// absolute names and loops are reached without touching the disk.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/config_reader.h"
+#include "fake_host.h"
+#include "output/control_record.h"
+#include "output/mail_sys_record.h"
+#include "run/conversion_run.h"
+
+namespace {
+
+using tolv::testing::FakeHost;
+
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+
+std::vector<std::string> split_parts(std::string_view input) {
+  constexpr std::string_view kMarker = "\n--\n";
+  constexpr std::size_t kMaxParts = 4;
+  std::vector<std::string> parts;
+  while (parts.size() + 1 < kMaxParts) {
+    const std::size_t at = input.find(kMarker);
+    if (at == std::string_view::npos) break;
+    parts.emplace_back(input.substr(0, at + 1));
+    input.remove_prefix(at + kMarker.size());
+  }
+  parts.emplace_back(input);
+  return parts;
+}
+
+void set_up_host(FakeHost& host, const std::vector<std::string>& parts) {
+  static const char* const kNames[] = {"Tolvane.Cfg", "One.Inc", "Two.Inc", "C:\\Three.Inc"};
+  for (std::size_t i = 0; i < parts.size(); ++i) host.add_file(kNames[i], parts[i]);
+  host.add_drive('C');
+  for (const char* directory : {"Mail", "Mail\\Netmail", "Mail\\Inbound", "Mail\\Outbound",
+                                "C:\\Zido", "C:\\Zido\\Netmail", "C:\\Zido\\Out"}) {
+    host.add_directory(directory);
+  }
+}
+
+bool all_zero(const unsigned char* begin, const unsigned char* end) {
+  for (; begin != end; ++begin) {
+    if (*begin != 0) return false;
+  }
+  return true;
+}
+
+void check_control_image(const tolv::ControlRecord& record) {
+  using namespace tolv::control_layout;
+  const tolv::ControlImage image = tolv::encode_control_record(record);
+  require(image[kVersion] == kVersionNumber);
+  require(all_zero(&image[1], &image[kAddresses]));
+  require(all_zero(&image[kAddressesEnd], &image[kNetmailPath]));
+  require(all_zero(&image[kHoldPath + kReferenceSize], &image[kSystemName]));
+  require(all_zero(&image[kSysopName + kReferenceSize], image.data() + image.size()));
+  const auto reference_is = [&image](std::size_t offset, bool present) {
+    const std::uint32_t value = static_cast<std::uint32_t>(image[offset]) |
+                                static_cast<std::uint32_t>(image[offset + 1]) << 8 |
+                                static_cast<std::uint32_t>(image[offset + 2]) << 16 |
+                                static_cast<std::uint32_t>(image[offset + 3]) << 24;
+    return value == (present ? kPresentReference : 0u);
+  };
+  require(reference_is(kNetmailPath, record.netmail_path.has_value()));
+  require(reference_is(kNetfilePath, record.netfile_path.has_value()));
+  require(reference_is(kHoldPath, record.hold_path.has_value()));
+  require(reference_is(kSystemName, record.system_name.has_value()));
+  require(reference_is(kSysopName, record.sysop_name.has_value()));
+}
+
+void check_text_field(const tolv::MailSysImage& image, std::size_t offset) {
+  using namespace tolv::mail_sys_layout;
+  std::size_t end = offset;
+  while (end < offset + kTextFieldSize && image[end] != 0) ++end;
+  require(end < offset + kTextFieldSize);  // a terminator always fits
+  require(all_zero(&image[end], &image[offset + kTextFieldSize - 1] + 1));
+}
+
+void check_mail_sys_image(const tolv::ControlRecord& record) {
+  using namespace tolv::mail_sys_layout;
+  const tolv::MailSysImage image = tolv::encode_mail_sys_record(tolv::fill_mail_sys_record(record));
+  require(all_zero(&image[kNode + 2], &image[kNetmailPath]));
+  check_text_field(image, kNetmailPath);
+  check_text_field(image, kNetfilePath);
+}
+
+void check_summary(FakeHost& host, const tolv::ControlRecord& record) {
+  host.out.clear();
+  tolv::print_summary(host, record);
+  const std::string& out = host.out;
+  // Always the closing empty line; after any line before it, a blank line.
+  require(out == "\r\n" || (out.size() >= 4 && out.compare(out.size() - 4, 4, "\r\n\r\n") == 0));
+  std::size_t address_lines = 0;
+  for (std::size_t at = out.find("Address "); at != std::string::npos;
+       at = out.find("Address ", at + 1)) {
+    ++address_lines;
+  }
+  // A System or Sysop text may itself contain the word, so only bound it
+  // when neither is present.
+  if (!record.system_name && !record.sysop_name) require(address_lines <= 15);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  FakeHost host;
+  set_up_host(host, split_parts(input));
+
+  tolv::ControlRecord record;
+  tolv::ConversionState state;
+  tolv::init_control_record(record);
+  tolv::parse_config_file(host, record, state, "Tolvane.Cfg");
+  require(state.address_count >= 0 &&
+          state.address_count <= static_cast<int>(record.addresses.size()));
+
+  tolv::finish_control_record(record, state);
+  require(record.addresses[0].point == 0);
+  const bool complete = record.addresses[0].zone != 0 && record.addresses[0].net != 0 &&
+                        record.system_name && record.sysop_name && record.hold_path &&
+                        record.netfile_path && record.netmail_path;
+  require(state.setup_complete == complete);
+  for (const auto* path : {&record.netmail_path, &record.netfile_path, &record.hold_path}) {
+    if (*path) require(!(*path)->empty() && ((*path)->back() == '\\' || (*path)->back() == '/'));
+  }
+
+  check_summary(host, record);
+  check_control_image(record);
+  check_mail_sys_image(record);
+  return 0;
+}
