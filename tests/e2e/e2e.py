@@ -176,3 +176,22 @@ def expect_absent(*names):
             if result.exists(name):
                 raise AssertionError("%s exists after the run" % name)
     return check
+
+
+def directory_warning(name: str) -> str:
+    """The two lines printed for a directory setting that does not pass."""
+    return ("Directory '%s' does not exist!\n"
+            "  Tolvane may fail to execute properly because of this!\n" % name)
+
+
+def entries(result: Result, relative: str = ".") -> List[str]:
+    """The names in a directory of the scratch tree, sorted."""
+    return sorted(os.listdir(result.path(relative)))
+
+
+def all_of(*checks):
+    """A check that runs each of the given checks in turn."""
+    def check(result: Result) -> None:
+        for each in checks:
+            each(result)
+    return check
