@@ -40,8 +40,8 @@ void add_address_line(platform::Host& host, ControlRecord& record, ConversionSta
   }
 
   if (state.address_count >= static_cast<int>(record.addresses.size())) {
-    platform::print_out(host, "Address " + std::string(text) +
-                                  " ignored: there is room for 15 addresses only\n");
+    platform::print_out(
+        host, "Address " + std::string(text) + " ignored: there is room for 15 addresses only\n");
     return;
   }
   record.addresses[static_cast<std::size_t>(state.address_count)] = address;

@@ -13,10 +13,9 @@ namespace tolv {
 namespace {
 
 constexpr KeywordEntry kKeywordTable[] = {
-    {4, "Zone"},    {6, "System"},  {5, "Sysop"},   {4, "Boss"},
-    {5, "Point"},   {3, "Aka"},     {7, "Address"}, {4, "Hold"},
-    {7, "NetFile"}, {7, "NetMail"}, {7, "Include"}, {10, "PrivateNet"},
-    {0, nullptr},
+    {4, "Zone"},    {6, "System"},      {5, "Sysop"}, {4, "Boss"},    {5, "Point"},
+    {3, "Aka"},     {7, "Address"},     {4, "Hold"},  {7, "NetFile"}, {7, "NetMail"},
+    {7, "Include"}, {10, "PrivateNet"}, {0, nullptr},
 };
 
 bool matches_keyword(std::string_view line, const KeywordEntry& entry) {
@@ -32,9 +31,8 @@ class Reader {
 
   void read_file(const std::string& name) {
     if (static_cast<int>(chain_.size()) >= kMaxOpenFiles) return;
-    const std::string path = platform::is_absolute_name(name)
-                                 ? name
-                                 : state_.config_dir.value_or(std::string()) + name;
+    const std::string path =
+        platform::is_absolute_name(name) ? name : state_.config_dir.value_or(std::string()) + name;
     const std::unique_ptr<platform::InputFile> file = host_.open_input(path);
     if (!file) return;
     const platform::FileIdentity identity = file->identity();
@@ -122,7 +120,9 @@ int find_keyword(std::string_view line) {
 }
 
 std::size_t keyword_length(int keyword) {
-  return keyword >= kZone && keyword <= kPrivateNet ? kKeywordTable[static_cast<std::size_t>(keyword - 1)].length : 0;
+  return keyword >= kZone && keyword <= kPrivateNet
+             ? kKeywordTable[static_cast<std::size_t>(keyword - 1)].length
+             : 0;
 }
 
 std::string_view skip_blanks(std::string_view text) {

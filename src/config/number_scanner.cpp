@@ -24,7 +24,8 @@ Number read_signed(std::string_view text, std::size_t& pos) {
   std::uint16_t magnitude = 0;
   bool digits = false;
   while (pos < text.size() && is_digit(text[pos])) {
-    magnitude = static_cast<std::uint16_t>(magnitude * 10u + static_cast<unsigned>(text[pos] - '0'));
+    magnitude =
+        static_cast<std::uint16_t>(magnitude * 10u + static_cast<unsigned>(text[pos] - '0'));
     digits = true;
     ++pos;
   }

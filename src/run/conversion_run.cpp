@@ -28,6 +28,12 @@ void check_mail_sys_fields(platform::Host& host, const ControlRecord& record) {
   }
 }
 
+void stop_unless_written(platform::Host& host, WriteResult result, std::string_view open_failed,
+                         std::string_view write_failed) {
+  if (result == WriteResult::open_failed) fatal_error(host, open_failed);
+  if (result == WriteResult::write_failed) fatal_error(host, write_failed);
+}
+
 void convert(platform::Host& host) {
   print_banner(host);
   ControlRecord record;
@@ -38,25 +44,14 @@ void convert(platform::Host& host) {
   parse_config_file(host, record, state, "Tolvane.Cfg");
   finish_control_record(record, state);
   print_summary(host, record);
-  if (!state.setup_complete) fatal_error(host, "Not enough information to establish Netmail session");
+  if (!state.setup_complete)
+    fatal_error(host, "Not enough information to establish Netmail session");
   check_mail_sys_fields(host, record);
 
-  switch (write_control_file(host, record, state)) {
-    case WriteResult::written:
-      break;
-    case WriteResult::open_failed:
-      fatal_error(host, "Unable to open TOLVANE.PRM");
-    case WriteResult::write_failed:
-      fatal_error(host, "Could not write control file data to TOLVANE.PRM");
-  }
-  switch (write_mail_sys(host, record, state)) {
-    case WriteResult::written:
-      break;
-    case WriteResult::open_failed:
-      fatal_error(host, "Could not open MAIL.SYS");
-    case WriteResult::write_failed:
-      fatal_error(host, "Unable to write data to MAIL.SYS");
-  }
+  stop_unless_written(host, write_control_file(host, record, state), "Unable to open TOLVANE.PRM",
+                      "Could not write control file data to TOLVANE.PRM");
+  stop_unless_written(host, write_mail_sys(host, record, state), "Could not open MAIL.SYS",
+                      "Unable to write data to MAIL.SYS");
 }
 
 }  // namespace
