@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <random>
 
 #include "platform/path_syntax.h"
@@ -169,10 +170,21 @@ int create_temporary(const std::string& directory, std::string& name) {
 
 class PosixHost final : public Host {
  public:
+  PosixHost() = default;
+  PosixHost(const PosixHost&) = delete;
+  PosixHost& operator=(const PosixHost&) = delete;
+  ~PosixHost() override { flush_console(); }
+
+  // Text is held back and written in large pieces, so that thousands of
+  // warnings do not cost a system call each. The other stream's text goes
+  // out first, so that both keep their order on a shared console.
   void write_console(Stream stream, std::string_view bytes) override {
-    const int fd = stream == Stream::out ? STDOUT_FILENO : STDERR_FILENO;
-    // A console that cannot take the text must not stop the conversion.
-    (void)write_all(fd, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (stream != pending_stream_) {
+      flush_console();
+      pending_stream_ = stream;
+    }
+    pending_.append(bytes);
+    if (pending_.size() >= kConsoleChunk) flush_console();
   }
 
   std::optional<std::string> environment(std::string_view name) const override {
@@ -182,10 +194,14 @@ class PosixHost final : public Host {
   std::unique_ptr<InputFile> open_input(const std::string& path) override {
     const auto mapped = map_path(path);
     if (!mapped) return nullptr;
-    const int fd = ::open(mapped->c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking only for the open itself: a FIFO would otherwise wait for
+    // a writer for ever. Only regular files are configuration files; a FIFO
+    // or a device such as /dev/zero could be read without end.
+    const int fd = ::open(mapped->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
       ::close(fd);
       return nullptr;
     }
@@ -200,9 +216,16 @@ class PosixHost final : public Host {
   }
 
   bool is_directory(const std::string& path) const override {
+    // A large configuration names the same few directories again and again,
+    // and a lookup that ignores case reads whole directories; nothing in a
+    // run creates or removes one.
+    const auto known = directory_answers_.find(path);
+    if (known != directory_answers_.end()) return known->second;
     const auto mapped = map_path(path);
     struct stat info {};
-    return mapped && ::stat(mapped->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    const bool answer = mapped && ::stat(mapped->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    directory_answers_.emplace(path, answer);
+    return answer;
   }
 
   bool drive_exists(char letter) const override { return drive_root(letter).has_value(); }
@@ -232,7 +255,24 @@ class PosixHost final : public Host {
     return WriteOutcome::written;
   }
 
-  [[noreturn]] void exit_process(int status) override { std::exit(status); }
+  [[noreturn]] void exit_process(int status) override {
+    flush_console();
+    std::exit(status);
+  }
+
+ private:
+  static constexpr std::size_t kConsoleChunk = 16 * 1024;
+
+  void flush_console() {
+    const int fd = pending_stream_ == Stream::out ? STDOUT_FILENO : STDERR_FILENO;
+    // A console that cannot take the text must not stop the conversion.
+    (void)write_all(fd, reinterpret_cast<const unsigned char*>(pending_.data()), pending_.size());
+    pending_.clear();
+  }
+
+  Stream pending_stream_ = Stream::err;
+  std::string pending_;
+  mutable std::map<std::string, bool> directory_answers_;
 };
 
 }  // namespace

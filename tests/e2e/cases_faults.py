@@ -1,0 +1,240 @@
+"""Faults around the files: a full disk while each output is written, output
+names taken by directories, Includes that cannot be read and a configuration
+directory that does not exist. Each stops with its message and status 1,
+leaves existing files byte for byte as they were and no temporary behind."""
+
+import atexit
+import ctypes
+import glob
+import os
+import resource
+import shutil
+import signal
+
+from e2e import (Case, DEFAULT_ADDRESS, INCOMPLETE, PRM_SUCCESS, all_of, error_stop,
+                 summary)
+from records import check_mail_sys, check_prm
+
+CONFIG = ("System Fault Test\n"
+          "Sysop  Jane Sysop\n"
+          "Address 2:250/301\n"
+          "NetMail mail\\netmail\n"
+          "NetFile mail\\inbound\n"
+          "Hold mail\\outbound\n")
+DIRECTORIES = ["mail/netmail", "mail/inbound", "mail/outbound"]
+SUMMARY = summary("Fault Test", "Jane Sysop", ["2:250/301.0"],
+                  "Mail\\Netmail\\", "Mail\\Inbound\\")
+OLD_PRM = b"an older Tolvane.Prm that a failed run must leave alone\n" * 3
+OLD_MAIL_SYS = b"an older Mail.Sys\n"
+
+OPEN_PRM = "Unable to open TOLVANE.PRM"
+WRITE_PRM = "Could not write control file data to TOLVANE.PRM"
+OPEN_MAIL_SYS = "Could not open MAIL.SYS"
+WRITE_MAIL_SYS = "Unable to write data to MAIL.SYS"
+
+# Between the sizes of Mail.Sys (174 bytes) and Tolvane.Prm (765 bytes).
+FILE_SIZE_LIMIT = 400
+# Three pages: Tolvane.Cfg, the older Mail.Sys and the new Tolvane.Prm.
+SMALL_DISK = "size=12k"
+
+
+def file_size_limit(limit):
+    """preexec: files cannot grow past `limit` bytes, and a write past it
+    fails with EFBIG instead of killing the process."""
+    def preexec():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    return preexec
+
+
+def _libc_call(name, *args):
+    libc = ctypes.CDLL(None, use_errno=True)
+    if getattr(libc, name)(*args) != 0:
+        error = ctypes.get_errno()
+        raise OSError(error, "%s: %s (mounting a small disk needs CAP_SYS_ADMIN)"
+                      % (name, os.strerror(error)))
+
+
+def small_disk(directory, files, options=SMALL_DISK):
+    """setup: `directory` of the scratch tree becomes a tmpfs that holds only
+    a few pages, in a mount namespace of this test process alone, and gets
+    `files`; the scratch tree is removed at the end of the process, when the
+    mount can be taken away."""
+    def setup(root):
+        CLONE_NEWNS, MS_REC, MS_PRIVATE, MNT_DETACH = 0x20000, 0x4000, 0x40000, 2
+        target = os.path.join(root, directory)
+        os.makedirs(target, exist_ok=True)
+        if not getattr(small_disk, "unshared", False):
+            _libc_call("unshare", CLONE_NEWNS)
+            _libc_call("mount", b"none", b"/", None, MS_REC | MS_PRIVATE, None)
+            small_disk.unshared = True
+        _libc_call("mount", b"tolvctl-small-disk", target.encode(), b"tmpfs", 0,
+                   options.encode())
+
+        def tidy():
+            ctypes.CDLL(None).umount2(target.encode(), MNT_DETACH)
+            shutil.rmtree(os.path.dirname(root), ignore_errors=True)
+        atexit.register(tidy)
+        for relative, content in files.items():
+            path = os.path.join(target, relative)
+            with open(path, "wb") as handle:
+                handle.write(content.encode("latin-1") if isinstance(content, str) else content)
+    return setup
+
+
+def unchanged(relative, content):
+    def check(result):
+        if not result.exists(relative):
+            raise AssertionError("%s is gone after the run" % relative)
+        if os.path.isdir(result.path(relative)):
+            if content is not None:
+                raise AssertionError("%s is a directory after the run" % relative)
+            return
+        got = result.read(relative)
+        if got != content:
+            raise AssertionError("%s changed: %r, expected %r" % (relative, got, content))
+    return check
+
+
+def no_temporary(*directories):
+    def check(result):
+        for directory in directories or (".",):
+            left = glob.glob(os.path.join(result.path(directory), ".tolvctl-*.tmp"))
+            if left:
+                raise AssertionError("temporary files left behind: %r" % left)
+    return check
+
+
+def new_prm(relative="Tolvane.Prm"):
+    def check(result):
+        check_prm(result.read(relative), addresses=[(2, 250, 301, 0)])
+    return check
+
+
+def fifo(relative):
+    def setup(root):
+        os.mkfifo(os.path.join(root, relative))
+    return setup
+
+
+def symlink(relative, target):
+    def setup(root):
+        os.symlink(target, os.path.join(root, relative))
+    return setup
+
+
+WINE_RLIMIT = ("Wine writes its prefix (registry, system files) from the same process tree, "
+               "and those files are larger than the limit, so Wine cannot start under it")
+
+FULL_DISK = [
+    Case(
+        name="faults.full_disk_while_writing_tolvane_prm",
+        files={"Tolvane.Cfg": CONFIG, "Tolvane.Prm": OLD_PRM, "Mail.Sys": OLD_MAIL_SYS},
+        dirs=DIRECTORIES,
+        preexec=file_size_limit(FILE_SIZE_LIMIT),
+        stdout=SUMMARY + error_stop(WRITE_PRM),
+        status=1,
+        check=all_of(unchanged("Tolvane.Prm", OLD_PRM), unchanged("Mail.Sys", OLD_MAIL_SYS),
+                     no_temporary()),
+        skip_on={"wine": WINE_RLIMIT},
+    ),
+    # A file size limit cannot fail Mail.Sys alone: it is the smaller file and
+    # is written second. A disk with room for one more page does.
+    Case(
+        name="faults.full_disk_while_writing_mail_sys",
+        env={"TOLVANE": "{root}/disk"},
+        dirs=DIRECTORIES,
+        setup=small_disk("disk", {"Tolvane.Cfg": CONFIG, "Mail.Sys": OLD_MAIL_SYS}),
+        stdout=SUMMARY + PRM_SUCCESS + error_stop(WRITE_MAIL_SYS),
+        status=1,
+        check=all_of(new_prm("disk/Tolvane.Prm"), unchanged("disk/Mail.Sys", OLD_MAIL_SYS),
+                     no_temporary("disk")),
+    ),
+    Case(
+        name="faults.small_disk_full_while_writing_tolvane_prm",
+        env={"TOLVANE": "{root}/disk"},
+        dirs=DIRECTORIES,
+        # Two pages: Tolvane.Cfg and the older Tolvane.Prm.
+        setup=small_disk("disk", {"Tolvane.Cfg": CONFIG, "Tolvane.Prm": OLD_PRM}, "size=8k"),
+        stdout=SUMMARY + error_stop(WRITE_PRM),
+        status=1,
+        check=all_of(unchanged("disk/Tolvane.Prm", OLD_PRM), no_temporary("disk")),
+    ),
+]
+
+TAKEN_BY_DIRECTORY = [
+    Case(
+        name="faults.tolvane_prm_is_a_directory",
+        files={"Tolvane.Cfg": CONFIG, "Tolvane.Prm/inside": "kept\n",
+               "Mail.Sys": OLD_MAIL_SYS},
+        dirs=DIRECTORIES,
+        stdout=SUMMARY + error_stop(OPEN_PRM),
+        status=1,
+        check=all_of(unchanged("Tolvane.Prm", None), unchanged("Tolvane.Prm/inside", b"kept\n"),
+                     unchanged("Mail.Sys", OLD_MAIL_SYS), no_temporary()),
+    ),
+    Case(
+        name="faults.mail_sys_is_a_directory",
+        files={"Tolvane.Cfg": CONFIG, "Tolvane.Prm": OLD_PRM, "MAIL.SYS/inside": "kept\n"},
+        dirs=DIRECTORIES,
+        stdout=SUMMARY + PRM_SUCCESS + error_stop(OPEN_MAIL_SYS),
+        status=1,
+        check=all_of(new_prm(), unchanged("MAIL.SYS", None),
+                     unchanged("MAIL.SYS/inside", b"kept\n"), no_temporary()),
+    ),
+]
+
+# The directories come from the Include; when it cannot be read it is passed
+# over in silence and the setup is incomplete. Permission bits do not stop
+# root, so the Include names things that no one can read as a text file.
+UNREADABLE_INCLUDE = [
+    ("names_a_directory", {"dirs": ["Dirs.Inc"]}),
+    ("names_a_fifo", {"setup": fifo("Dirs.Inc")}),
+    ("names_a_device", {"setup": symlink("Dirs.Inc", "/dev/zero")}),
+    ("whose_reads_fail", {"setup": symlink("Dirs.Inc", "/proc/self/mem")}),
+    ("dangling_link", {"setup": symlink("Dirs.Inc", "gone/Dirs.Inc")}),
+]
+
+
+def unreadable_include_case(label, how):
+    return Case(
+        name="faults.unreadable_include_" + label,
+        files={"Tolvane.Cfg": "System Fault Test\nSysop  Jane Sysop\nAddress 2:250/301\n"
+                              "Include Dirs.Inc\n",
+               "Tolvane.Prm": OLD_PRM, "Mail.Sys": OLD_MAIL_SYS},
+        dirs=DIRECTORIES + how.get("dirs", []),
+        setup=how.get("setup"),
+        stdout=summary("Fault Test", "Jane Sysop", ["2:250/301.0"]) + error_stop(INCOMPLETE),
+        status=1,
+        check=all_of(unchanged("Tolvane.Prm", OLD_PRM), unchanged("Mail.Sys", OLD_MAIL_SYS),
+                     no_temporary()),
+        timeout=20.0,
+    )
+
+
+# TOLVANE names a directory that is not there: nothing is read, nothing is
+# written, neither there nor in the current directory.
+MISSING_CONFIG_DIR = [
+    ("relative", "missing", {}),
+    ("on_a_mapped_drive", "M:\\missing\\config", {"m": "mdrive"}),
+    ("on_an_unmapped_drive", "Q:\\config", {}),
+    ("under_a_plain_file", "{root}/Tolvane.Prm/config", {}),
+]
+
+
+def missing_config_dir_case(label, value, drives):
+    return Case(
+        name="faults.config_dir_missing_" + label,
+        files={"Tolvane.Prm": OLD_PRM, "Mail.Sys": OLD_MAIL_SYS},
+        drives=drives,
+        env={"TOLVANE": value},
+        stdout=summary(addresses=[DEFAULT_ADDRESS]) + error_stop(INCOMPLETE),
+        status=1,
+        check=all_of(unchanged("Tolvane.Prm", OLD_PRM), unchanged("Mail.Sys", OLD_MAIL_SYS),
+                     no_temporary()),
+    )
+
+
+CASES = (FULL_DISK + TAKEN_BY_DIRECTORY
+         + [unreadable_include_case(label, how) for label, how in UNREADABLE_INCLUDE]
+         + [missing_config_dir_case(*row) for row in MISSING_CONFIG_DIR])
