@@ -200,7 +200,9 @@ def zip_run(args):
         os.makedirs(prefix, exist_ok=True)
         convert_sample(emulator + [os.path.join(top, "tolvctl.exe")],
                        os.path.join(top, "sample"), scratch,
-                       {"WINEPREFIX": os.path.abspath(prefix), "WINEDEBUG": "-all"})
+                       {"WINEPREFIX": os.path.abspath(prefix), "WINEDEBUG": "-all",
+                        # No Mono or Gecko installers: the program needs neither.
+                        "WINEDLLOVERRIDES": "mscoree,mshtml="})
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     print("the zipped program converts the zipped sample under wine")
