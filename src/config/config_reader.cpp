@@ -1,5 +1,6 @@
 #include "config/config_reader.h"
 
+#include <array>
 #include <vector>
 
 #include "config/address_entries.h"
@@ -18,11 +19,28 @@ constexpr KeywordEntry kKeywordTable[] = {
     {7, "Include"}, {10, "PrivateNet"}, {0, nullptr},
 };
 
+// Keywords are ASCII letters only, and for a letter k, c | 0x20 equals the
+// lower case of k exactly when c is k in either case.
+constexpr char fold_letter(char c) { return static_cast<char>(c | 0x20); }
+
 bool matches_keyword(std::string_view line, const KeywordEntry& entry) {
   if (line.size() < entry.length) return false;
-  return platform::equal_ignoring_ascii_case(line.substr(0, entry.length),
-                                             std::string_view(entry.text, entry.length));
+  for (std::size_t i = 0; i < entry.length; ++i) {
+    if (fold_letter(line[i]) != fold_letter(entry.text[i])) return false;
+  }
+  return true;
 }
+
+// For each letter a to z, the rows (bit i for row i) whose keyword starts
+// with it; a line is compared with those rows only.
+constexpr std::array<unsigned, 26> rows_by_first_letter() {
+  std::array<unsigned, 26> rows{};
+  for (std::size_t i = 0; kKeywordTable[i].length != 0; ++i) {
+    rows[static_cast<std::size_t>(fold_letter(kKeywordTable[i].text[0]) - 'a')] |= 1u << i;
+  }
+  return rows;
+}
+constexpr std::array<unsigned, 26> kRowsByFirstLetter = rows_by_first_letter();
 
 class Reader {
  public:
@@ -50,17 +68,21 @@ class Reader {
  private:
   void read_lines(platform::InputFile& file) {
     platform::LineReader lines(file);
-    std::string line;
-    while (lines.next_line(line, kMaxLineChars)) {
+    std::string_view line;
+    while (lines.next_line_view(line, kMaxLineChars)) {
+      // Most lines are passed over; settle that before looking for a NUL,
+      // which only shortens a line: a keyword that the whole line does not
+      // start with, no part of its start does.
+      if (find_keyword(line) < 0) continue;
       // The line is a C text for the mailer: a NUL ends it.
       const std::size_t nul = line.find('\0');
-      if (nul != std::string::npos) line.resize(nul);
+      if (nul != std::string_view::npos) line = line.substr(0, nul);
       if (line.empty() || line[0] == '%' || line[0] == ';') continue;
       if (line.size() < 3) continue;
-      if (line.back() == '\n') line.pop_back();
+      if (line.back() == '\n') line.remove_suffix(1);
       const int keyword = find_keyword(line);
       if (keyword < 0) continue;
-      perform(keyword, std::string_view(line).substr(keyword_length(keyword)));
+      perform(keyword, line.substr(keyword_length(keyword)));
     }
   }
 
@@ -113,8 +135,15 @@ class Reader {
 }  // namespace
 
 int find_keyword(std::string_view line) {
-  for (int index = 0; kKeywordTable[static_cast<std::size_t>(index)].length != 0; ++index) {
-    if (matches_keyword(line, kKeywordTable[static_cast<std::size_t>(index)])) return index + 1;
+  if (line.empty()) return -1;
+  // Almost every line is settled by its first character.
+  const char first = fold_letter(line[0]);
+  if (first < 'a' || first > 'z') return -1;
+  unsigned rows = kRowsByFirstLetter[static_cast<std::size_t>(first - 'a')];
+  for (std::size_t index = 0; rows != 0; ++index, rows >>= 1) {
+    if ((rows & 1u) != 0 && matches_keyword(line, kKeywordTable[index])) {
+      return static_cast<int>(index) + 1;
+    }
   }
   return -1;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -22,6 +23,10 @@ class LineReader {
   // when no characters are left.
   bool next_line(std::string& line, std::size_t max_chars);
 
+  // The same line as a view, valid until the next call. A line that lies
+  // whole in the buffer is not copied: it is translated in place.
+  bool next_line_view(std::string_view& line, std::size_t max_chars);
+
  private:
   bool refill();
 
@@ -29,7 +34,10 @@ class LineReader {
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  // Where the buffered bytes before any Ctrl-Z end.
+  std::size_t clean_end_ = 0;
   bool at_end_ = false;
+  std::string spill_;  // a line that straddles two reads or runs past the limit
 };
 
 }  // namespace tolv::platform

@@ -45,8 +45,9 @@ class Host {
  public:
   virtual ~Host() = default;
 
-  // Writes bytes to a console stream unchanged and unbuffered; line-end
-  // translation is done by the caller (console.h).
+  // Writes bytes to a console stream unchanged; line-end translation is
+  // done by the caller (console.h). A host may hold text back, keeping the
+  // order of both streams, until exit_process or the end of the process.
   virtual void write_console(Stream stream, std::string_view bytes) = 0;
 
   // Looks a variable up ignoring ASCII case; an empty value is present.
