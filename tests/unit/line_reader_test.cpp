@@ -96,6 +96,34 @@ TEST(LineReader, LongLinesKeepTheirStartAndPassOverTheRest) {
   }
 }
 
+TEST(LineReader, ViewsGiveTheSameLinesAsCopies) {
+  // Lines that lie whole in the buffer are translated in place, the others
+  // copied: every mix of the two must read alike.
+  const std::string long_line = std::string(300, 'x') + "\r\n";
+  const std::string contents[] = {
+      "one\r\ntwo\nthree\r\n\r\n\nlast",
+      "a\rb\r\r\nc\r",
+      std::string("nul\0kept\r\nx\n", 14),
+      "ctrl-z\r\nends\x1ahere\r\n",
+      std::string(253, 'y') + "\r\n" + std::string(254, 'z') + "\r\n" + long_line + "end\r\n",
+  };
+  for (const std::string& content : contents) {
+    for (std::size_t buffer : {1u, 3u, 7u, 64u, 4096u}) {
+      for (std::size_t chunk : {5u, 4096u}) {
+        ChunkedInput copies(content, chunk);
+        const Lines expected = read_all(copies, 254, buffer);
+        ChunkedInput views(content, chunk);
+        LineReader reader(views, buffer);
+        Lines lines;
+        std::string_view line;
+        while (reader.next_line_view(line, 254)) lines.emplace_back(line);
+        EXPECT_EQ(lines, expected)
+            << "buffer of " << buffer << ", reads of " << chunk << ": " << content.substr(0, 20);
+      }
+    }
+  }
+}
+
 TEST(LineReader, ReadErrorEndsTheFile) {
   ChunkedInput input("one\ntwo\nthree\n", 3, 6);
   EXPECT_EQ(read_all(input), (Lines{"one\n", "tw"}));
