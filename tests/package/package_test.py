@@ -7,6 +7,7 @@ Exit status 77 means the check was skipped; the reason is printed."""
 
 import argparse
 import glob
+import gzip
 import os
 import shutil
 import subprocess
@@ -39,11 +40,11 @@ def run(command, **kwargs):
     return subprocess.run(command, stdin=subprocess.DEVNULL, **kwargs)
 
 
-def build_package(build_dir, generator, out_dir):
+def build_package(cpack, build_dir, generator, out_dir):
     """cpack into out_dir, replacing what an earlier run left there."""
     shutil.rmtree(out_dir, ignore_errors=True)
     os.makedirs(out_dir)
-    completed = run(["cpack", "-G", generator, "-B", out_dir,
+    completed = run([cpack, "-G", generator, "-B", out_dir,
                      "--config", os.path.join(build_dir, "CPackConfig.cmake")],
                     cwd=build_dir)
     if completed.returncode != 0:
@@ -107,7 +108,7 @@ def deb_build(args):
     for tool in ("dpkg-deb", "dpkg-shlibdeps"):
         if not shutil.which(tool):
             skip("%s is not installed (apt-get install dpkg-dev)" % tool)
-    build_package(args.build_dir, "DEB", args.out_dir)
+    build_package(args.cpack, args.build_dir, "DEB", args.out_dir)
     print("built " + only_file(os.path.join(args.out_dir, "*.deb")))
 
 
@@ -144,6 +145,14 @@ def deb_run(args):
         missing = [path for path in expected if not os.path.isfile(path)]
         if missing:
             fail("missing from the package: %s" % missing)
+        with open(expected[1], "rb") as handle:
+            compressed = handle.read()
+        # gzip -n: no file name (flag bit 3) and no time stamp in the header.
+        if compressed[3] & 0x08 or compressed[4:8] != b"\0\0\0\0":
+            fail("the man page is compressed with a name or time stamp")
+        with open(os.path.join(args.source_dir, "doc", "tolvctl.1"), "rb") as handle:
+            if gzip.decompress(compressed) != handle.read():
+                fail("the packaged man page is not doc/tolvctl.1")
         convert_sample([os.path.join(root, "usr", "bin", "tolvctl")],
                        os.path.join(doc, "sample"), scratch)
     finally:
@@ -165,7 +174,7 @@ def deb_lintian(args):
 
 
 def zip_build(args):
-    build_package(args.build_dir, "ZIP", args.out_dir)
+    build_package(args.cpack, args.build_dir, "ZIP", args.out_dir)
     print("built " + only_file(os.path.join(args.out_dir, "*.zip")))
 
 
@@ -217,6 +226,7 @@ def main():
     parser.add_argument("--out-dir")
     parser.add_argument("--version")
     parser.add_argument("--emulator", default="")
+    parser.add_argument("--cpack", default="cpack")
     args = parser.parse_args()
     checks = {
         "man-lint": man_lint,
