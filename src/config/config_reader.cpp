@@ -1,6 +1,8 @@
 #include "config/config_reader.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "config/address_entries.h"
@@ -31,16 +33,35 @@ bool matches_keyword(std::string_view line, const KeywordEntry& entry) {
   return true;
 }
 
-// For each letter a to z, the rows (bit i for row i) whose keyword starts
-// with it; a line is compared with those rows only.
-constexpr std::array<unsigned, 26> rows_by_first_letter() {
-  std::array<unsigned, 26> rows{};
-  for (std::size_t i = 0; kKeywordTable[i].length != 0; ++i) {
-    rows[static_cast<std::size_t>(fold_letter(kKeywordTable[i].text[0]) - 'a')] |= 1u << i;
+constexpr std::size_t kKeywordCount = sizeof kKeywordTable / sizeof kKeywordTable[0] - 1;
+constexpr std::size_t kPrefixChars = 4;
+
+// The first `count` characters, folded, one per byte.
+constexpr std::uint32_t folded_prefix(const char* text, std::size_t count) {
+  std::uint32_t bits = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(fold_letter(text[i]))) << (8 * i);
   }
-  return rows;
+  return bits;
 }
-constexpr std::array<unsigned, 26> kRowsByFirstLetter = rows_by_first_letter();
+
+// The first four letters of each keyword (all three of Aka): a test without
+// branches that almost every line that is passed over fails.
+struct KeywordPrefix {
+  std::uint32_t bits;
+  std::uint32_t mask;
+};
+
+constexpr std::array<KeywordPrefix, kKeywordCount> keyword_prefixes() {
+  std::array<KeywordPrefix, kKeywordCount> prefixes{};
+  for (std::size_t i = 0; i < kKeywordCount; ++i) {
+    const std::size_t count = std::min(kKeywordTable[i].length, kPrefixChars);
+    prefixes[i].bits = folded_prefix(kKeywordTable[i].text, count);
+    prefixes[i].mask = count == kPrefixChars ? ~0u : (1u << (8 * count)) - 1;
+  }
+  return prefixes;
+}
+constexpr std::array<KeywordPrefix, kKeywordCount> kKeywordPrefixes = keyword_prefixes();
 
 class Reader {
  public:
@@ -135,15 +156,16 @@ class Reader {
 }  // namespace
 
 int find_keyword(std::string_view line) {
-  if (line.empty()) return -1;
-  // Almost every line is settled by its first character.
-  const char first = fold_letter(line[0]);
-  if (first < 'a' || first > 'z') return -1;
-  unsigned rows = kRowsByFirstLetter[static_cast<std::size_t>(first - 'a')];
-  for (std::size_t index = 0; rows != 0; ++index, rows >>= 1) {
-    if ((rows & 1u) != 0 && matches_keyword(line, kKeywordTable[index])) {
-      return static_cast<int>(index) + 1;
+  if (line.size() >= kPrefixChars) {
+    const std::uint32_t start = folded_prefix(line.data(), kPrefixChars);
+    bool candidate = false;
+    for (const KeywordPrefix& prefix : kKeywordPrefixes) {
+      candidate |= (start & prefix.mask) == prefix.bits;
     }
+    if (!candidate) return -1;
+  }
+  for (std::size_t index = 0; index < kKeywordCount; ++index) {
+    if (matches_keyword(line, kKeywordTable[index])) return static_cast<int>(index) + 1;
   }
   return -1;
 }
