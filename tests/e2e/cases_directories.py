@@ -2,6 +2,8 @@
 directory exists, on a scratch drive m: and relative to the current
 directory."""
 
+import os
+
 from e2e import (Case, DEFAULT_ADDRESS, INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS, all_of,
                  directory_warning, error_stop, summary)
 from records import check_mail_sys, check_prm
@@ -160,4 +162,27 @@ CASES.append(Case(
     check=check_host_path,
     skip_on={"wine": "a host path names the current drive, which depends on how the leg maps "
                      "the scratch tree"},
+))
+
+
+def make_latin1_directory(root):
+    os.makedirs(os.fsencode(root) + b"/mdrive/m\xe4il")
+
+
+def check_latin1_directory(result):
+    check_mail_sys(result.read("Mail.Sys"), node=-1, net=-1, alt_node=0, alt_net=0,
+                   netmail="M:\\M\xe4Il\\", netfile=NETFILE)
+
+
+# Letters are ASCII only: a byte of 0x80 or above ends a word, and the
+# lookup folds ASCII case only.
+CASES.append(Case(
+    name="dir.byte_above_127_ends_word",
+    files={"Tolvane.Cfg": OTHER_LINES.encode("latin-1") + b"NetMail m:\\m\xe4il\n"},
+    dirs=DIRS, drives=DRIVES, setup=make_latin1_directory,
+    stdout=summary("S", "O", [DEFAULT_ADDRESS], "M:\\M\xe4Il\\", NETFILE) + PRM_SUCCESS
+    + MAIL_SYS_SUCCESS,
+    check=check_latin1_directory,
+    skip_on={"wine": "host file names are UTF-8 there, while the configuration's bytes are in "
+                     "the ANSI code page"},
 ))
