@@ -40,6 +40,7 @@ def main():
         return 0
     os.environ["TOLVCTL_SOURCE_DIR"] = args.source_dir
     leg = e2e.Leg(os.path.abspath(args.program), args.emulator.split(";") if args.emulator else [])
+    os.environ["TOLVCTL_E2E_LEG"] = leg.name
     names = args.case or list(cases)
     failed = 0
     for name in names:

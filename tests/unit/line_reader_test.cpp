@@ -103,7 +103,7 @@ TEST(LineReader, ViewsGiveTheSameLinesAsCopies) {
   const std::string contents[] = {
       "one\r\ntwo\nthree\r\n\r\n\nlast",
       "a\rb\r\r\nc\r",
-      std::string("nul\0kept\r\nx\n", 14),
+      std::string("nul\0kept\r\nx\n", 12),
       "ctrl-z\r\nends\x1ahere\r\n",
       std::string(253, 'y') + "\r\n" + std::string(254, 'z') + "\r\n" + long_line + "end\r\n",
   };
