@@ -28,26 +28,7 @@ bool LineReader::refill() {
   return true;
 }
 
-bool LineReader::next_line_view(std::string_view& line, std::size_t max_chars) {
-  const std::size_t keep = max_chars + 2;
-  char* begin = buffer_.data() + pos_;
-  const void* found = pos_ < clean_end_ ? std::memchr(begin, '\n', clean_end_ - pos_) : nullptr;
-  if (found != nullptr) {
-    // The whole line is here: the same rules as next_line, without a copy.
-    char* newline = static_cast<char*>(const_cast<void*>(found));
-    const std::size_t span = static_cast<std::size_t>(newline - begin);
-    pos_ += span + 1;
-    std::size_t length = std::min(span, keep);
-    if (span < keep) {
-      if (span > 0 && newline[-1] == '\r') {
-        newline[-1] = '\n';
-      } else {
-        ++length;
-      }
-    }
-    line = std::string_view(begin, std::min(length, max_chars));
-    return true;
-  }
+bool LineReader::next_spilled_line(std::string_view& line, std::size_t max_chars) {
   if (!next_line(spill_, max_chars)) return false;
   line = spill_;
   return true;

@@ -4,7 +4,9 @@
 // ends the file and a read error counts as the end of the file.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,10 +27,31 @@ class LineReader {
 
   // The same line as a view, valid until the next call. A line that lies
   // whole in the buffer is not copied: it is translated in place.
-  bool next_line_view(std::string_view& line, std::size_t max_chars);
+  // Inline, because it runs once for every line of the input.
+  bool next_line_view(std::string_view& line, std::size_t max_chars) {
+    char* begin = buffer_.data() + pos_;
+    void* found = pos_ < clean_end_ ? std::memchr(begin, '\n', clean_end_ - pos_) : nullptr;
+    if (found == nullptr) return next_spilled_line(line, max_chars);
+    // The whole line is here: the same rules as next_line, without a copy.
+    char* newline = static_cast<char*>(found);
+    const std::size_t span = static_cast<std::size_t>(newline - begin);
+    const std::size_t keep = max_chars + 2;
+    pos_ += span + 1;
+    std::size_t length = std::min(span, keep);
+    if (span < keep) {
+      if (span > 0 && newline[-1] == '\r') {
+        newline[-1] = '\n';
+      } else {
+        ++length;
+      }
+    }
+    line = std::string_view(begin, std::min(length, max_chars));
+    return true;
+  }
 
  private:
   bool refill();
+  bool next_spilled_line(std::string_view& line, std::size_t max_chars);
 
   InputFile& file_;
   std::vector<char> buffer_;
