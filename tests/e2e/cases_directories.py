@@ -159,9 +159,9 @@ def check_host_path(result):
 CASES.append(Case(
     name="dir.plain_host_path",
     dirs=DIRS + ["host/netmail"], drives=DRIVES, setup=write_host_path_config,
+    # Under Wine the current directory is not under a mapped drive, so the
+    # current drive is z:, which Wine maps to /: the same directory.
     check=check_host_path,
-    skip_on={"wine": "a host path names the current drive, which depends on how the leg maps "
-                     "the scratch tree"},
 ))
 
 

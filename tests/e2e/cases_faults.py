@@ -123,8 +123,9 @@ def symlink(relative, target):
     return setup
 
 
-WINE_RLIMIT = ("Wine writes its prefix (registry, system files) from the same process tree, "
-               "and those files are larger than the limit, so Wine cannot start under it")
+WINE_SMALL_DISK = ("Wine's server opens the files for the program, and the server shared by "
+                   "the cases runs outside this case's mount namespace, so it never sees the "
+                   "small disk")
 
 FULL_DISK = [
     Case(
@@ -136,7 +137,6 @@ FULL_DISK = [
         status=1,
         check=all_of(unchanged("Tolvane.Prm", OLD_PRM), unchanged("Mail.Sys", OLD_MAIL_SYS),
                      no_temporary()),
-        skip_on={"wine": WINE_RLIMIT},
     ),
     # A file size limit cannot fail Mail.Sys alone: it is the smaller file and
     # is written second. A disk with room for one more page does.
@@ -145,6 +145,7 @@ FULL_DISK = [
         env={"TOLVANE": "{root}/disk"},
         dirs=DIRECTORIES,
         setup=small_disk("disk", {"Tolvane.Cfg": CONFIG, "Mail.Sys": OLD_MAIL_SYS}),
+        skip_on={"wine": WINE_SMALL_DISK},
         stdout=SUMMARY + PRM_SUCCESS + error_stop(WRITE_MAIL_SYS),
         status=1,
         check=all_of(new_prm("disk/Tolvane.Prm"), unchanged("disk/Mail.Sys", OLD_MAIL_SYS),
@@ -156,6 +157,7 @@ FULL_DISK = [
         dirs=DIRECTORIES,
         # Two pages: Tolvane.Cfg and the older Tolvane.Prm.
         setup=small_disk("disk", {"Tolvane.Cfg": CONFIG, "Tolvane.Prm": OLD_PRM}, "size=8k"),
+        skip_on={"wine": WINE_SMALL_DISK},
         stdout=SUMMARY + error_stop(WRITE_PRM),
         status=1,
         check=all_of(unchanged("disk/Tolvane.Prm", OLD_PRM), no_temporary("disk")),

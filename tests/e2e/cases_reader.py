@@ -232,9 +232,9 @@ CASES = [
     Case(
         name="include.rooted_host_path",
         files={"inc.cfg": "System Rooted\n"},
+        # Under Wine the current directory is not under a mapped drive, so
+        # the current drive is z:, which Wine maps to /: the same file.
         setup=write_rooted_includes, check=check_rooted_includes, status=1,
-        skip_on={"wine": "a rooted host path names the current drive, which depends on how "
-                         "the leg maps the scratch tree"},
     ),
     Case(
         name="include.complete_conversion_from_includes",

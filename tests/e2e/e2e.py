@@ -9,6 +9,8 @@ import tempfile
 from dataclasses import dataclass, field
 from typing import Callable, Dict, List, Optional, Union
 
+import wine_prefix
+
 BANNER = (b"Tolvane Control File Convertor Version 2.60\r\n"
           b"Converts Tolvane.Evt and Tolvane.Cfg into Tolvane.Prm and Mail.Sys\r\n\r\n")
 INCOMPLETE = "Not enough information to establish Netmail session"
@@ -110,11 +112,25 @@ class Leg:
         self.program = program
         self.emulator = emulator
         self.name = "wine" if emulator else "native"
+        # Under Wine one prefix serves every case (see wine_prefix.py).
+        self.wine_prefix = (os.environ.get("TOLVCTL_WINEPREFIX")
+                            or os.path.join(os.path.dirname(program), "wine-prefix"))
+        self._lease = None
 
     def prepare_prefix(self, scratch: str) -> str:
-        prefix = os.path.join(scratch, "prefix")
-        os.makedirs(os.path.join(prefix, "dosdevices"), exist_ok=True)
-        return prefix
+        if not self.emulator:
+            prefix = os.path.join(scratch, "prefix")
+            os.makedirs(os.path.join(prefix, "dosdevices"), exist_ok=True)
+            return prefix
+        wine_prefix.ensure(self.wine_prefix, self.emulator[0])
+        self._lease = wine_prefix.DriveLease(self.wine_prefix)
+        return self.wine_prefix
+
+    def finish(self) -> None:
+        """Gives the drive letters back once the case has run."""
+        if self._lease is not None:
+            self._lease.release()
+            self._lease = None
 
     def command(self) -> List[str]:
         return self.emulator + [self.program]
@@ -152,6 +168,7 @@ def run_case(case: Case, leg: Leg) -> Result:
         check_result(case, result)
         return result
     finally:
+        leg.finish()
         shutil.rmtree(scratch, ignore_errors=True)
 
 

@@ -1,0 +1,23 @@
+# Cross build of the 32-bit Windows console program with mingw-w64; the
+# tests run the .exe files under Wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(TOLVCTL_MINGW_PREFIX i686-w64-mingw32)
+# The posix thread model: GoogleTest needs std::mutex, which the win32 model
+# of this GCC lacks; winpthreads is linked statically like the rest.
+set(CMAKE_C_COMPILER ${TOLVCTL_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TOLVCTL_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${TOLVCTL_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${TOLVCTL_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Static C and C++ runtimes: the .exe needs only the system DLLs.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+find_program(TOLVCTL_WINE wine REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${TOLVCTL_WINE})
