@@ -224,6 +224,8 @@ class PosixHost final : public Host {
     const auto mapped = map_path(path);
     struct stat info {};
     const bool answer = mapped && ::stat(mapped->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    // Bounded, so that a generated file of distinct names cannot grow it.
+    if (directory_answers_.size() >= kMaxDirectoryAnswers) directory_answers_.clear();
     directory_answers_.emplace(path, answer);
     return answer;
   }
@@ -262,6 +264,7 @@ class PosixHost final : public Host {
 
  private:
   static constexpr std::size_t kConsoleChunk = 16 * 1024;
+  static constexpr std::size_t kMaxDirectoryAnswers = 256;
 
   void flush_console() {
     const int fd = pending_stream_ == Stream::out ? STDOUT_FILENO : STDERR_FILENO;
