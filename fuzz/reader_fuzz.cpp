@@ -110,6 +110,39 @@ void check_summary(FakeHost& host, const tolv::ControlRecord& record) {
   if (!record.system_name && !record.sysop_name) require(address_lines <= 15);
 }
 
+std::string image_text(const unsigned char* data, std::size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// The whole run on a fresh host with the same files: it must come to the
+// same records, write exactly their images when the setup is complete, and
+// otherwise end with an error line and leave nothing behind.
+void check_whole_run(std::string_view input, const tolv::ControlRecord& record,
+                     const tolv::ConversionState& state) {
+  FakeHost host;
+  set_up_host(host, split_parts(input));
+  int status = -1;
+  try {
+    tolv::run_conversion(host);
+  } catch (const tolv::testing::ProcessExit& exit) {
+    status = exit.status;
+  }
+  const bool fits = tolv::mail_sys_text_fits(record.netmail_path) &&
+                    tolv::mail_sys_text_fits(record.netfile_path);
+  if (state.setup_complete && fits) {
+    require(status == tolv::kExitComplete);
+    const tolv::ControlImage control = tolv::encode_control_record(record);
+    const tolv::MailSysImage mail_sys =
+        tolv::encode_mail_sys_record(tolv::fill_mail_sys_record(record));
+    require(host.file("Tolvane.Prm") == image_text(control.data(), control.size()));
+    require(host.file("Mail.Sys") == image_text(mail_sys.data(), mail_sys.size()));
+  } else {
+    require(status == tolv::kExitError);
+    require(!host.has_file("Tolvane.Prm") && !host.has_file("Mail.Sys"));
+    require(host.out.size() >= 2 && host.out.compare(host.out.size() - 2, 2, "\r\n") == 0);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -137,5 +170,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_summary(host, record);
   check_control_image(record);
   check_mail_sys_image(record);
+  check_whole_run(input, record, state);
   return 0;
 }
