@@ -203,9 +203,10 @@ def zip_run(args):
         if b"\n" not in readme or readme.count(b"\n") != readme.count(b"\r\n"):
             fail("README.txt does not have CR LF line ends throughout")
 
-        # A prefix of its own, kept in the build tree: creating one takes
-        # Wine a while, and later runs reuse it.
-        prefix = os.path.join(args.out_dir, "..", "wine-prefix")
+        # The build's shared prefix when ctest provides it; otherwise one of
+        # its own, kept in the build tree, since making one takes Wine a while.
+        prefix = os.environ.get("TOLVCTL_WINEPREFIX") or os.path.join(
+            args.out_dir, "..", "wine-prefix")
         os.makedirs(prefix, exist_ok=True)
         convert_sample(emulator + [os.path.join(top, "tolvctl.exe")],
                        os.path.join(top, "sample"), scratch,
