@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
+#include <vector>
 
 #include "platform/path_syntax.h"
 #include "platform/platform.h"
@@ -83,11 +85,97 @@ std::optional<std::string> drive_root(char letter) {
   return root;
 }
 
+// The drive of the current directory, found as Wine finds it: the deepest
+// directory above it (or itself) that is a drive's root, the first letter
+// when several drives share it. Without one, the host root stands for the
+// drive (Wine maps z: to it).
+struct CurrentDrive {
+  char letter = 0;
+  std::string root = "/";
+  std::vector<std::string> components;  // of the current directory below root
+  bool known = false;                   // false: the current directory is unknown
+};
+
+std::string current_directory() {
+  std::string buffer(256, '\0');
+  for (;;) {
+    if (::getcwd(&buffer[0], buffer.size()) != nullptr) return buffer.c_str();
+    if (errno != ERANGE) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+CurrentDrive find_current_drive() {
+  CurrentDrive drive;
+  const std::string cwd = current_directory();
+  if (cwd.empty() || cwd[0] != '/') return drive;
+  drive.known = true;
+  drive.components = parse_path(cwd).components;
+  struct Root {
+    char letter;
+    std::string path;
+    struct stat info;
+  };
+  std::vector<Root> roots;
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    if (auto root = drive_root(letter)) {
+      Root entry{letter, *root, {}};
+      if (::stat(root->c_str(), &entry.info) == 0) roots.push_back(std::move(entry));
+    }
+  }
+  for (std::size_t depth = drive.components.size() + 1; depth-- > 0;) {
+    std::string ancestor = "/";
+    for (std::size_t i = 0; i < depth; ++i) ancestor = join(ancestor, drive.components[i]);
+    struct stat info {};
+    if (::stat(ancestor.c_str(), &info) != 0) continue;
+    for (const Root& root : roots) {
+      if (root.info.st_dev != info.st_dev || root.info.st_ino != info.st_ino) continue;
+      drive.letter = root.letter;
+      drive.root = root.path;
+      drive.components.erase(drive.components.begin(),
+                             drive.components.begin() + static_cast<std::ptrdiff_t>(depth));
+      return drive;
+    }
+  }
+  return drive;
+}
+
+// Neither the environment nor the current directory changes during a run.
+const CurrentDrive& current_drive() {
+  static const CurrentDrive drive = find_current_drive();
+  return drive;
+}
+
+// Trailing periods and blanks of the last component are not part of the
+// name, nor is one trailing period of any other component, as in Win32
+// path normalisation.
+void trim_components(std::vector<std::string>& components, bool ends_in_separator) {
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    std::string& part = components[i];
+    if (part == "..") continue;
+    if (i + 1 == components.size() && !ends_in_separator) {
+      while (!part.empty() && (part.back() == ' ' || part.back() == '.')) part.pop_back();
+    } else if (part.size() > 1 && part.back() == '.' && part[part.size() - 2] != '.') {
+      part.pop_back();
+    }
+  }
+  components.erase(std::remove(components.begin(), components.end(), std::string()),
+                   components.end());
+}
+
 // Maps a drive-letter path to a host path; nullopt when it names nothing
 // that can exist here (an unmapped drive, a network name).
 std::optional<std::string> map_path(std::string_view path) {
-  ParsedPath parsed = parse_path(path);
+  const CurrentDrive& current = current_drive();
+  // X:name is relative to the drive's current directory: the process's own
+  // on the current drive, the root on any other.
+  const bool on_current_drive = has_drive_prefix(path) && current.letter != 0 &&
+                                ascii_lower(path[0]) == current.letter &&
+                                (path.size() == 2 || !is_separator(path[2]));
+  ParsedPath parsed = parse_path(on_current_drive ? path.substr(2) : path);
+  trim_components(parsed.components, !path.empty() && is_separator(path.back()));
   std::string result;
+  std::vector<std::string> components;
   switch (parsed.base) {
     case PathBase::network:
       return std::nullopt;
@@ -98,16 +186,25 @@ std::optional<std::string> map_path(std::string_view path) {
       break;
     }
     case PathBase::current_drive:
-      result = "/";
+      result = current.root;
       break;
     case PathBase::relative:
-      result = ".";
+      if (!current.known) {
+        result = ".";
+        break;
+      }
+      // Resolved by name from the drive's root, so that .. stops there.
+      result = current.root;
+      components = current.components;
+      for (std::string& part : parsed.components) {
+        if (part != "..") {
+          components.push_back(std::move(part));
+        } else if (!components.empty()) {
+          components.pop_back();
+        }
+      }
+      parsed.components = std::move(components);
       break;
-  }
-  if (!parsed.components.empty()) {
-    std::string& last = parsed.components.back();
-    while (!last.empty() && last.back() == ' ') last.pop_back();
-    if (last.empty()) parsed.components.pop_back();
   }
   for (const std::string& component : parsed.components) {
     result = component == ".." ? join(result, component) : find_component(result, component);

@@ -5,6 +5,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,7 +37,16 @@ std::optional<std::string> lookup_environment(std::string_view name) {
   return found;
 }
 
-DWORD attributes_of(const std::string& path) { return ::GetFileAttributesA(path.c_str()); }
+// Windows takes both separators alike; Wine reads a name that starts with a
+// slash as a host path when one exists, which Windows never does.
+std::string with_backslashes(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+DWORD attributes_of(const std::string& path) {
+  return ::GetFileAttributesA(with_backslashes(path).c_str());
+}
 
 bool write_all(HANDLE handle, const unsigned char* data, std::size_t size) {
   while (size > 0) {
@@ -50,10 +60,11 @@ bool write_all(HANDLE handle, const unsigned char* data, std::size_t size) {
 }
 
 std::optional<std::string> full_path(const std::string& path) {
+  const std::string name = with_backslashes(path);
   std::string result(MAX_PATH, '\0');
   for (;;) {
     const DWORD length =
-        ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(result.size()), &result[0], nullptr);
+        ::GetFullPathNameA(name.c_str(), static_cast<DWORD>(result.size()), &result[0], nullptr);
     if (length == 0) return std::nullopt;
     if (length < result.size()) {
       result.resize(length);
@@ -136,12 +147,14 @@ class Win32Host final : public Host {
   }
 
   std::unique_ptr<InputFile> open_input(const std::string& path) override {
-    const HANDLE handle =
-        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = ::CreateFileA(with_backslashes(path).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    // Only files on a disk are configuration files: a device such as CON
+    // could be read without end.
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(handle, &info) ||
+    if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       ::CloseHandle(handle);
       return nullptr;

@@ -1,0 +1,68 @@
+"""Names resolved the way Win32 resolves them, on both legs: the current
+drive (the drive whose directory holds the current directory), X:name on the
+current drive, .. that stops at a drive's root, and trailing periods and
+blanks that are not part of a name."""
+
+from e2e import (Case, DEFAULT_ADDRESS, INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS, error_stop,
+                 summary)
+
+
+def incomplete(system=None, sysop=None, before=""):
+    return before + summary(system, sysop, [DEFAULT_ADDRESS]) + error_stop(INCOMPLETE)
+
+
+# name, files, cwd, expected system and sysop; drive m: is the tree mdrive
+# and n: the tree ndrive. A decoy beside each target shows a wrong reading.
+INCLUDES = [
+    # A leading separator is the root of the current drive, here m:.
+    ("rooted_name_on_current_drive", "mdrive/work",
+     {"mdrive/work/Tolvane.Cfg": "Include \\inc.cfg\n",
+      "mdrive/inc.cfg": "System DriveRoot\n"}, "DriveRoot", None),
+    ("rooted_name_in_drive_root", "mdrive",
+     {"mdrive/Tolvane.Cfg": "Include /inc.cfg\n", "mdrive/inc.cfg": "System DriveRoot\n"},
+     "DriveRoot", None),
+    # M:name on the current drive is relative to the current directory; on
+    # another drive, to its root.
+    ("drive_relative_on_current_drive", "mdrive/work",
+     {"mdrive/work/Tolvane.Cfg": "Include m:inc.cfg\nInclude n:inc.cfg\n",
+      "mdrive/work/inc.cfg": "System CurrentDirectory\n",
+      "mdrive/inc.cfg": "System Decoy\n",
+      "ndrive/inc.cfg": "Sysop OtherRoot\n"}, "CurrentDirectory", "OtherRoot"),
+    # .. stops at the root of the current drive.
+    ("dotdot_stops_at_drive_root", "mdrive",
+     {"mdrive/Tolvane.Cfg": "Include ..\\inc.cfg\nInclude ..\\..\\work\\..\\two.cfg\n",
+      "inc.cfg": "System Decoy\n",
+      "mdrive/inc.cfg": "System DriveRoot\n",
+      "mdrive/two.cfg": "Sysop Twice\n"}, "DriveRoot", "Twice"),
+    # Trailing periods and blanks of the last part go; of an inner part only
+    # one trailing period goes.
+    ("trailing_periods_and_blanks", ".",
+     {"Tolvane.Cfg": "Include inc.cfg. . .\nInclude sub.\\two.cfg\nInclude sub..\\inc.cfg\n",
+      "inc.cfg": "System Trimmed\n", "sub/two.cfg": "Sysop InnerPeriod\n",
+      "sub/inc.cfg": "System Decoy\n"}, "Trimmed", "InnerPeriod"),
+]
+
+
+def include_case(name, cwd, files, system, sysop):
+    return Case(name="drivepath." + name, files=files, cwd=cwd,
+                dirs=["mdrive/work", "ndrive"], drives={"m": "mdrive", "n": "ndrive"},
+                stdout=incomplete(system, sysop), status=1)
+
+
+COMPLETE = ("System S\nSysop O\nAddress 1:2/3\n"
+            "NetMail mail.\nNetFile \\mail\\inbound. \nHold m:hold\n")
+
+CASES = [include_case(*row) for row in INCLUDES] + [
+    # The configuration directory is found through a rooted name; directory
+    # names follow the same rules.
+    Case(
+        name="drivepath.rooted_config_dir_and_directories",
+        files={"mdrive/conf/Tolvane.Cfg": COMPLETE},
+        dirs=["mdrive/work/hold", "mdrive/work/mail", "mdrive/mail/inbound"],
+        drives={"m": "mdrive"}, cwd="mdrive/work", env={"TOLVANE": "\\conf"},
+        stdout=summary("S", "O", ["1:2/3.0"], "Mail.\\", "\\Mail\\Inbound.\\")
+        + PRM_SUCCESS + MAIL_SYS_SUCCESS,
+        check=lambda result: [result.read("mdrive/conf/" + name)
+                              for name in ("Tolvane.Prm", "Mail.Sys")],
+    ),
+]
