@@ -45,23 +45,45 @@ constexpr std::uint32_t folded_prefix(const char* text, std::size_t count) {
   return bits;
 }
 
-// The first four letters of each keyword (all three of Aka): a test without
-// branches that almost every line that is passed over fails.
+// The first four letters of a keyword (all three of Aka) and its entry
+// number; number 0 is no keyword.
 struct KeywordPrefix {
-  std::uint32_t bits;
-  std::uint32_t mask;
+  std::uint32_t bits = 0;
+  std::uint32_t mask = 0;
+  int number = 0;
 };
 
-constexpr std::array<KeywordPrefix, kKeywordCount> keyword_prefixes() {
-  std::array<KeywordPrefix, kKeywordCount> prefixes{};
+// For each first byte, the keywords that start with it in either case. Two
+// at most share a letter (Sysop and System, Point and PrivateNet, Aka and
+// Address, NetFile and NetMail); a third would not compile.
+using KeywordStarts = std::array<std::array<KeywordPrefix, 2>, 256>;
+
+constexpr KeywordStarts keyword_starts() {
+  KeywordStarts starts{};
+  std::array<std::size_t, 256> used{};
   for (std::size_t i = 0; i < kKeywordCount; ++i) {
     const std::size_t count = std::min(kKeywordTable[i].length, kPrefixChars);
-    prefixes[i].bits = folded_prefix(kKeywordTable[i].text, count);
-    prefixes[i].mask = count == kPrefixChars ? ~0u : (1u << (8 * count)) - 1;
+    KeywordPrefix prefix;
+    prefix.bits = folded_prefix(kKeywordTable[i].text, count);
+    prefix.mask = count == kPrefixChars ? ~0u : (1u << (8 * count)) - 1;
+    prefix.number = static_cast<int>(i) + 1;
+    const unsigned char lower = static_cast<unsigned char>(fold_letter(kKeywordTable[i].text[0]));
+    const unsigned char upper = static_cast<unsigned char>(lower & ~0x20u);
+    starts[lower][used[lower]++] = prefix;
+    starts[upper][used[upper]++] = prefix;
   }
-  return prefixes;
+  return starts;
 }
-constexpr std::array<KeywordPrefix, kKeywordCount> kKeywordPrefixes = keyword_prefixes();
+constexpr KeywordStarts kKeywordStarts = keyword_starts();
+
+constexpr platform::LineReader::LineStarts line_starts() {
+  platform::LineReader::LineStarts starts{};
+  for (std::size_t byte = 0; byte < starts.size(); ++byte)
+    starts[byte] = kKeywordStarts[byte][0].number != 0;
+  return starts;
+}
+// Lines that start with anything else are passed over by the reader itself.
+constexpr platform::LineReader::LineStarts kLineStarts = line_starts();
 
 class Reader {
  public:
@@ -90,7 +112,7 @@ class Reader {
   void read_lines(platform::InputFile& file) {
     platform::LineReader lines(file);
     std::string_view line;
-    while (lines.next_line_view(line, kMaxLineChars)) {
+    while (lines.next_line_view_starting(line, kMaxLineChars, kLineStarts)) {
       // Most lines are passed over; settle that before looking for a NUL,
       // which only shortens a line: a keyword that the whole line does not
       // start with, no part of its start does.
@@ -156,16 +178,18 @@ class Reader {
 }  // namespace
 
 int find_keyword(std::string_view line) {
-  if (line.size() >= kPrefixChars) {
-    const std::uint32_t start = folded_prefix(line.data(), kPrefixChars);
-    bool candidate = false;
-    for (const KeywordPrefix& prefix : kKeywordPrefixes) {
-      candidate |= (start & prefix.mask) == prefix.bits;
+  if (line.empty()) return -1;
+  const std::array<KeywordPrefix, 2>& candidates =
+      kKeywordStarts[static_cast<unsigned char>(line[0])];
+  // The first four letters settle almost every line before the exact comparison.
+  const std::uint32_t start =
+      line.size() >= kPrefixChars ? folded_prefix(line.data(), kPrefixChars) : 0;
+  for (const KeywordPrefix& candidate : candidates) {
+    if (candidate.number == 0) break;
+    if (line.size() >= kPrefixChars && (start & candidate.mask) != candidate.bits) continue;
+    if (matches_keyword(line, kKeywordTable[static_cast<std::size_t>(candidate.number - 1)])) {
+      return candidate.number;
     }
-    if (!candidate) return -1;
-  }
-  for (std::size_t index = 0; index < kKeywordCount; ++index) {
-    if (matches_keyword(line, kKeywordTable[index])) return static_cast<int>(index) + 1;
   }
   return -1;
 }

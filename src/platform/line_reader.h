@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -47,6 +48,28 @@ class LineReader {
     }
     line = std::string_view(begin, std::min(length, max_chars));
     return true;
+  }
+
+  // One flag for each byte value: whether a line that starts with it is
+  // wanted.
+  using LineStarts = std::array<bool, 256>;
+
+  // The next line whose first character is flagged in `starts`, as
+  // next_line_view gives it. Most lines of a configuration are not wanted:
+  // one whose line feed is in the buffer is passed over on its first byte
+  // alone, untranslated (no Ctrl-Z lies before clean_end_, and CR LF only
+  // matters at a line's end).
+  bool next_line_view_starting(std::string_view& line, std::size_t max_chars,
+                               const LineStarts& starts) {
+    for (;;) {
+      while (pos_ < clean_end_ && !starts[static_cast<unsigned char>(buffer_[pos_])]) {
+        const void* found = std::memchr(buffer_.data() + pos_, '\n', clean_end_ - pos_);
+        if (found == nullptr) break;
+        pos_ = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data()) + 1;
+      }
+      if (!next_line_view(line, max_chars)) return false;
+      if (!line.empty() && starts[static_cast<unsigned char>(line[0])]) return true;
+    }
   }
 
  private:
