@@ -342,8 +342,11 @@ class PosixHost final : public Host {
       ::unlink(temporary.c_str());
       return WriteOutcome::write_failed;
     }
+    // Neither a directory nor a read-only file (no write permission for
+    // anyone, as Wine shows it) is replaced, as on Windows; root could.
     struct stat info {};
-    if (::stat(target->c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::stat(target->c_str(), &info) == 0 &&
+        (S_ISDIR(info.st_mode) || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)) {
       ::unlink(temporary.c_str());
       return WriteOutcome::open_failed;
     }

@@ -194,11 +194,14 @@ class Win32Host final : public Host {
       ::DeleteFileA(temporary.c_str());
       return WriteOutcome::write_failed;
     }
-    // MoveFileExA would fail on a directory as well; the check keeps the
-    // outcome independent of what the file system reports for it.
-    if (is_directory(*target) ||
-        !::MoveFileExA(temporary.c_str(), target->c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // Windows refuses to replace a directory or a read-only file; Wine
+    // replaces a read-only file, so both are checked here.
+    const DWORD attributes = attributes_of(*target);
+    const bool replaceable =
+        attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+    if (!replaceable || !::MoveFileExA(temporary.c_str(), target->c_str(),
+                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       ::DeleteFileA(temporary.c_str());
       return WriteOutcome::open_failed;
     }

@@ -1,0 +1,42 @@
+"""A read-only output file is not replaced, as on Windows (root on Linux and
+Wine would replace it): an open failure, the file left as it was and no
+temporary file behind."""
+
+import glob
+import os
+
+from e2e import Case, PRM_SUCCESS, error_stop, summary
+
+CONFIG = ("System Read Only\nSysop Jane Sysop\nAddress 2:250/301\n"
+          "NetMail mail\\netmail\nNetFile mail\\inbound\nHold mail\\outbound\n")
+SUMMARY = summary("Read Only", "Jane Sysop", ["2:250/301.0"], "Mail\\Netmail\\",
+                  "Mail\\Inbound\\")
+OLD = b"an older file\n"
+
+
+def read_only(name):
+    def setup(root):
+        os.chmod(os.path.join(root, name), 0o444)
+    return setup
+
+
+def kept(name):
+    def check(result):
+        if result.read(name) != OLD:
+            raise AssertionError("%s was replaced" % name)
+        left = glob.glob(os.path.join(result.root, ".tolvctl-*.tmp"))
+        if left:
+            raise AssertionError("temporary files left behind: %r" % left)
+    return check
+
+
+CASES = [
+    Case(name="faults.read_only_" + label,
+         files={"Tolvane.Cfg": CONFIG, name: OLD},
+         dirs=["mail/netmail", "mail/inbound", "mail/outbound"],
+         setup=read_only(name), stdout=SUMMARY + stdout, status=1, check=kept(name))
+    for label, name, stdout in [
+        ("tolvane_prm", "Tolvane.Prm", error_stop("Unable to open TOLVANE.PRM")),
+        ("mail_sys_other_case", "MAIL.SYS", PRM_SUCCESS + error_stop("Could not open MAIL.SYS")),
+    ]
+]
