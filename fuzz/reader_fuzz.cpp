@@ -1,5 +1,6 @@
 // Arbitrary bytes as Tolvane.Cfg, read through the whole reader into the
-// records, the summary and both encoders, on an in-memory host.
+// records, the summary and both encoders, on an in-memory host; then the
+// whole run on the same files, which must agree with them.
 //
 // The input is cut at each line "--" into parts: the first is Tolvane.Cfg,
 // the next ones become One.Inc, Two.Inc and C:\Three.Inc, so that Includes,
