@@ -48,8 +48,9 @@ constexpr std::uint32_t folded_prefix(const char* text, std::size_t count) {
 // The first four letters of a keyword (all three of Aka) and its entry
 // number; number 0 is no keyword.
 struct KeywordPrefix {
+  // No folded text is 0: an empty entry matches nothing.
   std::uint32_t bits = 0;
-  std::uint32_t mask = 0;
+  std::uint32_t mask = ~0u;
   int number = 0;
 };
 
@@ -85,6 +86,17 @@ constexpr platform::LineReader::LineStarts line_starts() {
 // Lines that start with anything else are passed over by the reader itself.
 constexpr platform::LineReader::LineStarts kLineStarts = line_starts();
 
+// Whether the first four letters of the line are those of a keyword; a test
+// without branches, as almost every line that reaches it fails it.
+inline bool may_start_with_keyword(std::string_view line) {
+  if (line.size() < kPrefixChars) return true;
+  const std::array<KeywordPrefix, 2>& candidates =
+      kKeywordStarts[static_cast<unsigned char>(line[0])];
+  const std::uint32_t start = folded_prefix(line.data(), kPrefixChars);
+  return ((start & candidates[0].mask) == candidates[0].bits) |
+         ((start & candidates[1].mask) == candidates[1].bits);
+}
+
 class Reader {
  public:
   Reader(platform::Host& host, ControlRecord& record, ConversionState& state)
@@ -116,7 +128,7 @@ class Reader {
       // Most lines are passed over; settle that before looking for a NUL,
       // which only shortens a line: a keyword that the whole line does not
       // start with, no part of its start does.
-      if (find_keyword(line) < 0) continue;
+      if (!may_start_with_keyword(line) || find_keyword(line) < 0) continue;
       // The line is a C text for the mailer: a NUL ends it.
       const std::size_t nul = line.find('\0');
       if (nul != std::string_view::npos) line = line.substr(0, nul);

@@ -30,49 +30,89 @@ class LineReader {
   // whole in the buffer is not copied: it is translated in place.
   // Inline, because it runs once for every line of the input.
   bool next_line_view(std::string_view& line, std::size_t max_chars) {
+    // Lines found ahead by next_line_view_starting are no longer handed out.
+    wanted_count_ = next_wanted_ = 0;
     char* begin = buffer_.data() + pos_;
     void* found = pos_ < clean_end_ ? std::memchr(begin, '\n', clean_end_ - pos_) : nullptr;
     if (found == nullptr) return next_spilled_line(line, max_chars);
-    // The whole line is here: the same rules as next_line, without a copy.
-    char* newline = static_cast<char*>(found);
-    const std::size_t span = static_cast<std::size_t>(newline - begin);
-    const std::size_t keep = max_chars + 2;
-    pos_ += span + 1;
-    std::size_t length = std::min(span, keep);
-    if (span < keep) {
-      if (span > 0 && newline[-1] == '\r') {
-        newline[-1] = '\n';
-      } else {
-        ++length;
-      }
-    }
-    line = std::string_view(begin, std::min(length, max_chars));
+    line = view_in_buffer(
+        pos_, static_cast<std::size_t>(static_cast<char*>(found) - buffer_.data()), max_chars);
     return true;
   }
 
   // One flag for each byte value: whether a line that starts with it is
-  // wanted.
+  // wanted. CR and LF are flagged alike, as a line "\r\n" is tested on its
+  // first byte as read, or as "\n" when it is copied.
   using LineStarts = std::array<bool, 256>;
 
   // The next line whose first character is flagged in `starts`, as
   // next_line_view gives it. Most lines of a configuration are not wanted:
-  // one whose line feed is in the buffer is passed over on its first byte
-  // alone, untranslated (no Ctrl-Z lies before clean_end_, and CR LF only
-  // matters at a line's end).
+  // those whose line feed is in the buffer are passed over on their first
+  // byte alone, untranslated (no Ctrl-Z lies before clean_end_, and CR LF
+  // only matters at a line's end), and without a branch on that byte, which
+  // the processor could not predict.
   bool next_line_view_starting(std::string_view& line, std::size_t max_chars,
                                const LineStarts& starts) {
     for (;;) {
-      while (pos_ < clean_end_ && !starts[static_cast<unsigned char>(buffer_[pos_])]) {
-        const void* found = std::memchr(buffer_.data() + pos_, '\n', clean_end_ - pos_);
-        if (found == nullptr) break;
-        pos_ = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data()) + 1;
+      if (next_wanted_ == wanted_count_) {
+        if (wanted_count_ != 0) pos_ = scan_end_;
+        find_wanted(starts);
       }
+      if (next_wanted_ < wanted_count_) {
+        const WantedLine& found = wanted_[next_wanted_++];
+        line = view_in_buffer(found.start, found.newline, max_chars);
+        return true;
+      }
+      // The line at pos_ does not lie whole in the buffer.
       if (!next_line_view(line, max_chars)) return false;
       if (!line.empty() && starts[static_cast<unsigned char>(line[0])]) return true;
     }
   }
 
  private:
+  struct WantedLine {
+    std::size_t start;
+    std::size_t newline;
+  };
+
+  // The line from `start` to the line feed at `newline`, translated in
+  // place by the same rules as next_line; pos_ moves past it.
+  std::string_view view_in_buffer(std::size_t start, std::size_t newline, std::size_t max_chars) {
+    char* begin = buffer_.data() + start;
+    const std::size_t span = newline - start;
+    const std::size_t keep = max_chars + 2;
+    pos_ = newline + 1;
+    std::size_t length = std::min(span, keep);
+    if (span < keep) {
+      if (span > 0 && begin[span - 1] == '\r') {
+        begin[span - 1] = '\n';
+      } else {
+        ++length;
+      }
+    }
+    return std::string_view(begin, std::min(length, max_chars));
+  }
+
+  // Lists the wanted lines from pos_ on that lie whole in the buffer, as
+  // many as wanted_ holds; scan_end_ is where the listed stretch ends.
+  void find_wanted(const LineStarts& starts) {
+    const char* data = buffer_.data();
+    std::size_t at = pos_;
+    std::size_t count = 0;
+    while (count < wanted_.size() && at < clean_end_) {
+      const void* found = std::memchr(data + at, '\n', clean_end_ - at);
+      if (found == nullptr) break;
+      const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+      wanted_[count] = WantedLine{at, newline};
+      count += static_cast<std::size_t>(starts[static_cast<unsigned char>(data[at])]);
+      at = newline + 1;
+    }
+    wanted_count_ = count;
+    next_wanted_ = 0;
+    scan_end_ = at;
+    if (count == 0) pos_ = at;
+  }
+
   bool refill();
   bool next_spilled_line(std::string_view& line, std::size_t max_chars);
 
@@ -84,6 +124,12 @@ class LineReader {
   std::size_t clean_end_ = 0;
   bool at_end_ = false;
   std::string spill_;  // a line that straddles two reads or runs past the limit
+  // Wanted lines found ahead, the next to hand out, and where the scan for
+  // them stopped.
+  std::array<WantedLine, 64> wanted_{};
+  std::size_t wanted_count_ = 0;
+  std::size_t next_wanted_ = 0;
+  std::size_t scan_end_ = 0;
 };
 
 }  // namespace tolv::platform

@@ -124,6 +124,56 @@ TEST(LineReader, ViewsGiveTheSameLinesAsCopies) {
   }
 }
 
+TEST(LineReader, WantedLinesAreTheCopiesThatStartWithAWantedByte) {
+  LineReader::LineStarts starts{};
+  for (char c : std::string("acetyz")) starts[static_cast<unsigned char>(c)] = true;
+  std::string many;  // more wanted lines than one scan lists
+  for (int i = 0; i < 200; ++i) many += std::string(i % 3 == 0 ? "xray" : "apple") + "\r\n";
+  const std::string contents[] = {
+      "one\r\ntwo\nthree\r\n\r\n\nlast",
+      "a\rb\r\r\nc\r",
+      std::string("nul\0kept\r\nx\n", 12),
+      "ctrl-z\r\nends\x1ahere\r\nthere\n",
+      "y" + std::string(300, 'x') + "\r\nzz\r\n" + std::string(300, 'x') + "\r\nend",
+      many,
+  };
+  for (const std::string& content : contents) {
+    for (std::size_t buffer : {1u, 3u, 7u, 64u, 4096u}) {
+      for (std::size_t chunk : {5u, 4096u}) {
+        ChunkedInput copies(content, chunk);
+        Lines expected;
+        for (const std::string& copy : read_all(copies, 254, buffer)) {
+          if (starts[static_cast<unsigned char>(copy[0])]) expected.push_back(copy);
+        }
+        ChunkedInput views(content, chunk);
+        LineReader reader(views, buffer);
+        Lines lines;
+        std::string_view line;
+        while (reader.next_line_view_starting(line, 254, starts)) lines.emplace_back(line);
+        EXPECT_EQ(lines, expected)
+            << "buffer of " << buffer << ", reads of " << chunk << ": " << content.substr(0, 20);
+      }
+    }
+  }
+}
+
+TEST(LineReader, PlainReadAfterAWantedLineGoesOnRightAfterIt) {
+  LineReader::LineStarts starts{};
+  starts['a'] = true;
+  ChunkedInput input("x1\na1\nx2\na2\na3\n", 4096);
+  LineReader reader(input);
+  std::string_view line;
+  ASSERT_TRUE(reader.next_line_view_starting(line, 254, starts));
+  EXPECT_EQ(line, "a1\n");
+  ASSERT_TRUE(reader.next_line_view(line, 254));
+  EXPECT_EQ(line, "x2\n");
+  ASSERT_TRUE(reader.next_line_view_starting(line, 254, starts));
+  EXPECT_EQ(line, "a2\n");
+  ASSERT_TRUE(reader.next_line_view_starting(line, 254, starts));
+  EXPECT_EQ(line, "a3\n");
+  EXPECT_FALSE(reader.next_line_view_starting(line, 254, starts));
+}
+
 TEST(LineReader, ReadErrorEndsTheFile) {
   ChunkedInput input("one\ntwo\nthree\n", 3, 6);
   EXPECT_EQ(read_all(input), (Lines{"one\n", "tw"}));
