@@ -1,4 +1,5 @@
-// Win32 host: the ANSI file calls take the drive-letter paths as they are.
+// Win32 host: the ANSI file calls take the drive-letter paths as they are,
+// but for slashes, which become backslashes.
 // Console and file bytes go through WriteFile so that every count is checked
 // and nothing is buffered or translated behind our back.
 #include <fcntl.h>
@@ -76,8 +77,7 @@ std::optional<std::string> full_path(const std::string& path) {
 
 std::string directory_of(const std::string& full) {
   const std::size_t slash = full.find_last_of("\\/");
-  if (slash == std::string::npos) return ".";
-  return full.substr(0, slash + 1);
+  return slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
 }
 
 std::string hex(std::uint32_t value) {
