@@ -96,7 +96,7 @@ them, so that the files suit DOS and Windows mail tools run under Wine.")
 set(CPACK_STRIP_FILES ON)
 # The source package (target package_source) leaves out build trees and
 # scratch copies made in the source tree.
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/" "/scratch/" "__pycache__")
+set(CPACK_SOURCE_IGNORE_FILES "/[.]git/" "/build/" "/scratch/" "__pycache__")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
