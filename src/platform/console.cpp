@@ -5,9 +5,14 @@ namespace tolv::platform {
 std::string to_console_text(std::string_view text) {
   std::string result;
   result.reserve(text.size() + 8);
-  for (char c : text) {
-    if (c == '\n') result.push_back('\r');
-    result.push_back(c);
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t line_feed = text.find('\n', start);
+    if (line_feed == std::string_view::npos) {
+      result.append(text.substr(start));
+      break;
+    }
+    result.append(text.substr(start, line_feed - start)).append("\r\n");
+    start = line_feed + 1;
   }
   return result;
 }
