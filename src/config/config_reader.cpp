@@ -93,8 +93,10 @@ inline bool may_start_with_keyword(std::string_view line) {
   const std::array<KeywordPrefix, 2>& candidates =
       kKeywordStarts[static_cast<unsigned char>(line[0])];
   const std::uint32_t start = folded_prefix(line.data(), kPrefixChars);
-  return ((start & candidates[0].mask) == candidates[0].bits) |
-         ((start & candidates[1].mask) == candidates[1].bits);
+  const auto matches = [start](const KeywordPrefix& candidate) {
+    return static_cast<unsigned>((start & candidate.mask) == candidate.bits);
+  };
+  return (matches(candidates[0]) | matches(candidates[1])) != 0;
 }
 
 class Reader {
