@@ -4,7 +4,7 @@ Mail.Sys that cannot be opened, and replacing existing files."""
 import struct
 
 from e2e import (Case, DEFAULT_ADDRESS, INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS, all_of,
-                 entries, error_stop, summary)
+                 check_entries, entries, error_stop, summary)
 from records import MAIL_SYS_SIZE, PRM_SIZE, check_prm
 
 DRIVES = {"m": "mdrive"}
@@ -31,13 +31,6 @@ def check_mail_sys_bytes(expected, name="Mail.Sys", folder="."):
     def check(result):
         got = result.read(folder + "/" + name)
         assert got == expected, "Mail.Sys is\n  %r\nexpected\n  %r" % (got, expected)
-    return check
-
-
-def check_entries(folder, names):
-    def check(result):
-        got = entries(result, folder)
-        assert got == sorted(names), "%s holds %r, expected %r" % (folder, got, sorted(names))
     return check
 
 
@@ -147,18 +140,15 @@ CASES = [
 ] + [
     # Existing longer files of another letter case are replaced, never
     # duplicated, and come out at exactly their sizes.
-    Case(name="mail.replaces_longer_files_of_other_case",
+    Case(name="mail.replaces_longer_files_of_" + kind,
          files={"Tolvane.Cfg": NAMES + "Address 1:2/3\n" + DIRECTORY_LINES,
-                "MAIL.SYS": b"\xff" * 1000, "TOLVANE.PRM": b"\xff" * 2000},
+                mail_sys: b"\xff" * 1000, prm: b"\xff" * 2000},
          dirs=DIRS, drives=DRIVES,
          stdout=summary("S", "O", ["1:2/3.0"], NETMAIL, NETFILE) + PRM_SUCCESS + MAIL_SYS_SUCCESS,
-         check=check_replaced()),
-    Case(name="mail.replaces_longer_files_of_same_name",
-         files={"Tolvane.Cfg": NAMES + "Address 1:2/3\n" + DIRECTORY_LINES,
-                "Mail.Sys": b"\xff" * 1000, "Tolvane.Prm": b"\xff" * 2000},
-         dirs=DIRS, drives=DRIVES,
-         stdout=summary("S", "O", ["1:2/3.0"], NETMAIL, NETFILE) + PRM_SUCCESS + MAIL_SYS_SUCCESS,
-         check=check_replaced()),
+         check=check_replaced())
+    for kind, mail_sys, prm in [("other_case", "MAIL.SYS", "TOLVANE.PRM"),
+                                ("same_name", "Mail.Sys", "Tolvane.Prm")]
+] + [
     Case(name="mail.written_into_config_dir",
          files={"mdrive/conf/Tolvane.Cfg": NAMES + "Address 1:2/3\n" + DIRECTORY_LINES,
                 "mdrive/conf/mail.sys": b"\xff" * 300, "mdrive/conf/tolvane.prm": b"\xff" * 800},

@@ -2,7 +2,7 @@
 console bytes, the exit status, and what an incomplete setup leaves alone."""
 
 from e2e import (Case, DEFAULT_ADDRESS, INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS, all_of,
-                 entries, error_stop, summary)
+                 check_entries, entries, error_stop, summary)
 from records import check_mail_sys, check_prm
 
 DRIVES = {"m": "mdrive"}
@@ -22,13 +22,6 @@ def check_written_in(folder, addresses=((1, 2, 3, 0),), node=3, net=2):
         check_prm(result.read(folder + "/Tolvane.Prm"), addresses=list(addresses))
         check_mail_sys(result.read(folder + "/Mail.Sys"), node=node, net=net, alt_node=0,
                        alt_net=0, netmail=NETMAIL, netfile=NETFILE)
-    return check
-
-
-def check_entries(folder, names):
-    def check(result):
-        got = entries(result, folder)
-        assert got == sorted(names), "%s holds %r, expected %r" % (folder, got, sorted(names))
     return check
 
 

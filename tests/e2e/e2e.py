@@ -206,6 +206,14 @@ def entries(result: Result, relative: str = ".") -> List[str]:
     return sorted(os.listdir(result.path(relative)))
 
 
+def check_entries(folder: str, names: List[str]):
+    """A check that a directory of the scratch tree holds exactly these names."""
+    def check(result: Result) -> None:
+        got = entries(result, folder)
+        assert got == sorted(names), "%s holds %r, expected %r" % (folder, got, sorted(names))
+    return check
+
+
 def all_of(*checks):
     """A check that runs each of the given checks in turn."""
     def check(result: Result) -> None:
