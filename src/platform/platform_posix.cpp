@@ -363,7 +363,7 @@ class PosixHost final : public Host {
   }
 
  private:
-  static constexpr std::size_t kConsoleChunk = 16 * 1024;
+  static constexpr std::size_t kConsoleChunk = std::size_t{16} * 1024;
   static constexpr std::size_t kMaxDirectoryAnswers = 256;
 
   void flush_console() {
