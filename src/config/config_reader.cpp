@@ -77,22 +77,17 @@ constexpr KeywordStarts keyword_starts() {
 }
 constexpr KeywordStarts kKeywordStarts = keyword_starts();
 
-constexpr platform::LineReader::LineStarts line_starts() {
-  platform::LineReader::LineStarts starts{};
-  for (std::size_t byte = 0; byte < starts.size(); ++byte)
-    starts[byte] = kKeywordStarts[byte][0].number != 0;
-  return starts;
-}
-// Lines that start with anything else are passed over by the reader itself.
-constexpr platform::LineReader::LineStarts kLineStarts = line_starts();
-
-// Whether the first four letters of the line are those of a keyword; a test
-// without branches, as almost every line that reaches it fails it.
-inline bool may_start_with_keyword(std::string_view line) {
-  if (line.size() < kPrefixChars) return true;
+// Whether a line whose first bytes are `text` may start with a keyword: its
+// first four letters (all three of Aka) folded and compared without
+// branches, as almost every line fails the test. The bytes read may run past
+// the line's end, which cannot turn a keyword line away: its keyword lies
+// whole before the line feed. With fewer than four bytes, the first decides.
+inline bool may_start_with_keyword(const char* text, std::size_t available) {
+  if (available == 0) return false;
   const std::array<KeywordPrefix, 2>& candidates =
-      kKeywordStarts[static_cast<unsigned char>(line[0])];
-  const std::uint32_t start = folded_prefix(line.data(), kPrefixChars);
+      kKeywordStarts[static_cast<unsigned char>(*text)];
+  if (available < kPrefixChars) return candidates[0].number != 0;
+  const std::uint32_t start = folded_prefix(text, kPrefixChars);
   const auto matches = [start](const KeywordPrefix& candidate) {
     return static_cast<unsigned>((start & candidate.mask) == candidate.bits);
   };
@@ -126,11 +121,11 @@ class Reader {
   void read_lines(platform::InputFile& file) {
     platform::LineReader lines(file);
     std::string_view line;
-    while (lines.next_line_view_starting(line, kMaxLineChars, kLineStarts)) {
+    while (lines.next_line_view_if(line, kMaxLineChars, may_start_with_keyword)) {
       // Most lines are passed over; settle that before looking for a NUL,
       // which only shortens a line: a keyword that the whole line does not
       // start with, no part of its start does.
-      if (!may_start_with_keyword(line) || find_keyword(line) < 0) continue;
+      if (find_keyword(line) < 0) continue;
       // The line is a C text for the mailer: a NUL ends it.
       const std::size_t nul = line.find('\0');
       if (nul != std::string_view::npos) line = line.substr(0, nul);

@@ -40,23 +40,20 @@ class LineReader {
     return true;
   }
 
-  // One flag for each byte value: whether a line that starts with it is
-  // wanted. CR and LF are flagged alike, as a line "\r\n" is tested on its
-  // first byte as read, or as "\n" when it is copied.
-  using LineStarts = std::array<bool, 256>;
-
-  // The next line whose first character is flagged in `starts`, as
-  // next_line_view gives it. Most lines of a configuration are not wanted:
-  // those whose line feed is in the buffer are passed over on their first
-  // byte alone, untranslated (no Ctrl-Z lies before clean_end_, and CR LF
-  // only matters at a line's end), and without a branch on that byte, which
-  // the processor could not predict.
-  bool next_line_view_starting(std::string_view& line, std::size_t max_chars,
-                               const LineStarts& starts) {
+  // The next line that `wanted` accepts, as next_line_view gives it. Most
+  // lines of a configuration are not wanted: those whose line feed is in
+  // the buffer are decided on their first bytes as read, untranslated (no
+  // Ctrl-Z lies before clean_end_, and CR LF only matters at a line's end),
+  // and without a branch on the answer, which the processor could not
+  // predict. `wanted(text, available)` may read `available` bytes, which
+  // can run past the line's end: it must accept every line that the caller
+  // wants whatever follows, and the caller checks the lines it is given.
+  template <typename Wanted>
+  bool next_line_view_if(std::string_view& line, std::size_t max_chars, const Wanted& wanted) {
     for (;;) {
       if (next_wanted_ == wanted_count_) {
         if (wanted_count_ != 0) pos_ = scan_end_;
-        find_wanted(starts);
+        find_wanted(wanted);
       }
       if (next_wanted_ < wanted_count_) {
         const WantedLine& found = wanted_[next_wanted_++];
@@ -65,7 +62,7 @@ class LineReader {
       }
       // The line at pos_ does not lie whole in the buffer.
       if (!next_line_view(line, max_chars)) return false;
-      if (!line.empty() && starts[static_cast<unsigned char>(line[0])]) return true;
+      if (wanted(line.data(), line.size())) return true;
     }
   }
 
@@ -95,7 +92,8 @@ class LineReader {
 
   // Lists the wanted lines from pos_ on that lie whole in the buffer, as
   // many as wanted_ holds; scan_end_ is where the listed stretch ends.
-  void find_wanted(const LineStarts& starts) {
+  template <typename Wanted>
+  void find_wanted(const Wanted& wanted) {
     const char* data = buffer_.data();
     std::size_t at = pos_;
     std::size_t count = 0;
@@ -104,7 +102,7 @@ class LineReader {
       if (found == nullptr) break;
       const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - data);
       wanted_[count] = WantedLine{at, newline};
-      count += static_cast<std::size_t>(starts[static_cast<unsigned char>(data[at])]);
+      count += static_cast<std::size_t>(wanted(data + at, clean_end_ - at));
       at = newline + 1;
     }
     wanted_count_ = count;

@@ -124,9 +124,15 @@ TEST(LineReader, ViewsGiveTheSameLinesAsCopies) {
   }
 }
 
-TEST(LineReader, WantedLinesAreTheCopiesThatStartWithAWantedByte) {
-  LineReader::LineStarts starts{};
-  for (char c : std::string("acetyz")) starts[static_cast<unsigned char>(c)] = true;
+// Wanted: a first byte from "acetyz", or, for lines starting with "p",
+// "pq" as the first two bytes; a two-byte test reads past short lines.
+bool wanted_start(const char* text, std::size_t available) {
+  if (available == 0) return false;
+  if (text[0] == 'p') return available >= 2 && text[1] == 'q';
+  return std::string_view("acetyz").find(text[0]) != std::string_view::npos;
+}
+
+TEST(LineReader, WantedLinesAreTheCopiesThatTheTestAccepts) {
   std::string many;  // more wanted lines than one scan lists
   for (int i = 0; i < 200; ++i) many += std::string(i % 3 == 0 ? "xray" : "apple") + "\r\n";
   const std::string contents[] = {
@@ -135,6 +141,7 @@ TEST(LineReader, WantedLinesAreTheCopiesThatStartWithAWantedByte) {
       std::string("nul\0kept\r\nx\n", 12),
       "ctrl-z\r\nends\x1ahere\r\nthere\n",
       "y" + std::string(300, 'x') + "\r\nzz\r\n" + std::string(300, 'x') + "\r\nend",
+      "p\nq\npq\np\r\npqr\r\np",
       many,
   };
   for (const std::string& content : contents) {
@@ -143,13 +150,13 @@ TEST(LineReader, WantedLinesAreTheCopiesThatStartWithAWantedByte) {
         ChunkedInput copies(content, chunk);
         Lines expected;
         for (const std::string& copy : read_all(copies, 254, buffer)) {
-          if (starts[static_cast<unsigned char>(copy[0])]) expected.push_back(copy);
+          if (wanted_start(copy.data(), copy.size())) expected.push_back(copy);
         }
         ChunkedInput views(content, chunk);
         LineReader reader(views, buffer);
         Lines lines;
         std::string_view line;
-        while (reader.next_line_view_starting(line, 254, starts)) lines.emplace_back(line);
+        while (reader.next_line_view_if(line, 254, wanted_start)) lines.emplace_back(line);
         EXPECT_EQ(lines, expected)
             << "buffer of " << buffer << ", reads of " << chunk << ": " << content.substr(0, 20);
       }
@@ -158,20 +165,21 @@ TEST(LineReader, WantedLinesAreTheCopiesThatStartWithAWantedByte) {
 }
 
 TEST(LineReader, PlainReadAfterAWantedLineGoesOnRightAfterIt) {
-  LineReader::LineStarts starts{};
-  starts['a'] = true;
+  const auto starts_with_a = [](const char* text, std::size_t available) {
+    return available > 0 && text[0] == 'a';
+  };
   ChunkedInput input("x1\na1\nx2\na2\na3\n", 4096);
   LineReader reader(input);
   std::string_view line;
-  ASSERT_TRUE(reader.next_line_view_starting(line, 254, starts));
+  ASSERT_TRUE(reader.next_line_view_if(line, 254, starts_with_a));
   EXPECT_EQ(line, "a1\n");
   ASSERT_TRUE(reader.next_line_view(line, 254));
   EXPECT_EQ(line, "x2\n");
-  ASSERT_TRUE(reader.next_line_view_starting(line, 254, starts));
+  ASSERT_TRUE(reader.next_line_view_if(line, 254, starts_with_a));
   EXPECT_EQ(line, "a2\n");
-  ASSERT_TRUE(reader.next_line_view_starting(line, 254, starts));
+  ASSERT_TRUE(reader.next_line_view_if(line, 254, starts_with_a));
   EXPECT_EQ(line, "a3\n");
-  EXPECT_FALSE(reader.next_line_view_starting(line, 254, starts));
+  EXPECT_FALSE(reader.next_line_view_if(line, 254, starts_with_a));
 }
 
 TEST(LineReader, ReadErrorEndsTheFile) {
