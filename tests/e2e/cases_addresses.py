@@ -3,15 +3,11 @@ address slots of both output files checked byte for byte."""
 
 import struct
 
-from e2e import (Case, INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS, error_stop, expect_absent,
-                 summary)
+from e2e import (DRIVES, MAIL_DIRS as DIRS, NETFILE, NETMAIL, Case, INCOMPLETE, MAIL_SYS_SUCCESS,
+                 PRM_SUCCESS, error_stop, expect_absent, summary)
 from records import PRM_SIZE, check_mail_sys, check_prm
 
-DRIVES = {"m": "mdrive"}
-DIRS = ["mdrive/mail/netmail", "mdrive/mail/inbound", "mdrive/mail/hold"]
 BASE = "System S\nSysop O\nNetMail m:\\mail\\netmail\nNetFile m:\\mail\\inbound\nHold m:\\mail\\hold\n"
-NETMAIL = "M:\\Mail\\Netmail\\"
-NETFILE = "M:\\Mail\\Inbound\\"
 
 
 def overflow_warning(value):

@@ -4,17 +4,15 @@ directory."""
 
 import os
 
-from e2e import (Case, DEFAULT_ADDRESS, INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS, all_of,
-                 directory_warning, error_stop, summary)
+from e2e import (DRIVES, NETFILE, Case, DEFAULT_ADDRESS, INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS,
+                 all_of, directory_warning, error_stop, summary)
 from records import check_mail_sys, check_prm
 
-DRIVES = {"m": "mdrive"}
 # On drive m: the tree mail\netmail, mail\inbound, mail\hold, zido\netmail,
 # a plain file mail\readme.txt; in the current directory NETMAIL.
 DIRS = ["mdrive/mail/netmail", "mdrive/mail/inbound", "mdrive/mail/hold", "mdrive/zido/netmail",
         "NETMAIL", "sub"]
 FILES = {"mdrive/mail/readme.txt": "not a directory\n"}
-NETFILE = "M:\\Mail\\Inbound\\"
 OTHER_LINES = "System S\nSysop O\nNetFile m:\\mail\\inbound\nHold m:\\mail\\hold\n"
 
 # (name, NetMail lines, the netmail setting or None, warnings printed)

@@ -3,16 +3,12 @@ Mail.Sys that cannot be opened, and replacing existing files."""
 
 import struct
 
-from e2e import (Case, DEFAULT_ADDRESS, INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS, all_of,
-                 check_entries, entries, error_stop, summary)
+from e2e import (DIRECTORY_LINES, DRIVES, MAIL_DIRS as DIRS, NETFILE, NETMAIL, Case,
+                 DEFAULT_ADDRESS, INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS, all_of, check_entries,
+                 entries, error_stop, summary)
 from records import MAIL_SYS_SIZE, PRM_SIZE, check_prm
 
-DRIVES = {"m": "mdrive"}
-DIRS = ["mdrive/mail/netmail", "mdrive/mail/inbound", "mdrive/mail/hold"]
 NAMES = "System S\nSysop O\n"
-DIRECTORY_LINES = "NetMail m:\\mail\\netmail\nNetFile m:\\mail\\inbound\nHold m:\\mail\\hold\n"
-NETMAIL = "M:\\Mail\\Netmail\\"
-NETFILE = "M:\\Mail\\Inbound\\"
 
 
 def mail_sys_image(node, net, alt_node, alt_net, netmail=NETMAIL, netfile=NETFILE):

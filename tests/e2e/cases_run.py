@@ -1,15 +1,11 @@
 """The run: where the configuration lives, the order of the files, the exact
 console bytes, the exit status, and what an incomplete setup leaves alone."""
 
-from e2e import (Case, DEFAULT_ADDRESS, INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS, all_of,
-                 check_entries, entries, error_stop, summary)
+from e2e import (DIRECTORY_LINES, DRIVES, MAIL_DIRS, NETFILE, NETMAIL, Case, DEFAULT_ADDRESS,
+                 INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS, all_of, check_entries, entries,
+                 error_stop, summary)
 from records import check_mail_sys, check_prm
 
-DRIVES = {"m": "mdrive"}
-MAIL_DIRS = ["mdrive/mail/netmail", "mdrive/mail/inbound", "mdrive/mail/hold"]
-DIRECTORY_LINES = "NetMail m:\\mail\\netmail\nNetFile m:\\mail\\inbound\nHold m:\\mail\\hold\n"
-NETMAIL = "M:\\Mail\\Netmail\\"
-NETFILE = "M:\\Mail\\Inbound\\"
 
 
 def complete_output(system="S", sysop="O", addresses=("1:2/3.0",)):

@@ -45,6 +45,14 @@ def summary(system=None, sysop=None, addresses=(), netmail=None, netfile=None) -
 
 DEFAULT_ADDRESS = "1:65535/65535.0"
 
+# The usual mail tree of the cases: drive m: with its three directories, the
+# lines that name them, and the settings they give.
+DRIVES = {"m": "mdrive"}
+MAIL_DIRS = ["mdrive/mail/netmail", "mdrive/mail/inbound", "mdrive/mail/hold"]
+DIRECTORY_LINES = "NetMail m:\\mail\\netmail\nNetFile m:\\mail\\inbound\nHold m:\\mail\\hold\n"
+NETMAIL = "M:\\Mail\\Netmail\\"
+NETFILE = "M:\\Mail\\Inbound\\"
+
 FileContent = Union[bytes, str]
 
 
