@@ -121,11 +121,8 @@ class Reader {
   void read_lines(platform::InputFile& file) {
     platform::LineReader lines(file);
     std::string_view line;
+    // The reader passes over the lines that cannot start with a keyword.
     while (lines.next_line_view_if(line, kMaxLineChars, may_start_with_keyword)) {
-      // Most lines are passed over; settle that before looking for a NUL,
-      // which only shortens a line: a keyword that the whole line does not
-      // start with, no part of its start does.
-      if (find_keyword(line) < 0) continue;
       // The line is a C text for the mailer: a NUL ends it.
       const std::size_t nul = line.find('\0');
       if (nul != std::string_view::npos) line = line.substr(0, nul);
@@ -188,14 +185,9 @@ class Reader {
 
 int find_keyword(std::string_view line) {
   if (line.empty()) return -1;
-  const std::array<KeywordPrefix, 2>& candidates =
-      kKeywordStarts[static_cast<unsigned char>(line[0])];
-  // The first four letters settle almost every line before the exact comparison.
-  const std::uint32_t start =
-      line.size() >= kPrefixChars ? folded_prefix(line.data(), kPrefixChars) : 0;
-  for (const KeywordPrefix& candidate : candidates) {
+  // Only the keywords that start with the line's first letter can match.
+  for (const KeywordPrefix& candidate : kKeywordStarts[static_cast<unsigned char>(line[0])]) {
     if (candidate.number == 0) break;
-    if (line.size() >= kPrefixChars && (start & candidate.mask) != candidate.bits) continue;
     if (matches_keyword(line, kKeywordTable[static_cast<std::size_t>(candidate.number - 1)])) {
       return candidate.number;
     }
