@@ -81,25 +81,23 @@ def check_control_file_written(present):
 
 CASES = [netmail_case(*row) for row in NETMAIL] + [
     # Each keyword sets its own field; Hold is not shown but is needed.
+    # (name, NetFile and Hold lines, the inbound directory shown)
     Case(
-        name="dir.hold_missing_makes_setup_incomplete",
-        files={"Tolvane.Cfg": "System S\nSysop O\nNetMail m:\\mail\\netmail\n"
-                              "NetFile m:\\mail\\inbound\nhold m:\\mail\\gone\n"},
+        name=name,
+        files={"Tolvane.Cfg": "System S\nSysop O\nNetMail m:\\mail\\netmail\n" + lines},
         dirs=DIRS, drives=DRIVES,
         stdout=directory_warning("M:\\Mail\\Gone")
-        + summary("S", "O", [DEFAULT_ADDRESS], "M:\\Mail\\Netmail\\", NETFILE)
+        + summary("S", "O", [DEFAULT_ADDRESS], "M:\\Mail\\Netmail\\", netfile)
         + error_stop(INCOMPLETE),
         status=1, check=check_control_file_written(False),
-    ),
-    Case(
-        name="dir.netfile_missing_makes_setup_incomplete",
-        files={"Tolvane.Cfg": "System S\nSysop O\nNetMail m:\\mail\\netmail\n"
-                              "NETFILE m:\\mail\\gone\\\nHold m:\\mail\\hold\n"},
-        dirs=DIRS, drives=DRIVES,
-        stdout=directory_warning("M:\\Mail\\Gone")
-        + summary("S", "O", [DEFAULT_ADDRESS], "M:\\Mail\\Netmail\\") + error_stop(INCOMPLETE),
-        status=1, check=check_control_file_written(False),
-    ),
+    )
+    for name, lines, netfile in [
+        ("dir.hold_missing_makes_setup_incomplete",
+         "NetFile m:\\mail\\inbound\nhold m:\\mail\\gone\n", NETFILE),
+        ("dir.netfile_missing_makes_setup_incomplete",
+         "NETFILE m:\\mail\\gone\\\nHold m:\\mail\\hold\n", None),
+    ]
+] + [
     Case(
         name="dir.three_keywords_in_any_case",
         files={"Tolvane.Cfg": "System S\nSysop O\nnetmail m:\\mail\\netmail\n"
