@@ -103,8 +103,9 @@ class Reader {
     if (static_cast<int>(chain_.size()) >= kMaxOpenFiles) return;
     const std::string path =
         platform::is_absolute_name(name) ? name : state_.config_dir.value_or(std::string()) + name;
-    const std::unique_ptr<platform::InputFile> file = host_.open_input(path);
-    if (!file) return;
+    const platform::OpenedInput opened = host_.open_input(path);
+    if (!opened.file) return;
+    platform::InputFile* const file = opened.file.get();
     const platform::FileIdentity identity = file->identity();
     for (const platform::FileIdentity& open : chain_) {
       if (open == identity) {

@@ -47,27 +47,19 @@ ControlImage encode_control_record(const ControlRecord& record) {
   return image;
 }
 
-WriteResult write_file_image(platform::Host& host, const std::optional<std::string>& config_dir,
-                             const std::string& file_name, const unsigned char* data,
-                             std::size_t size) {
-  const std::string path = config_dir.value_or(std::string()) + file_name;
-  switch (host.replace_file(path, data, size)) {
-    case platform::WriteOutcome::written:
-      return WriteResult::written;
-    case platform::WriteOutcome::open_failed:
-      return WriteResult::open_failed;
-    case platform::WriteOutcome::write_failed:
-      break;
-  }
-  return WriteResult::write_failed;
+platform::WriteOutcome write_file_image(platform::Host& host,
+                                        const std::optional<std::string>& config_dir,
+                                        const std::string& file_name, const unsigned char* data,
+                                        std::size_t size) {
+  return host.replace_file(config_dir.value_or(std::string()) + file_name, data, size);
 }
 
-WriteResult write_control_file(platform::Host& host, const ControlRecord& record,
-                               const ConversionState& state) {
+platform::WriteOutcome write_control_file(platform::Host& host, const ControlRecord& record,
+                                          const ConversionState& state) {
   const ControlImage image = encode_control_record(record);
-  const WriteResult result =
+  const platform::WriteOutcome result =
       write_file_image(host, state.config_dir, "Tolvane.Prm", image.data(), image.size());
-  if (result == WriteResult::written) {
+  if (result.stage == platform::WriteStage::written) {
     platform::print_out(host, "Version 16 Control file successfully written\n");
     platform::print_out(host, "vQLT 1.30 or above is required to use it\n\n");
   }

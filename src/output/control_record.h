@@ -55,15 +55,14 @@ void finish_control_record(ControlRecord& record, ConversionState& state);
 
 ControlImage encode_control_record(const ControlRecord& record);
 
-enum class WriteResult { written, open_failed, write_failed };
-
-WriteResult write_file_image(platform::Host& host, const std::optional<std::string>& config_dir,
-                             const std::string& file_name, const unsigned char* data,
-                             std::size_t size);
+platform::WriteOutcome write_file_image(platform::Host& host,
+                                        const std::optional<std::string>& config_dir,
+                                        const std::string& file_name, const unsigned char* data,
+                                        std::size_t size);
 
 // Writes Tolvane.Prm and prints its success lines; the caller reports a
 // failure.
-WriteResult write_control_file(platform::Host& host, const ControlRecord& record,
-                               const ConversionState& state);
+platform::WriteOutcome write_control_file(platform::Host& host, const ControlRecord& record,
+                                          const ConversionState& state);
 
 }  // namespace tolv

@@ -38,12 +38,12 @@ bool mail_sys_text_fits(const std::optional<std::string>& text) {
   return !text || text->size() <= kMaxTextLength;
 }
 
-WriteResult write_mail_sys(platform::Host& host, const ControlRecord& control,
-                           const ConversionState& state) {
+platform::WriteOutcome write_mail_sys(platform::Host& host, const ControlRecord& control,
+                                      const ConversionState& state) {
   const MailSysImage image = encode_mail_sys_record(fill_mail_sys_record(control));
-  const WriteResult result =
+  const platform::WriteOutcome result =
       write_file_image(host, state.config_dir, "Mail.Sys", image.data(), image.size());
-  if (result == WriteResult::written) {
+  if (result.stage == platform::WriteStage::written) {
     platform::print_out(host, "MAIL.SYS file successfully written\n");
   }
   return result;

@@ -45,7 +45,7 @@ MailSysImage encode_mail_sys_record(const MailSysRecord& record);
 bool mail_sys_text_fits(const std::optional<std::string>& text);
 
 // Writes Mail.Sys and prints its success line; the caller reports a failure.
-WriteResult write_mail_sys(platform::Host& host, const ControlRecord& control,
-                           const ConversionState& state);
+platform::WriteOutcome write_mail_sys(platform::Host& host, const ControlRecord& control,
+                                      const ConversionState& state);
 
 }  // namespace tolv

@@ -35,10 +35,48 @@ class InputFile {
   virtual FileIdentity identity() const = 0;
 };
 
-enum class WriteOutcome {
+// Why an operation on a file failed, as the system reported it; the host
+// turns its own error codes into these once, at its boundary.
+enum class Failure : unsigned char {
+  none,
+  not_found,          // no such file, directory or mapped drive
+  not_regular,        // a directory, FIFO or device where a file was wanted
+  in_use,             // a sharing violation or lock held by another program
+  permission_denied,  // access rights refuse it
+  read_only,          // the file is marked read-only
+  is_directory,       // an output name that is a directory
+  disk_full,          // no space, quota or file-size limit reached
+  mount_point,        // a mount point (a bind-mounted file) cannot be renamed over
+  path_too_long,      // longer than the system takes
+  untrusted_link,     // a symbolic link owned by another user
+  read_error,         // the file could not be read to its end
+  other,
+};
+
+// The reason in the program's own words, for the indented line that follows
+// an error message. Allocates nothing, so the out-of-memory path can use it.
+const char* failure_text(Failure failure);
+
+// An opened input, or why there is none. Callers pass over not_found and
+// not_regular in silence; any other failure means the file exists but
+// cannot be read.
+struct OpenedInput {
+  std::unique_ptr<InputFile> file;
+  Failure failure = Failure::none;
+};
+
+enum class WriteStage {
   written,
   open_failed,   // temporary file not created, or target not replaceable
   write_failed,  // writing, flushing or closing failed
+};
+
+struct WriteOutcome {
+  WriteStage stage = WriteStage::written;
+  Failure failure = Failure::none;
+  // A temporary file that could not be removed after a failure, to be named
+  // in a warning rather than left behind in silence; empty when none.
+  std::string leftover_temporary;
 };
 
 class Host {
@@ -53,8 +91,13 @@ class Host {
   // Looks a variable up ignoring ASCII case; an empty value is present.
   virtual std::optional<std::string> environment(std::string_view name) const = 0;
 
-  // Opens a regular file for reading; nullptr when it cannot be opened.
-  virtual std::unique_ptr<InputFile> open_input(const std::string& path) = 0;
+  // Opens a regular file for reading, or says why it cannot.
+  virtual OpenedInput open_input(const std::string& path) = 0;
+
+  // The host's own name for a drive-letter path (the mapped directory on
+  // POSIX, the full path on Windows); nullopt when it names nothing that can
+  // exist here, such as a file on a drive that is not mapped.
+  virtual std::optional<std::string> host_path(const std::string& path) const = 0;
 
   virtual bool entry_exists(const std::string& path) const = 0;
   virtual bool is_directory(const std::string& path) const = 0;

@@ -35,6 +35,34 @@ std::optional<std::string> lookup_environment(std::string_view name) {
   return std::nullopt;
 }
 
+Failure errno_failure(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return Failure::not_found;
+    case EACCES:
+    case EPERM:
+      return Failure::permission_denied;
+    case EROFS:
+      return Failure::read_only;
+    case EISDIR:
+      return Failure::is_directory;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return Failure::disk_full;
+    case EBUSY:
+    case EXDEV:
+      return Failure::mount_point;
+    case ENAMETOOLONG:
+      return Failure::path_too_long;
+    case EIO:
+      return Failure::read_error;
+    default:
+      return Failure::other;
+  }
+}
+
 bool host_entry_exists(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
@@ -288,23 +316,37 @@ class PosixHost final : public Host {
     return lookup_environment(name);
   }
 
-  std::unique_ptr<InputFile> open_input(const std::string& path) override {
+  OpenedInput open_input(const std::string& path) override {
     const auto mapped = map_path(path);
-    if (!mapped) return nullptr;
+    if (!mapped) return {nullptr, Failure::not_found};
     // Non-blocking only for the open itself: a FIFO would otherwise wait for
     // a writer for ever. Only regular files are configuration files; a FIFO
     // or a device such as /dev/zero could be read without end.
     const int fd = ::open(mapped->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return {nullptr, errno_failure(errno)};
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (::fstat(fd, &info) != 0) {
+      const Failure failure = errno_failure(errno);
       ::close(fd);
-      return nullptr;
+      return {nullptr, failure};
+    }
+    if (!S_ISREG(info.st_mode)) {
+      ::close(fd);
+      return {nullptr, Failure::not_regular};
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      const Failure failure = errno_failure(errno);
+      ::close(fd);
+      return {nullptr, failure};
     }
     const FileIdentity identity{static_cast<std::uint64_t>(info.st_dev),
                                 static_cast<std::uint64_t>(info.st_ino)};
-    return std::make_unique<PosixInputFile>(fd, identity);
+    return {std::make_unique<PosixInputFile>(fd, identity), Failure::none};
+  }
+
+  std::optional<std::string> host_path(const std::string& path) const override {
+    return map_path(path);
   }
 
   bool entry_exists(const std::string& path) const override {
@@ -332,15 +374,19 @@ class PosixHost final : public Host {
   WriteOutcome replace_file(const std::string& path, const unsigned char* data,
                             std::size_t size) override {
     const auto target = map_path(path);
-    if (!target) return WriteOutcome::open_failed;
+    if (!target) return {WriteStage::open_failed, Failure::not_found, {}};
     std::string temporary;
     const int fd = create_temporary(directory_of(*target), temporary);
-    if (fd < 0) return WriteOutcome::open_failed;
-    const bool written = write_all(fd, data, size) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
+    if (fd < 0) return {WriteStage::open_failed, errno_failure(errno), {}};
+    bool written = write_all(fd, data, size) && ::fsync(fd) == 0;
+    Failure failure = written ? Failure::none : errno_failure(errno);
+    if (::close(fd) != 0 && written) {
+      written = false;
+      failure = errno_failure(errno);
+    }
+    if (!written) {
       ::unlink(temporary.c_str());
-      return WriteOutcome::write_failed;
+      return {WriteStage::write_failed, failure, {}};
     }
     // Neither a directory nor a read-only file (no write permission for
     // anyone, as Wine shows it) is replaced, as on Windows; root could.
@@ -348,13 +394,16 @@ class PosixHost final : public Host {
     if (::stat(target->c_str(), &info) == 0 &&
         (S_ISDIR(info.st_mode) || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)) {
       ::unlink(temporary.c_str());
-      return WriteOutcome::open_failed;
+      return {WriteStage::open_failed,
+              S_ISDIR(info.st_mode) ? Failure::is_directory : Failure::read_only,
+              {}};
     }
     if (::rename(temporary.c_str(), target->c_str()) != 0) {
+      const Failure rename_failure = errno_failure(errno);
       ::unlink(temporary.c_str());
-      return WriteOutcome::open_failed;
+      return {WriteStage::open_failed, rename_failure, {}};
     }
-    return WriteOutcome::written;
+    return {};
   }
 
   [[noreturn]] void exit_process(int status) override {

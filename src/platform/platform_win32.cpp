@@ -16,6 +16,33 @@
 namespace tolv::platform {
 namespace {
 
+Failure error_failure(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_NOT_READY:
+      return Failure::not_found;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return Failure::in_use;
+    case ERROR_ACCESS_DENIED:
+      return Failure::permission_denied;
+    case ERROR_WRITE_PROTECT:
+      return Failure::read_only;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return Failure::disk_full;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return Failure::path_too_long;
+    default:
+      return Failure::other;
+  }
+}
+
 std::optional<std::string> lookup_environment(std::string_view name) {
   // Scanned by hand: GetEnvironmentVariableA cannot tell an empty value from
   // a missing one, and its case folding is not limited to ASCII.
@@ -146,23 +173,27 @@ class Win32Host final : public Host {
     return lookup_environment(name);
   }
 
-  std::unique_ptr<InputFile> open_input(const std::string& path) override {
+  OpenedInput open_input(const std::string& path) override {
     const HANDLE handle = ::CreateFileA(with_backslashes(path).c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    if (handle == INVALID_HANDLE_VALUE) return {nullptr, error_failure(::GetLastError())};
     // Only files on a disk are configuration files: a device such as CON
     // could be read without end.
     BY_HANDLE_FILE_INFORMATION info{};
     if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       ::CloseHandle(handle);
-      return nullptr;
+      return {nullptr, Failure::not_regular};
     }
     const FileIdentity identity{
         info.dwVolumeSerialNumber,
         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-    return std::make_unique<Win32InputFile>(handle, identity);
+    return {std::make_unique<Win32InputFile>(handle, identity), Failure::none};
+  }
+
+  std::optional<std::string> host_path(const std::string& path) const override {
+    return full_path(path);
   }
 
   bool entry_exists(const std::string& path) const override {
@@ -184,15 +215,21 @@ class Win32Host final : public Host {
   WriteOutcome replace_file(const std::string& path, const unsigned char* data,
                             std::size_t size) override {
     const auto target = full_path(path);
-    if (!target) return WriteOutcome::open_failed;
+    if (!target) return {WriteStage::open_failed, Failure::not_found, {}};
     std::string temporary;
     const HANDLE handle = create_temporary(directory_of(*target), temporary);
-    if (handle == INVALID_HANDLE_VALUE) return WriteOutcome::open_failed;
-    const bool written = write_all(handle, data, size) && ::FlushFileBuffers(handle);
-    const bool closed = ::CloseHandle(handle) != 0;
-    if (!written || !closed) {
+    if (handle == INVALID_HANDLE_VALUE) {
+      return {WriteStage::open_failed, error_failure(::GetLastError()), {}};
+    }
+    bool written = write_all(handle, data, size) && ::FlushFileBuffers(handle);
+    Failure failure = written ? Failure::none : error_failure(::GetLastError());
+    if (!::CloseHandle(handle) && written) {
+      written = false;
+      failure = error_failure(::GetLastError());
+    }
+    if (!written) {
       ::DeleteFileA(temporary.c_str());
-      return WriteOutcome::write_failed;
+      return {WriteStage::write_failed, failure, {}};
     }
     // Windows refuses to replace a directory or a read-only file; Wine
     // replaces a read-only file, so both are checked here.
@@ -200,12 +237,20 @@ class Win32Host final : public Host {
     const bool replaceable =
         attributes == INVALID_FILE_ATTRIBUTES ||
         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
-    if (!replaceable || !::MoveFileExA(temporary.c_str(), target->c_str(),
-                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!replaceable) {
       ::DeleteFileA(temporary.c_str());
-      return WriteOutcome::open_failed;
+      return {
+          WriteStage::open_failed,
+          (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Failure::is_directory : Failure::read_only,
+          {}};
     }
-    return WriteOutcome::written;
+    if (!::MoveFileExA(temporary.c_str(), target->c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      const Failure move_failure = error_failure(::GetLastError());
+      ::DeleteFileA(temporary.c_str());
+      return {WriteStage::open_failed, move_failure, {}};
+    }
+    return {};
   }
 
   [[noreturn]] void exit_process(int status) override {

@@ -28,10 +28,10 @@ void check_mail_sys_fields(platform::Host& host, const ControlRecord& record) {
   }
 }
 
-void stop_unless_written(platform::Host& host, WriteResult result, std::string_view open_failed,
-                         std::string_view write_failed) {
-  if (result == WriteResult::open_failed) fatal_error(host, open_failed);
-  if (result == WriteResult::write_failed) fatal_error(host, write_failed);
+void stop_unless_written(platform::Host& host, const platform::WriteOutcome& result,
+                         std::string_view open_failed, std::string_view write_failed) {
+  if (result.stage == platform::WriteStage::open_failed) fatal_error(host, open_failed);
+  if (result.stage == platform::WriteStage::write_failed) fatal_error(host, write_failed);
 }
 
 void convert(platform::Host& host) {

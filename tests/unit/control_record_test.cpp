@@ -98,19 +98,20 @@ TEST(ControlRecord, WriteControlFile) {
     ConversionState state;
     state.config_dir = c.config_dir;
     const ControlRecord record = complete_record();
-    ASSERT_EQ(write_control_file(host, record, state), WriteResult::written);
+    ASSERT_EQ(write_control_file(host, record, state).stage, platform::WriteStage::written);
     const ControlImage image = encode_control_record(record);
     EXPECT_EQ(host.file(c.path), std::string(image.begin(), image.end()));
     EXPECT_EQ(host.out,
               "Version 16 Control file successfully written\r\n"
               "vQLT 1.30 or above is required to use it\r\n\r\n");
   }
-  for (auto outcome : {platform::WriteOutcome::open_failed, platform::WriteOutcome::write_failed}) {
+  for (auto stage : {platform::WriteStage::open_failed, platform::WriteStage::write_failed}) {
     testing::FakeHost host;
-    host.fail_writes("Tolvane.Prm", outcome);
-    const WriteResult result = write_control_file(host, complete_record(), ConversionState{});
-    EXPECT_EQ(result, outcome == platform::WriteOutcome::open_failed ? WriteResult::open_failed
-                                                                     : WriteResult::write_failed);
+    host.fail_writes("Tolvane.Prm", stage, platform::Failure::disk_full);
+    const platform::WriteOutcome result =
+        write_control_file(host, complete_record(), ConversionState{});
+    EXPECT_EQ(result.stage, stage);
+    EXPECT_EQ(result.failure, platform::Failure::disk_full);
     EXPECT_EQ(host.out, "") << "no success lines after a failure";
   }
 }

@@ -88,33 +88,33 @@ TEST(ConversionRun, NothingToReadStopsIncomplete) {
 }
 
 TEST(ConversionRun, ErrorStops) {
-  using platform::WriteOutcome;
+  using platform::WriteStage;
   const struct {
     const char* name;
     std::string extra_config;
     const char* failing_file;
-    WriteOutcome outcome;
+    WriteStage outcome;
     const char* message;
     bool prm_written;
     bool mail_sys_written;
   } cases[] = {
-      {"prm open", "", "Tolvane.Prm", WriteOutcome::open_failed, "Unable to open TOLVANE.PRM",
-       false, false},
-      {"prm write", "", "Tolvane.Prm", WriteOutcome::write_failed,
-       "Could not write control file data to TOLVANE.PRM", false, false},
-      {"mail.sys open", "", "Mail.Sys", WriteOutcome::open_failed, "Could not open MAIL.SYS", true,
+      {"prm open", "", "Tolvane.Prm", WriteStage::open_failed, "Unable to open TOLVANE.PRM", false,
        false},
-      {"mail.sys write", "", "Mail.Sys", WriteOutcome::write_failed,
+      {"prm write", "", "Tolvane.Prm", WriteStage::write_failed,
+       "Could not write control file data to TOLVANE.PRM", false, false},
+      {"mail.sys open", "", "Mail.Sys", WriteStage::open_failed, "Could not open MAIL.SYS", true,
+       false},
+      {"mail.sys write", "", "Mail.Sys", WriteStage::write_failed,
        "Unable to write data to MAIL.SYS", true, false},
       // M:\ and 76 letters and the appended backslash: 80 characters.
       {"netmail too long", "NetMail M:\\" + std::string(76, 'a') + "\n", nullptr,
-       WriteOutcome::written, "Net Mailpath is too long for MAIL.SYS (79 characters at most)",
-       false, false},
+       WriteStage::written, "Net Mailpath is too long for MAIL.SYS (79 characters at most)", false,
+       false},
       {"netfile too long", "NetFile M:\\" + std::string(76, 'a') + "\n", nullptr,
-       WriteOutcome::written, "Net Filepath is too long for MAIL.SYS (79 characters at most)",
-       false, false},
+       WriteStage::written, "Net Filepath is too long for MAIL.SYS (79 characters at most)", false,
+       false},
       {"79 characters fit", "NetMail M:\\" + std::string(75, 'a') + "\n", "Mail.Sys",
-       WriteOutcome::write_failed, "Unable to write data to MAIL.SYS", true, false},
+       WriteStage::write_failed, "Unable to write data to MAIL.SYS", true, false},
   };
   for (const auto& c : cases) {
     RunFixture f;
@@ -133,9 +133,7 @@ TEST(ConversionRun, ErrorStops) {
 
 TEST(ConversionRun, StorageThatCannotBeAllocatedStopsTheRun) {
   struct StarvedHost : testing::FakeHost {
-    std::unique_ptr<platform::InputFile> open_input(const std::string&) override {
-      throw std::bad_alloc();
-    }
+    platform::OpenedInput open_input(const std::string&) override { throw std::bad_alloc(); }
   };
   StarvedHost host;
   int status = -1;

@@ -68,8 +68,9 @@ void FakeHost::add_drive(char letter) { drives_.insert(platform::ascii_lower(let
 void FakeHost::set_env(const std::string& name, const std::string& value) {
   env_.emplace_back(name, value);
 }
-void FakeHost::fail_writes(const std::string& path, platform::WriteOutcome outcome) {
-  failing_writes_[key(path)] = outcome;
+void FakeHost::fail_writes(const std::string& path, platform::WriteStage stage,
+                           platform::Failure failure) {
+  failing_writes_[key(path)] = platform::WriteOutcome{stage, failure, {}};
 }
 
 bool FakeHost::has_file(const std::string& path) const { return files_.count(key(path)) != 0; }
@@ -86,12 +87,18 @@ std::optional<std::string> FakeHost::environment(std::string_view name) const {
   return std::nullopt;
 }
 
-std::unique_ptr<platform::InputFile> FakeHost::open_input(const std::string& path) {
+platform::OpenedInput FakeHost::open_input(const std::string& path) {
   opened.push_back(path);
   const auto found = files_.find(key(path));
-  if (found == files_.end()) return nullptr;
-  return std::make_unique<StringInput>(found->second, file_ids_.at(found->first));
+  if (found == files_.end()) {
+    return {nullptr, directories_.count(key(path)) != 0 ? platform::Failure::not_regular
+                                                        : platform::Failure::not_found};
+  }
+  return {std::make_unique<StringInput>(found->second, file_ids_.at(found->first)),
+          platform::Failure::none};
 }
+
+std::optional<std::string> FakeHost::host_path(const std::string& path) const { return key(path); }
 
 bool FakeHost::entry_exists(const std::string& path) const {
   return files_.count(key(path)) != 0 || directories_.count(key(path)) != 0;
@@ -110,7 +117,7 @@ platform::WriteOutcome FakeHost::replace_file(const std::string& path, const uns
   const auto failing = failing_writes_.find(key(path));
   if (failing != failing_writes_.end()) return failing->second;
   add_file(path, std::string(reinterpret_cast<const char*>(data), size));
-  return platform::WriteOutcome::written;
+  return {};
 }
 
 void FakeHost::exit_process(int status) { throw ProcessExit{status}; }

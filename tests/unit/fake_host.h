@@ -25,7 +25,8 @@ class FakeHost : public platform::Host {
   void add_drive(char letter);
   void set_env(const std::string& name, const std::string& value);
   // Every later write of this file fails this way.
-  void fail_writes(const std::string& path, platform::WriteOutcome outcome);
+  void fail_writes(const std::string& path, platform::WriteStage stage,
+                   platform::Failure failure = platform::Failure::other);
 
   bool has_file(const std::string& path) const;
   std::string file(const std::string& path) const;
@@ -36,7 +37,8 @@ class FakeHost : public platform::Host {
 
   void write_console(platform::Stream stream, std::string_view bytes) override;
   std::optional<std::string> environment(std::string_view name) const override;
-  std::unique_ptr<platform::InputFile> open_input(const std::string& path) override;
+  platform::OpenedInput open_input(const std::string& path) override;
+  std::optional<std::string> host_path(const std::string& path) const override;
   bool entry_exists(const std::string& path) const override;
   bool is_directory(const std::string& path) const override;
   bool drive_exists(char letter) const override;

@@ -65,7 +65,7 @@ TEST(MailSysRecord, WriteMailSys) {
   control.netfile_path = "M:\\In\\";
   ConversionState state;
   state.config_dir = "M:\\Zido\\";
-  ASSERT_EQ(write_mail_sys(host, control, state), WriteResult::written);
+  ASSERT_EQ(write_mail_sys(host, control, state).stage, platform::WriteStage::written);
   EXPECT_EQ(host.file("M:\\Zido\\Mail.Sys").size(), 174u);
   EXPECT_EQ(host.out, "MAIL.SYS file successfully written\r\n");
 }
