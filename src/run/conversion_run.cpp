@@ -5,9 +5,9 @@
 #include <string>
 
 #include "config/config_reader.h"
+#include "output/control_record.h"
 #include "output/mail_sys_record.h"
 #include "platform/console.h"
-#include "run/path_text.h"
 
 namespace tolv {
 
@@ -60,12 +60,6 @@ void fatal_error(platform::Host& host, std::string_view message) {
   platform::print_out(host, "\r\n" + std::string(message) + "\n");
   host.exit_process(kExitError);
   std::abort();  // exit_process does not return; the compiler cannot see through the call
-}
-
-void choose_config_dir(platform::Host& host, ConversionState& state) {
-  std::optional<std::string> value = host.environment("TOLVANE");
-  if (!value || host.entry_exists("Tolvane.Cfg")) return;
-  state.config_dir = std::move(add_trailing_separator(*value));
 }
 
 void print_summary(platform::Host& host, const ControlRecord& record) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fake_host.h"
+#include "output/control_record.h"
+#include "platform/path_syntax.h"
 
 namespace tolv {
 namespace {
@@ -17,31 +19,93 @@ struct ReaderFixture {
   }
 };
 
-TEST(FindKeyword, MatchesTheStartIgnoringCase) {
+std::string_view keyword_name(const Keyword* keyword) {
+  return keyword != nullptr ? keyword->name : std::string_view("(none)");
+}
+
+// Each case: the line, the keyword find_keyword must give (nullptr for none)
+// and whether the prefix filter hands the line out.
+TEST(FindKeyword, MatchesTheStartIgnoringCaseAndTheFilterAgrees) {
   const struct {
-    const char* line;
-    int keyword;
+    std::string line;
+    const char* keyword;
+    bool filtered_in;
   } cases[] = {
-      {"Zone 2", kZone},
-      {"system My BBS", kSystem},
-      {"SYSOP Jim", kSysop},
-      {"SystemOperator Jim", kSystem},
-      {"Addresses 1:2/3", kAddress},
-      {"Address1:2/3", kAddress},
-      {"privatenet 5", kPrivateNet},
-      {"NetMail x", kNetMail},
-      {"NetFile x", kNetFile},
-      {"Hold x", kHold},
-      {"Include x", kInclude},
-      {"Boss 1/2", kBoss},
-      {"Point 1:2/3.4", kPoint},
-      {"Aka 1:2/3", kAka},
-      {"  System indented", -1},
-      {"Sys", -1},
-      {"Baud 38400", -1},
-      {"", -1},
+      {"Zone 2", "Zone", true},
+      {"system My BBS", "System", true},
+      {"SYSOP Jim", "Sysop", true},
+      {"SystemOperator Jim", "System", true},
+      {"Addresses 1:2/3", "Address", true},
+      {"Address1:2/3", "Address", true},
+      {"privatenet 5", "PrivateNet", true},
+      {"NetMail x", "NetMail", true},
+      {"nEtFiLe x", "NetFile", true},
+      {"Hold x", "Hold", true},
+      {"Include x", "Include", true},
+      {"Boss 1/2", "Boss", true},
+      {"Point 1:2/3.4", "Point", true},
+      {"Aka 1:2/3", "Aka", true},
+      {"AKA", "Aka", true},
+      {"Aka", "Aka", true},
+      {std::string("Aka\0x", 5), "Aka", true},
+      // Near misses: the matcher turns them away, and the filter may or may
+      // not, on their first four bytes.
+      {"  System indented", nullptr, false},
+      {"\tSysop tabbed", nullptr, false},
+      {"Sys", nullptr, true},
+      {"Syst", nullptr, true},
+      {"Systen x", nullptr, true},
+      {"NetMial x", nullptr, true},
+      {"Ak", nullptr, true},
+      {"Akb 1:2/3", nullptr, false},
+      {"Adress 1:2/3", nullptr, false},
+      {"Zon", nullptr, true},
+      {"Zonk 1", nullptr, false},
+      {"Privat", nullptr, true},
+      {"Priv", nullptr, true},
+      {"Pont 1:2/3", nullptr, false},
+      {"Hol", nullptr, true},
+      {"Incl", nullptr, true},
+      {"Bos", nullptr, true},
+      {"Baud 38400", nullptr, false},
+      {"XSystem B", nullptr, false},
+      {"@one 1", nullptr, false},  // '@' | 0x20 is '`', not a letter
+      {";System x", nullptr, false},
+      {"%System x", nullptr, false},
+      {"", nullptr, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(find_keyword(c.line), c.keyword) << c.line;
+  for (const auto& c : cases) {
+    const Keyword* keyword = find_keyword(c.line);
+    EXPECT_EQ(keyword_name(keyword), c.keyword ? std::string_view(c.keyword) : "(none)") << c.line;
+    EXPECT_EQ(may_start_with_keyword(c.line.data(), c.line.size()), c.filtered_in) << c.line;
+  }
+}
+
+// Every spelling of every keyword, in any letter case and with any tail,
+// must get past the filter, whatever bytes follow the line in the buffer.
+TEST(FindKeyword, TheFilterLetsThroughEveryLineTheMatcherAccepts) {
+  const std::string tails[] = {
+      "", " value", "\n", "\r\n", "x", std::string("\0", 1), "\x1a", std::string(300, 'y')};
+  const std::string after_line[] = {"", "\nZone 1\n", std::string("\0\0\0\0", 4), "\xff\xff"};
+  for (const Keyword& keyword : keyword_table()) {
+    const std::size_t length = keyword.name.size();
+    ASSERT_LT(length, 16u) << keyword.name;
+    for (unsigned cases = 0; cases < (1u << length); ++cases) {
+      std::string name(keyword.name);
+      for (std::size_t i = 0; i < length; ++i) {
+        name[i] =
+            (cases >> i) & 1u ? platform::ascii_upper(name[i]) : platform::ascii_lower(name[i]);
+      }
+      for (const std::string& tail : tails) {
+        for (const std::string& after : after_line) {
+          const std::string line = name + tail;
+          ASSERT_EQ(find_keyword(line), &keyword) << line;
+          const std::string buffer = line + after;
+          EXPECT_TRUE(may_start_with_keyword(buffer.data(), buffer.size())) << line;
+        }
+      }
+    }
+  }
 }
 
 TEST(ConfigReader, TextSettings) {
