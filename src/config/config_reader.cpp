@@ -151,6 +151,10 @@ class Reader {
         if (include) passed_over(name, path, IncludeSkip::not_found, opened.failure);
       } else if (opened.failure == platform::Failure::not_regular) {
         if (include) passed_over(name, path, IncludeSkip::not_regular, opened.failure);
+      } else {
+        // It exists but cannot be read: its settings would go missing from
+        // files reported as good.
+        stop_ = ReadStop{"Unable to read " + path, opened.failure};
       }
       return;
     }
@@ -172,6 +176,9 @@ class Reader {
       read_lines(lines, any_line);
     }
     chain_.pop_back();
+    if (lines.failed() && !stop_) {
+      stop_ = ReadStop{"Unable to read " + path, platform::Failure::read_error};
+    }
     observer_.file_finished(path, lines.line_number());
   }
 

@@ -32,7 +32,10 @@ void convert(platform::Host& host) {
   ConversionState state;
   init_control_record(record);
   ReaderObserver quiet;
-  read_configuration(host, record, state, quiet, LineFilter::keyword_lines);
+  if (const ReadResult stop =
+          read_configuration(host, record, state, quiet, LineFilter::keyword_lines)) {
+    fatal_error(host, stop->message, stop->failure);
+  }
   finish_control_record(record, state);
   print_summary(host, record);
   if (const std::optional<std::string_view> stop = stop_before_writing(record, state)) {
@@ -47,8 +50,12 @@ void convert(platform::Host& host) {
 
 }  // namespace
 
-void fatal_error(platform::Host& host, std::string_view message) {
-  platform::print_out(host, "\r\n" + std::string(message) + "\n");
+void fatal_error(platform::Host& host, std::string_view message, platform::Failure reason) {
+  std::string text = "\r\n" + std::string(message) + "\n";
+  if (reason != platform::Failure::none) {
+    text += "  " + std::string(platform::failure_text(reason)) + "\n";
+  }
+  platform::print_out(host, text);
   host.exit_process(kExitError);
   std::abort();  // exit_process does not return; the compiler cannot see through the call
 }

@@ -26,6 +26,7 @@ SUMMARY = summary("Fault Test", "Jane Sysop", ["2:250/301.0"],
                   "Mail\\Netmail\\", "Mail\\Inbound\\")
 OLD_PRM = b"an older Tolvane.Prm that a failed run must leave alone\n" * 3
 OLD_MAIL_SYS = b"an older Mail.Sys\n"
+DIRECTORY_INCLUDE = "NetMail mail\\netmail\nNetFile mail\\inbound\nHold mail\\outbound\n"
 
 OPEN_PRM = "Unable to open TOLVANE.PRM"
 WRITE_PRM = "Could not write control file data to TOLVANE.PRM"
@@ -186,16 +187,72 @@ TAKEN_BY_DIRECTORY = [
     ),
 ]
 
-# The directories come from the Include; when it cannot be read it is passed
-# over in silence and the setup is incomplete. Permission bits do not stop
-# root, so the Include names things that no one can read as a text file.
+# The directories come from the Include; when it is not there or is no
+# regular file it is passed over in silence and the setup is incomplete.
 UNREADABLE_INCLUDE = [
     ("names_a_directory", {"dirs": ["Dirs.Inc"]}),
     ("names_a_fifo", {"setup": fifo("Dirs.Inc")}),
     ("names_a_device", {"setup": symlink("Dirs.Inc", "/dev/zero")}),
-    ("whose_reads_fail", {"setup": symlink("Dirs.Inc", "/proc/self/mem")}),
     ("dangling_link", {"setup": symlink("Dirs.Inc", "gone/Dirs.Inc")}),
 ]
+
+NOBODY = 65534
+
+
+def readable_by_nobody(relative, mode):
+    """setup: the scratch tree belongs to the unprivileged user, and
+    `relative` gets `mode`."""
+    def setup(root):
+        os.chmod(os.path.dirname(root), 0o755)
+        if os.geteuid() == 0:
+            for directory, _, names in os.walk(root):
+                for name in [directory] + [os.path.join(directory, n) for n in names]:
+                    os.lchown(name, NOBODY, NOBODY)
+        os.chmod(os.path.join(root, relative), mode)
+    return setup
+
+
+def as_nobody():
+    """preexec: root gives up its privileges, which would read any file."""
+    if os.geteuid() == 0:
+        os.setgroups([])
+        os.setgid(NOBODY)
+        os.setuid(NOBODY)
+
+
+WINE_AS_NOBODY = ("the Wine server shared by the cases runs as the test's user, and a program "
+                  "of another user cannot use it")
+
+# An Include that exists but cannot be read stops the run before anything is
+# written: its settings would otherwise be missing from files reported as
+# good.
+STOPPING_INCLUDE = [
+    ("without_read_permission",
+     {"files": {"Dirs.Inc": DIRECTORY_INCLUDE},
+      "setup": readable_by_nobody("Dirs.Inc", 0o000), "preexec": as_nobody,
+      "skip_on": {"wine": WINE_AS_NOBODY}},
+     "permission denied"),
+    ("whose_reads_fail", {"setup": symlink("Dirs.Inc", "/proc/self/mem")},
+     "it could not be read to its end"),
+]
+
+
+def stopping_include_case(label, how, reason):
+    return Case(
+        name="faults.include_that_cannot_be_read_" + label,
+        files=dict({"Tolvane.Cfg": "System Fault Test\nSysop  Jane Sysop\n"
+                                   "Address 2:250/301\nInclude Dirs.Inc\n",
+                    "Tolvane.Prm": OLD_PRM, "Mail.Sys": OLD_MAIL_SYS}, **how.get("files", {})),
+        dirs=DIRECTORIES,
+        setup=how.get("setup"),
+        preexec=how.get("preexec"),
+        skip_on=how.get("skip_on", {}),
+        stdout=error_stop("Unable to read Dirs.Inc", reason),
+        status=1,
+        check=all_of(unchanged("Tolvane.Prm", OLD_PRM), unchanged("Mail.Sys", OLD_MAIL_SYS),
+                     no_temporary()),
+        timeout=20.0,
+    )
 
 
 def unreadable_include_case(label, how):
@@ -239,4 +296,5 @@ def missing_config_dir_case(label, value, drives):
 
 CASES = (FULL_DISK + TAKEN_BY_DIRECTORY
          + [unreadable_include_case(label, how) for label, how in UNREADABLE_INCLUDE]
+         + [stopping_include_case(*row) for row in STOPPING_INCLUDE]
          + [missing_config_dir_case(*row) for row in MISSING_CONFIG_DIR])

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "config/config_reader.h"
 #include "fake_host.h"
 
@@ -129,6 +132,96 @@ TEST(ConversionRun, ErrorStops) {
     EXPECT_EQ(f.host.out.substr(f.host.out.size() - expected_end.size()), expected_end) << c.name;
     EXPECT_EQ(f.host.has_file("Tolvane.Prm"), c.prm_written) << c.name;
     EXPECT_EQ(f.host.has_file("Mail.Sys"), c.mail_sys_written) << c.name;
+  }
+}
+
+// A file whose reads fail once `good` bytes have been read.
+class FailingInput : public platform::InputFile {
+ public:
+  FailingInput(std::string content, std::size_t good) : content_(std::move(content)), good_(good) {}
+  std::ptrdiff_t read(char* buffer, std::size_t size) override {
+    if (pos_ >= good_) return -1;
+    const std::size_t n = std::min({size, good_ - pos_, content_.size() - pos_});
+    content_.copy(buffer, n, pos_);
+    pos_ += n;
+    return static_cast<std::ptrdiff_t>(n);
+  }
+  platform::FileIdentity identity() const override { return {9, 9}; }
+
+ private:
+  std::string content_;
+  std::size_t good_;
+  std::size_t pos_ = 0;
+};
+
+// One input that cannot be opened for the given reason, or, with
+// Failure::read_error, whose reads fail after its first line.
+struct UnreadableInputHost : testing::FakeHost {
+  std::string unreadable;
+  platform::Failure failure = platform::Failure::none;
+  platform::OpenedInput open_input(const std::string& path) override {
+    if (path != unreadable) return FakeHost::open_input(path);
+    opened.push_back(path);
+    if (failure != platform::Failure::read_error) return {nullptr, failure};
+    return {std::make_unique<FailingInput>("Aka 3:4/5\nSysop Late\n", 10), platform::Failure::none};
+  }
+};
+
+TEST(ConversionRun, AnInputThatExistsButCannotBeReadStopsTheRun) {
+  using platform::Failure;
+  const std::string complete_with_include = std::string(kCompleteConfig) + "Include Points.Inc\n";
+  const struct {
+    const char* name;
+    const char* tolvane;  // TOLVANE, or nullptr
+    std::string cfg;
+    const char* unreadable;
+    Failure failure;
+    std::string out;  // nullptr-like empty: the run completes
+  } cases[] = {
+      {"include without permission", nullptr, complete_with_include, "Points.Inc",
+       Failure::permission_denied, "\r\r\nUnable to read Points.Inc\r\n  permission denied\r\n"},
+      {"event file in use", nullptr, kCompleteConfig, "Tolvane.Evt", Failure::in_use,
+       "\r\r\nUnable to read Tolvane.Evt\r\n  the file is in use by another program\r\n"},
+      {"read error in the middle", nullptr, complete_with_include, "Points.Inc",
+       Failure::read_error,
+       "\r\r\nUnable to read Points.Inc\r\n  it could not be read to its end\r\n"},
+      {"configuration file, named with its prefix", "m:\\zido", kCompleteConfig,
+       "M:\\Zido\\Tolvane.Cfg", Failure::other,
+       "\r\r\nUnable to read M:\\Zido\\Tolvane.Cfg\r\n  the system reported an error\r\n"},
+      {"absolute include, named as written", "m:\\zido",
+       std::string(kCompleteConfig) + "Include M:\\Abs.Inc\n", "M:\\Abs.Inc",
+       Failure::path_too_long, "\r\r\nUnable to read M:\\Abs.Inc\r\n  the path is too long\r\n"},
+      {"missing include is passed over", nullptr, complete_with_include, "Points.Inc",
+       Failure::not_found, ""},
+      {"include of a directory is passed over", nullptr, complete_with_include, "Points.Inc",
+       Failure::not_regular, ""},
+  };
+  for (const auto& c : cases) {
+    UnreadableInputHost host;
+    host.add_drive('M');
+    for (const char* dir : {"M:\\Mail", "M:\\In", "M:\\Hold", "M:\\Zido"}) host.add_directory(dir);
+    if (c.tolvane) host.set_env("TOLVANE", c.tolvane);
+    host.add_file(c.tolvane ? "M:\\Zido\\Tolvane.Cfg" : "Tolvane.Cfg", c.cfg);
+    host.unreadable = c.unreadable;
+    host.failure = c.failure;
+    int status = -1;
+    try {
+      run_conversion(host);
+    } catch (const testing::ProcessExit& exit) {
+      status = exit.status;
+    }
+    const std::string prm = c.tolvane ? "M:\\Zido\\Tolvane.Prm" : "Tolvane.Prm";
+    if (c.out.empty()) {
+      EXPECT_EQ(status, 0) << c.name;
+      EXPECT_TRUE(host.has_file(prm)) << c.name;
+      continue;
+    }
+    EXPECT_EQ(status, 1) << c.name;
+    EXPECT_EQ(host.out, c.out) << c.name;
+    EXPECT_EQ(host.err, kBanner) << c.name;
+    EXPECT_FALSE(host.has_file(prm)) << c.name;
+    // Nothing after the unreadable file is read.
+    EXPECT_EQ(host.opened.back(), c.unreadable) << c.name;
   }
 }
 
