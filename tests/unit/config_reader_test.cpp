@@ -209,6 +209,10 @@ std::string reading_outcome(const testing::FakeHost& host, const ControlRecord& 
   return outcome;
 }
 
+const char kNulLinesText[] =
+    "Sysop Jo\0hn\n\0System Hidden\nSy\0stem X\nAka\0 1:2/3\nAddress 1:2/\0003\n";
+const std::string kNulLines(kNulLinesText, sizeof kNulLinesText - 1);
+
 TEST(ConfigReader, BothLineFiltersGiveTheSameSettings) {
   using Files = std::vector<std::pair<std::string, std::string>>;
   const std::string long_line = "System " + std::string(247, 'x') + "Sysop Hidden\n";
@@ -225,11 +229,7 @@ TEST(ConfigReader, BothLineFiltersGiveTheSameSettings) {
       {"long lines",
        {{"Tolvane.Cfg", long_line + std::string(254, 'S') + "\nSystem " + std::string(247, 'y') +
                             "\r\nSysop " + std::string(400, 'z') + "\nZone 3\n"}}},
-      {"nul bytes",
-       {{"Tolvane.Cfg", std::string("Sysop Jo\0hn\n\0System Hidden\nSy\0stem X\nAka\0 1:2/3\n"
-                                    "Address 1:2/\0"
-                                    "3\n",
-                                    70)}}},
+      {"nul bytes", {{"Tolvane.Cfg", kNulLines}}},
       {"line ends and ctrl-z",
        {{"Tolvane.Cfg", "System A\rB\r\nSysop C\r\r\nHold M:\\Mail\r\nZone 4\x1aSystem Late\n"}}},
       {"includes, loops and missing files",
