@@ -22,8 +22,12 @@ void print_banner(platform::Host& host) {
 
 void stop_unless_written(platform::Host& host, const platform::WriteOutcome& result,
                          std::string_view open_failed, std::string_view write_failed) {
-  if (result.stage == platform::WriteStage::open_failed) fatal_error(host, open_failed);
-  if (result.stage == platform::WriteStage::write_failed) fatal_error(host, write_failed);
+  if (result.stage == platform::WriteStage::open_failed) {
+    fatal_error(host, open_failed, result.failure);
+  }
+  if (result.stage == platform::WriteStage::write_failed) {
+    fatal_error(host, write_failed, result.failure);
+  }
 }
 
 void convert(platform::Host& host) {

@@ -32,6 +32,9 @@ OPEN_PRM = "Unable to open TOLVANE.PRM"
 WRITE_PRM = "Could not write control file data to TOLVANE.PRM"
 OPEN_MAIL_SYS = "Could not open MAIL.SYS"
 WRITE_MAIL_SYS = "Unable to write data to MAIL.SYS"
+# The reasons that follow them.
+DISK_FULL = "the disk is full"
+IS_DIRECTORY = "it is a directory"
 
 # Between the sizes of Mail.Sys (174 bytes) and Tolvane.Prm (765 bytes).
 FILE_SIZE_LIMIT = 400
@@ -134,7 +137,7 @@ FULL_DISK = [
         files={"Tolvane.Cfg": CONFIG, "Tolvane.Prm": OLD_PRM, "Mail.Sys": OLD_MAIL_SYS},
         dirs=DIRECTORIES,
         preexec=file_size_limit(FILE_SIZE_LIMIT),
-        stdout=SUMMARY + error_stop(WRITE_PRM),
+        stdout=SUMMARY + error_stop(WRITE_PRM, DISK_FULL),
         status=1,
         check=all_of(unchanged("Tolvane.Prm", OLD_PRM), unchanged("Mail.Sys", OLD_MAIL_SYS),
                      no_temporary()),
@@ -147,7 +150,7 @@ FULL_DISK = [
         dirs=DIRECTORIES,
         setup=small_disk("disk", {"Tolvane.Cfg": CONFIG, "Mail.Sys": OLD_MAIL_SYS}),
         skip_on={"wine": WINE_SMALL_DISK},
-        stdout=SUMMARY + PRM_SUCCESS + error_stop(WRITE_MAIL_SYS),
+        stdout=SUMMARY + PRM_SUCCESS + error_stop(WRITE_MAIL_SYS, DISK_FULL),
         status=1,
         check=all_of(new_prm("disk/Tolvane.Prm"), unchanged("disk/Mail.Sys", OLD_MAIL_SYS),
                      no_temporary("disk")),
@@ -159,7 +162,7 @@ FULL_DISK = [
         # Two pages: Tolvane.Cfg and the older Tolvane.Prm.
         setup=small_disk("disk", {"Tolvane.Cfg": CONFIG, "Tolvane.Prm": OLD_PRM}, "size=8k"),
         skip_on={"wine": WINE_SMALL_DISK},
-        stdout=SUMMARY + error_stop(WRITE_PRM),
+        stdout=SUMMARY + error_stop(WRITE_PRM, DISK_FULL),
         status=1,
         check=all_of(unchanged("disk/Tolvane.Prm", OLD_PRM), no_temporary("disk")),
     ),
@@ -171,7 +174,7 @@ TAKEN_BY_DIRECTORY = [
         files={"Tolvane.Cfg": CONFIG, "Tolvane.Prm/inside": "kept\n",
                "Mail.Sys": OLD_MAIL_SYS},
         dirs=DIRECTORIES,
-        stdout=SUMMARY + error_stop(OPEN_PRM),
+        stdout=SUMMARY + error_stop(OPEN_PRM, IS_DIRECTORY),
         status=1,
         check=all_of(unchanged("Tolvane.Prm", None), unchanged("Tolvane.Prm/inside", b"kept\n"),
                      unchanged("Mail.Sys", OLD_MAIL_SYS), no_temporary()),
@@ -180,7 +183,7 @@ TAKEN_BY_DIRECTORY = [
         name="faults.mail_sys_is_a_directory",
         files={"Tolvane.Cfg": CONFIG, "Tolvane.Prm": OLD_PRM, "MAIL.SYS/inside": "kept\n"},
         dirs=DIRECTORIES,
-        stdout=SUMMARY + PRM_SUCCESS + error_stop(OPEN_MAIL_SYS),
+        stdout=SUMMARY + PRM_SUCCESS + error_stop(OPEN_MAIL_SYS, IS_DIRECTORY),
         status=1,
         check=all_of(new_prm(), unchanged("MAIL.SYS", None),
                      unchanged("MAIL.SYS/inside", b"kept\n"), no_temporary()),
