@@ -158,6 +158,13 @@ class Reader {
       }
       return;
     }
+    if (include && files_opened_ >= kMaxFilesPerRun) {
+      stop_ = ReadStop{"Too many files read: Include " + name + " would open more than " +
+                           std::to_string(kMaxFilesPerRun) + " files in one run",
+                       platform::Failure::none};
+      return;
+    }
+    ++files_opened_;
     platform::InputFile* const file = opened.file.get();
     const platform::FileIdentity identity = file->identity();
     for (const platform::FileIdentity& open : chain_) {
@@ -215,6 +222,8 @@ class Reader {
   KeywordContext context_;
   // Files being read, outermost first, to tell an Include loop.
   std::vector<platform::FileIdentity> chain_;
+  // Files opened in this run, Includes passed over as loops among them.
+  std::size_t files_opened_ = 0;
   ReadResult stop_;
 };
 
