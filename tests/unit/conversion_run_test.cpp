@@ -164,19 +164,17 @@ TEST(ConversionRun, ATemporaryFileLeftBehindIsNamedBeforeTheFilesOutcome) {
   const struct {
     const char* name;
     const char* leaving;
-    WriteOutcome outcome;
+    WriteStage stage;
+    Failure failure;
+    const char* leftover;
     std::string out;
     int status;
   } cases[] = {
-      {"written all the same",
-       "Tolvane.Prm",
-       {WriteStage::written, Failure::none, ".tolvctl-1.tmp"},
+      {"written all the same", "Tolvane.Prm", WriteStage::written, Failure::none, ".tolvctl-1.tmp",
        summary + "Could not remove the temporary file .tolvctl-1.tmp\r\n" + prm_success +
            "MAIL.SYS file successfully written\r\n",
        0},
-      {"not replaced",
-       "Mail.Sys",
-       {WriteStage::open_failed, Failure::in_use, ".tolvctl-2.tmp"},
+      {"not replaced", "Mail.Sys", WriteStage::open_failed, Failure::in_use, ".tolvctl-2.tmp",
        summary + prm_success + "Could not remove the temporary file .tolvctl-2.tmp\r\n" +
            "\r\r\nCould not open MAIL.SYS\r\n  the file is in use by another program\r\n",
        1},
@@ -184,7 +182,7 @@ TEST(ConversionRun, ATemporaryFileLeftBehindIsNamedBeforeTheFilesOutcome) {
   for (const auto& c : cases) {
     LeavingHost host;
     host.leaving = c.leaving;
-    host.outcome = c.outcome;
+    host.outcome = WriteOutcome{c.stage, c.failure, c.leftover};
     host.add_drive('M');
     for (const char* dir : {"M:\\Mail", "M:\\In", "M:\\Hold"}) host.add_directory(dir);
     host.add_file("Tolvane.Cfg", kCompleteConfig);
