@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "config/config_reader.h"
+#include "failing_allocation.h"
 #include "fake_host.h"
 
 namespace tolv {
@@ -297,6 +298,31 @@ TEST(ConversionRun, StorageThatCannotBeAllocatedStopsTheRun) {
     run_conversion(host);
   } catch (const testing::ProcessExit& exit) {
     status = exit.status;
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(host.out, "\r\r\nNot enough memory to go on with the conversion\r\n");
+}
+
+TEST(ConversionRun, TheOutOfMemoryStopAllocatesNothing) {
+  // From the first failure on, every allocation fails: the message must
+  // still come out whole, and the run end with the error status.
+  struct StarvingHost : testing::FakeHost {
+    platform::OpenedInput open_input(const std::string&) override {
+      testing::fail_allocations = true;
+      throw std::bad_alloc();
+    }
+  };
+  StarvingHost host;
+  host.out.reserve(4096);  // its own writes must not allocate either
+  int status = -1;
+  try {
+    run_conversion(host);
+  } catch (const testing::ProcessExit& exit) {
+    testing::fail_allocations = false;
+    status = exit.status;
+  } catch (...) {
+    testing::fail_allocations = false;
+    ADD_FAILURE() << "the out-of-memory stop let an exception out";
   }
   EXPECT_EQ(status, 1);
   EXPECT_EQ(host.out, "\r\r\nNot enough memory to go on with the conversion\r\n");
