@@ -1,0 +1,167 @@
+#include "platform/drive_map.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/path_syntax.h"
+
+namespace tolv::platform {
+namespace {
+
+bool host_entry_exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string join(const std::string& base, std::string_view name) {
+  std::string result = base;
+  if (result.empty() || result.back() != '/') result.push_back('/');
+  result.append(name);
+  return result;
+}
+
+// The entry of `directory` spelled `name`: exact spelling first, otherwise
+// the first match ignoring ASCII case in byte order, otherwise `name` itself
+// (a file about to be created keeps the spelling it was given).
+std::string find_component(const std::string& directory, std::string_view name) {
+  std::string exact = join(directory, name);
+  if (host_entry_exists(exact)) return exact;
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return exact;
+  std::string best;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view candidate(entry->d_name);
+    if (candidate == "." || candidate == "..") continue;
+    if (!equal_ignoring_ascii_case(candidate, name)) continue;
+    if (best.empty() || candidate < best) best = std::string(candidate);
+  }
+  ::closedir(dir);
+  return best.empty() ? exact : join(directory, best);
+}
+
+// Trailing periods and blanks of the last component are not part of the
+// name, nor is one trailing period of any other component, as in Win32
+// path normalisation.
+void trim_components(std::vector<std::string>& components, bool ends_in_separator) {
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    std::string& part = components[i];
+    if (part == "..") continue;
+    if (i + 1 == components.size() && !ends_in_separator) {
+      while (!part.empty() && (part.back() == ' ' || part.back() == '.')) part.pop_back();
+    } else if (part.size() > 1 && part.back() == '.' && part[part.size() - 2] != '.') {
+      part.pop_back();
+    }
+  }
+  components.erase(std::remove(components.begin(), components.end(), std::string()),
+                   components.end());
+}
+
+}  // namespace
+
+DriveMap::DriveMap(std::string wine_prefix, std::string current_directory)
+    : wine_prefix_(std::move(wine_prefix)), current_directory_(std::move(current_directory)) {}
+
+std::optional<std::string> DriveMap::drive_root(char letter) const {
+  if (wine_prefix_.empty()) return std::nullopt;
+  std::string root = wine_prefix_ + "/dosdevices/";
+  root.push_back(ascii_lower(letter));
+  root.push_back(':');
+  struct stat info {};
+  if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  return root;
+}
+
+// As Wine finds it: the deepest directory above the current directory (or
+// itself) that is a drive's root, the first letter when several drives
+// share it. Without one, the host root stands for the drive (Wine maps z:
+// to it).
+DriveMap::CurrentDrive DriveMap::find_current_drive() const {
+  CurrentDrive drive;
+  const std::string& cwd = current_directory_;
+  if (cwd.empty() || cwd[0] != '/') return drive;
+  drive.known = true;
+  drive.components = parse_path(cwd).components;
+  struct Root {
+    char letter;
+    std::string path;
+    struct stat info;
+  };
+  std::vector<Root> roots;
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    if (auto root = drive_root(letter)) {
+      Root entry{letter, *root, {}};
+      if (::stat(root->c_str(), &entry.info) == 0) roots.push_back(std::move(entry));
+    }
+  }
+  for (std::size_t depth = drive.components.size() + 1; depth-- > 0;) {
+    std::string ancestor = "/";
+    for (std::size_t i = 0; i < depth; ++i) ancestor = join(ancestor, drive.components[i]);
+    struct stat info {};
+    if (::stat(ancestor.c_str(), &info) != 0) continue;
+    for (const Root& root : roots) {
+      if (root.info.st_dev != info.st_dev || root.info.st_ino != info.st_ino) continue;
+      drive.letter = root.letter;
+      drive.root = root.path;
+      drive.components.erase(drive.components.begin(),
+                             drive.components.begin() + static_cast<std::ptrdiff_t>(depth));
+      return drive;
+    }
+  }
+  return drive;
+}
+
+const DriveMap::CurrentDrive& DriveMap::current_drive() const {
+  if (!current_drive_) current_drive_ = find_current_drive();
+  return *current_drive_;
+}
+
+std::optional<std::string> DriveMap::map_path(std::string_view path) const {
+  const CurrentDrive& current = current_drive();
+  // X:name is relative to the drive's current directory: the process's own
+  // on the current drive, the root on any other.
+  const bool on_current_drive = has_drive_prefix(path) && current.letter != 0 &&
+                                ascii_lower(path[0]) == current.letter &&
+                                (path.size() == 2 || !is_separator(path[2]));
+  ParsedPath parsed = parse_path(on_current_drive ? path.substr(2) : path);
+  trim_components(parsed.components, !path.empty() && is_separator(path.back()));
+  std::string result;
+  std::vector<std::string> components;
+  switch (parsed.base) {
+    case PathBase::network:
+      return std::nullopt;
+    case PathBase::drive: {
+      auto root = drive_root(parsed.drive);
+      if (!root) return std::nullopt;
+      result = *root;
+      break;
+    }
+    case PathBase::current_drive:
+      result = current.root;
+      break;
+    case PathBase::relative:
+      if (!current.known) {
+        result = ".";
+        break;
+      }
+      // Resolved by name from the drive's root, so that .. stops there.
+      result = current.root;
+      components = current.components;
+      for (std::string& part : parsed.components) {
+        if (part != "..") {
+          components.push_back(std::move(part));
+        } else if (!components.empty()) {
+          components.pop_back();
+        }
+      }
+      parsed.components = std::move(components);
+      break;
+  }
+  for (const std::string& component : parsed.components) {
+    result = component == ".." ? join(result, component) : find_component(result, component);
+  }
+  return result;
+}
+
+}  // namespace tolv::platform

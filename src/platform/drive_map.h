@@ -1,0 +1,46 @@
+// Drive-letter paths mapped to host paths the way Wine maps them: drive
+// roots through <prefix>/dosdevices, the current drive found from the
+// current directory, and names found ignoring ASCII case (POSIX only).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolv::platform {
+
+class DriveMap {
+ public:
+  // `wine_prefix` is the prefix directory, empty when there is none (then
+  // no drive is mapped); `current_directory` is the host's absolute current
+  // directory, empty when it is unknown.
+  DriveMap(std::string wine_prefix, std::string current_directory);
+
+  // The host directory of a drive's root; nullopt when it is not mapped.
+  std::optional<std::string> drive_root(char letter) const;
+
+  // The host path of a drive-letter path; nullopt when it names nothing
+  // that can exist here (an unmapped drive, a network name).
+  std::optional<std::string> map_path(std::string_view path) const;
+
+ private:
+  // The drive of the current directory, and where it lies below the root.
+  struct CurrentDrive {
+    char letter = 0;
+    std::string root = "/";
+    std::vector<std::string> components;
+    bool known = false;  // false: the current directory is unknown
+  };
+
+  CurrentDrive find_current_drive() const;
+  // Found on first use; neither the prefix nor the current directory
+  // changes during a run.
+  const CurrentDrive& current_drive() const;
+
+  std::string wine_prefix_;
+  std::string current_directory_;
+  mutable std::optional<CurrentDrive> current_drive_;
+};
+
+}  // namespace tolv::platform
