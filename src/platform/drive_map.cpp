@@ -41,23 +41,6 @@ std::string find_component(const std::string& directory, std::string_view name) 
   return best.empty() ? exact : join(directory, best);
 }
 
-// Trailing periods and blanks of the last component are not part of the
-// name, nor is one trailing period of any other component, as in Win32
-// path normalisation.
-void trim_components(std::vector<std::string>& components, bool ends_in_separator) {
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    std::string& part = components[i];
-    if (part == "..") continue;
-    if (i + 1 == components.size() && !ends_in_separator) {
-      while (!part.empty() && (part.back() == ' ' || part.back() == '.')) part.pop_back();
-    } else if (part.size() > 1 && part.back() == '.' && part[part.size() - 2] != '.') {
-      part.pop_back();
-    }
-  }
-  components.erase(std::remove(components.begin(), components.end(), std::string()),
-                   components.end());
-}
-
 }  // namespace
 
 DriveMap::DriveMap(std::string wine_prefix, std::string current_directory)
@@ -117,17 +100,19 @@ const DriveMap::CurrentDrive& DriveMap::current_drive() const {
   return *current_drive_;
 }
 
-std::optional<std::string> DriveMap::map_path(std::string_view path) const {
+std::optional<MappedName> DriveMap::map_name(std::string_view path) const {
   const CurrentDrive& current = current_drive();
   // X:name is relative to the drive's current directory: the process's own
   // on the current drive, the root on any other.
   const bool on_current_drive = has_drive_prefix(path) && current.letter != 0 &&
                                 ascii_lower(path[0]) == current.letter &&
                                 (path.size() == 2 || !is_separator(path[2]));
+  const bool ends_in_separator = !path.empty() && is_separator(path.back());
   ParsedPath parsed = parse_path(on_current_drive ? path.substr(2) : path);
-  trim_components(parsed.components, !path.empty() && is_separator(path.back()));
-  std::string result;
-  std::vector<std::string> components;
+  trim_components(parsed.components, ends_in_separator);
+  MappedName mapped;
+  mapped.kind = classify_name(parsed.components, ends_in_separator);
+  std::string& result = mapped.path;
   switch (parsed.base) {
     case PathBase::network:
       return std::nullopt;
@@ -147,21 +132,22 @@ std::optional<std::string> DriveMap::map_path(std::string_view path) const {
       }
       // Resolved by name from the drive's root, so that .. stops there.
       result = current.root;
-      components = current.components;
-      for (std::string& part : parsed.components) {
-        if (part != "..") {
-          components.push_back(std::move(part));
-        } else if (!components.empty()) {
-          components.pop_back();
-        }
-      }
-      parsed.components = std::move(components);
+      parsed.components = resolve_relative(current.components, parsed.components);
       break;
   }
+  if (mapped.kind != NameKind::ordinary) return mapped;
   for (const std::string& component : parsed.components) {
     result = component == ".." ? join(result, component) : find_component(result, component);
   }
-  return result;
+  // Kept, so that the host too takes the name for a directory only.
+  if (ends_in_separator && result.back() != '/') result.push_back('/');
+  return mapped;
+}
+
+std::optional<std::string> DriveMap::map_path(std::string_view path) const {
+  auto mapped = map_name(path);
+  if (!mapped || mapped->kind != NameKind::ordinary) return std::nullopt;
+  return std::move(mapped->path);
 }
 
 }  // namespace tolv::platform

@@ -8,7 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/path_syntax.h"
+
 namespace tolv::platform {
+
+struct MappedName {
+  // The host path; for a name that is not ordinary, only the drive's root.
+  std::string path;
+  NameKind kind = NameKind::ordinary;
+};
 
 class DriveMap {
  public:
@@ -20,8 +28,12 @@ class DriveMap {
   // The host directory of a drive's root; nullopt when it is not mapped.
   std::optional<std::string> drive_root(char letter) const;
 
-  // The host path of a drive-letter path; nullopt when it names nothing
-  // that can exist here (an unmapped drive, a network name).
+  // The host path of a drive-letter path and how Windows sees the name;
+  // nullopt when it is on no drive here (an unmapped drive, a network
+  // name). A name that ends in a separator keeps a final slash.
+  std::optional<MappedName> map_name(std::string_view path) const;
+
+  // The host path of an ordinary name; nullopt for any other.
   std::optional<std::string> map_path(std::string_view path) const;
 
  private:

@@ -58,9 +58,10 @@ class PosixHost final : public Host {
   }
 
   OpenedInput open_input(const std::string& path) override {
-    const auto mapped = drives_.map_path(path);
-    if (!mapped) return {nullptr, Failure::not_found};
-    return open_host_input(*mapped);
+    const auto mapped = drives_.map_name(path);
+    if (!mapped || mapped->kind == NameKind::impossible) return {nullptr, Failure::not_found};
+    if (mapped->kind == NameKind::device) return {nullptr, Failure::not_regular};
+    return open_host_input(mapped->path);
   }
 
   std::optional<std::string> host_path(const std::string& path) const override {
@@ -68,8 +69,10 @@ class PosixHost final : public Host {
   }
 
   bool entry_exists(const std::string& path) const override {
-    const auto mapped = drives_.map_path(path);
-    return mapped && host_entry_exists(*mapped);
+    // A device is there whatever directory names it, as Windows answers.
+    const auto mapped = drives_.map_name(path);
+    if (!mapped || mapped->kind == NameKind::impossible) return false;
+    return mapped->kind == NameKind::device || host_entry_exists(mapped->path);
   }
 
   bool is_directory(const std::string& path) const override {
@@ -91,9 +94,13 @@ class PosixHost final : public Host {
 
   WriteOutcome replace_file(const std::string& path, const unsigned char* data,
                             std::size_t size) override {
-    const auto target = drives_.map_path(path);
-    if (!target) return {WriteStage::open_failed, Failure::not_found, {}};
-    return replace_host_file(*target, data, size);
+    const auto target = drives_.map_name(path);
+    if (!target || target->kind == NameKind::impossible) {
+      return {WriteStage::open_failed, Failure::not_found, {}};
+    }
+    if (target->kind == NameKind::device)
+      return {WriteStage::open_failed, Failure::not_regular, {}};
+    return replace_host_file(target->path, data, size);
   }
 
   [[noreturn]] void exit_process(int status) override {
