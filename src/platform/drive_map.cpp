@@ -1,6 +1,5 @@
 #include "platform/drive_map.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -20,25 +19,6 @@ std::string join(const std::string& base, std::string_view name) {
   if (result.empty() || result.back() != '/') result.push_back('/');
   result.append(name);
   return result;
-}
-
-// The entry of `directory` spelled `name`: exact spelling first, otherwise
-// the first match ignoring ASCII case in byte order, otherwise `name` itself
-// (a file about to be created keeps the spelling it was given).
-std::string find_component(const std::string& directory, std::string_view name) {
-  std::string exact = join(directory, name);
-  if (host_entry_exists(exact)) return exact;
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return exact;
-  std::string best;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view candidate(entry->d_name);
-    if (candidate == "." || candidate == "..") continue;
-    if (!equal_ignoring_ascii_case(candidate, name)) continue;
-    if (best.empty() || candidate < best) best = std::string(candidate);
-  }
-  ::closedir(dir);
-  return best.empty() ? exact : join(directory, best);
 }
 
 }  // namespace
@@ -94,6 +74,18 @@ DriveMap::CurrentDrive DriveMap::find_current_drive() const {
   }
   return drive;
 }
+
+// The entry of `directory` spelled `name`: exact spelling first, otherwise
+// the first match ignoring ASCII case in byte order, otherwise `name` itself
+// (a file about to be created keeps the spelling it was given).
+std::string DriveMap::find_component(const std::string& directory, std::string_view name) const {
+  std::string exact = join(directory, name);
+  if (host_entry_exists(exact)) return exact;
+  const auto match = listings_.find_ignoring_case(directory, name);
+  return match ? join(directory, *match) : exact;
+}
+
+void DriveMap::directory_changed() { listings_.forget_all(); }
 
 const DriveMap::CurrentDrive& DriveMap::current_drive() const {
   if (!current_drive_) current_drive_ = find_current_drive();

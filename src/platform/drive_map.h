@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/directory_listings.h"
 #include "platform/path_syntax.h"
 
 namespace tolv::platform {
@@ -36,6 +37,9 @@ class DriveMap {
   // The host path of an ordinary name; nullopt for any other.
   std::optional<std::string> map_path(std::string_view path) const;
 
+  // Names were added to or removed from a directory by the run itself.
+  void directory_changed();
+
  private:
   // The drive of the current directory, and where it lies below the root.
   struct CurrentDrive {
@@ -46,6 +50,7 @@ class DriveMap {
   };
 
   CurrentDrive find_current_drive() const;
+  std::string find_component(const std::string& directory, std::string_view name) const;
   // Found on first use; neither the prefix nor the current directory
   // changes during a run.
   const CurrentDrive& current_drive() const;
@@ -53,6 +58,7 @@ class DriveMap {
   std::string wine_prefix_;
   std::string current_directory_;
   mutable std::optional<CurrentDrive> current_drive_;
+  mutable DirectoryListings listings_;
 };
 
 }  // namespace tolv::platform

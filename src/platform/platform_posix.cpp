@@ -100,7 +100,10 @@ class PosixHost final : public Host {
     }
     if (target->kind == NameKind::device)
       return {WriteStage::open_failed, Failure::not_regular, {}};
-    return replace_host_file(target->path, data, size);
+    // The temporary file came and went, and the target may be new.
+    WriteOutcome outcome = replace_host_file(target->path, data, size);
+    drives_.directory_changed();
+    return outcome;
   }
 
   [[noreturn]] void exit_process(int status) override {
