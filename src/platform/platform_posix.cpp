@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <map>
 
 #include "platform/drive_map.h"
 #include "platform/posix_host.h"
@@ -16,12 +15,13 @@
 namespace tolv::platform {
 namespace {
 
+// Read by their exact names, as Wine reads them; only the program's own
+// variable is looked up ignoring case.
 std::string wine_prefix(const EnvironmentBlock& environment) {
-  if (auto prefix = find_variable_ignoring_case(environment, "WINEPREFIX");
-      prefix && !prefix->empty()) {
+  if (auto prefix = find_variable(environment, "WINEPREFIX"); prefix && !prefix->empty()) {
     return *prefix;
   }
-  if (auto home = find_variable_ignoring_case(environment, "HOME"); home && !home->empty()) {
+  if (auto home = find_variable(environment, "HOME"); home && !home->empty()) {
     return *home + "/.wine";
   }
   return {};
@@ -76,18 +76,9 @@ class PosixHost final : public Host {
   }
 
   bool is_directory(const std::string& path) const override {
-    // A large configuration names the same few directories again and again,
-    // and a lookup that ignores case reads whole directories; nothing in a
-    // run creates or removes one.
-    const auto known = directory_answers_.find(path);
-    if (known != directory_answers_.end()) return known->second;
     const auto mapped = drives_.map_path(path);
     struct stat info {};
-    const bool answer = mapped && ::stat(mapped->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    // Bounded, so that a generated file of distinct names cannot grow it.
-    if (directory_answers_.size() >= kMaxDirectoryAnswers) directory_answers_.clear();
-    directory_answers_.emplace(path, answer);
-    return answer;
+    return mapped && ::stat(mapped->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   }
 
   bool drive_exists(char letter) const override { return drives_.drive_root(letter).has_value(); }
@@ -113,7 +104,6 @@ class PosixHost final : public Host {
 
  private:
   static constexpr std::size_t kConsoleChunk = std::size_t{16} * 1024;
-  static constexpr std::size_t kMaxDirectoryAnswers = 256;
 
   void flush_console() {
     const int fd = pending_stream_ == Stream::out ? STDOUT_FILENO : STDERR_FILENO;
@@ -126,7 +116,6 @@ class PosixHost final : public Host {
   DriveMap drives_;
   Stream pending_stream_ = Stream::err;
   std::string pending_;
-  mutable std::map<std::string, bool> directory_answers_;
 };
 
 }  // namespace

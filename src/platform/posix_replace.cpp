@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <random>
+#include <ctime>
 
 #include "platform/posix_io.h"
 
@@ -20,13 +21,35 @@ std::string directory_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// A well-mixed 64-bit step (splitmix64), so that nearby seeds give
+// unrelated names.
+std::uint64_t mix(std::uint64_t value) {
+  value += 0x9e3779b97f4a7c15u;
+  value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9u;
+  value = (value ^ (value >> 27)) * 0x94d049bb133111ebu;
+  return value ^ (value >> 31);
+}
+
+// Names need only differ between processes and calls, since O_EXCL refuses
+// an existing one; the process id, the clock and a counter do that without
+// anything that can throw or fail.
+std::uint64_t name_seed() {
+  static std::uint64_t calls = 0;
+  timespec now{};
+  (void)::clock_gettime(CLOCK_REALTIME, &now);
+  std::uint64_t seed = mix(static_cast<std::uint64_t>(::getpid()));
+  seed = mix(seed ^ static_cast<std::uint64_t>(now.tv_sec));
+  seed = mix(seed ^ static_cast<std::uint64_t>(now.tv_nsec));
+  return mix(seed ^ ++calls);
+}
+
 // Creates a new file next to the target that no other process is using.
 int create_temporary(const std::string& directory, std::string& name) {
-  std::random_device seed;
-  std::mt19937 generator(seed());
+  std::uint64_t state = name_seed();
   for (int attempt = 0; attempt < 100; ++attempt) {
+    state = mix(state);
     char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(generator()));
+    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(state >> 32));
     name = directory;
     if (name.back() != '/') name.push_back('/');
     name += std::string(".tolvctl-") + suffix + ".tmp";
