@@ -132,15 +132,15 @@ bool has_forbidden_character(std::string_view component) {
 }
 
 NameKind classify_name(const std::vector<std::string>& components, bool ends_in_separator) {
-  NameKind kind = NameKind::ordinary;
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    const std::string& part = components[i];
+  for (const std::string& part : components) {
     if (has_forbidden_character(part)) return NameKind::impossible;
-    if (part == ".." || !is_device_name(part)) continue;
-    if (i + 1 < components.size() || ends_in_separator) return NameKind::impossible;
-    kind = NameKind::device;
   }
-  return kind;
+  // Only the last part can name a device; a directory above it is looked
+  // up like any other.
+  if (components.empty() || ends_in_separator || !is_device_name(components.back())) {
+    return NameKind::ordinary;
+  }
+  return NameKind::device;
 }
 
 }  // namespace tolv::platform

@@ -78,8 +78,9 @@ enum class NameKind {
 };
 
 // How Windows sees the trimmed components of a name: a forbidden character
-// anywhere or a device name above the last component makes it impossible;
-// a device name last is the device, unless the name ends in a separator.
+// in any of them makes it impossible; a device name last is the device,
+// unless the name ends in a separator (a device name above the last is a
+// directory like any other).
 NameKind classify_name(const std::vector<std::string>& components, bool ends_in_separator);
 
 }  // namespace tolv::platform

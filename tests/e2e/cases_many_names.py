@@ -28,6 +28,6 @@ CASES = [
         + directory_warning("Many\\F7")
         + summary(None, "O", [DEFAULT_ADDRESS]) + error_stop(INCOMPLETE),
         status=1, timeout=3.0,
-        skip_on={"wine": "Wine's own lookups in a directory of 20,000 names take longer"},
+        skip_on={"wine": "Wine itself takes minutes over 20,000 missing names in one directory"},
     ),
 ]

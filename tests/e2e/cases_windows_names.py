@@ -22,7 +22,7 @@ INCLUDES = [
     ("nul_lower_case", "nul.txt", "nul.txt"),
     ("conin", "CONIN$", "CONIN$"),
     ("device_with_trailing_period", "aux.log.", "aux.log"),
-    ("below_device_directory", "com1\\inc.cfg", "com1/inc.cfg"),
+    ("below_forbidden_character", "a|b\\inc.cfg", "a|b/inc.cfg"),
     # A name that ends in a separator names a directory, whatever is there.
     ("trailing_backslash", "inc1\\", "inc1"),
     ("trailing_slash", "inc1/", "inc1"),
@@ -48,4 +48,11 @@ NETMAILS = [
 ]
 
 CASES = ([include_case(*row) for row in INCLUDES]
-         + [netmail_case(*row) for row in NETMAILS])
+         + [netmail_case(*row) for row in NETMAILS]) + [
+    # Only the last part of a name can be a device: a directory above it is
+    # looked up like any other.
+    Case(name="winname.include_below_device_directory",
+         files={"Tolvane.Cfg": "Include com1\\inc.cfg\nSysop O\n",
+                "com1/inc.cfg": "System Below\n"},
+         stdout=summary("Below", "O", [DEFAULT_ADDRESS]) + error_stop(INCOMPLETE), status=1),
+]

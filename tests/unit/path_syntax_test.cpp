@@ -155,10 +155,10 @@ TEST(PathSyntax, ClassifiesNames) {
       {{"mail", "inc.cfg"}, false, NameKind::ordinary},
       {{"mail", "CON"}, false, NameKind::device},
       {{"Con.Inc"}, false, NameKind::device},
-      // A device is never a directory: a name below one, or one ending in a
-      // separator, cannot exist.
-      {{"aux", "inc.cfg"}, false, NameKind::impossible},
-      {{"nul"}, true, NameKind::impossible},
+      // Only the last part names a device, and not when a separator
+      // follows it: then it is looked up as a directory.
+      {{"aux", "inc.cfg"}, false, NameKind::ordinary},
+      {{"nul"}, true, NameKind::ordinary},
       {{"mail", "a|b"}, false, NameKind::impossible},
       {{"a\x02", "inc"}, false, NameKind::impossible},
       {{"..", "inc"}, false, NameKind::ordinary},
