@@ -28,18 +28,16 @@ std::string_view name_at(const std::string& names, std::uint32_t start) {
 
 }  // namespace
 
-std::optional<DirectoryListings::Listing> DirectoryListings::read_listing(
-    const std::string& directory) {
-  Listing listing;
+bool DirectoryListings::read_listing(const std::string& directory, Listing& listing) {
   DIR* dir = ::opendir(directory.c_str());
   // Kept as an empty listing: nothing in a run creates the directory.
-  if (dir == nullptr) return listing;
+  if (dir == nullptr) return true;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name(entry->d_name);
     if (name == "." || name == "..") continue;
     if (listing.names.size() > std::numeric_limits<std::uint32_t>::max() - name.size() - 1) {
       ::closedir(dir);
-      return std::nullopt;
+      return false;
     }
     listing.starts.push_back(static_cast<std::uint32_t>(listing.names.size()));
     listing.names.append(name);
@@ -54,26 +52,11 @@ std::optional<DirectoryListings::Listing> DirectoryListings::read_listing(
               const int folded = compare_folded(x, y);
               return folded != 0 ? folded < 0 : x < y;
             });
-  return listing;
+  return true;
 }
 
-std::optional<std::string> DirectoryListings::find_ignoring_case(const std::string& directory,
-                                                                 std::string_view name) {
-  auto found = listings_.find(directory);
-  std::optional<Listing> unkept;
-  if (found == listings_.end()) {
-    unkept = read_listing(directory);
-    if (!unkept) return std::nullopt;
-    // Bounded: a listing too large for the budget is read for each name,
-    // and the kept ones are all dropped when a new one would not fit.
-    if (unkept->bytes() <= budget_) {
-      if (used_ + unkept->bytes() > budget_) forget_all();
-      used_ += unkept->bytes();
-      found = listings_.emplace(directory, std::move(*unkept)).first;
-      unkept.reset();
-    }
-  }
-  const Listing& listing = unkept ? *unkept : found->second;
+std::optional<std::string> DirectoryListings::find_in(const Listing& listing,
+                                                      std::string_view name) {
   const auto first =
       std::lower_bound(listing.starts.begin(), listing.starts.end(), name,
                        [&listing](std::uint32_t start, std::string_view wanted) {
@@ -83,6 +66,24 @@ std::optional<std::string> DirectoryListings::find_ignoring_case(const std::stri
   const std::string_view candidate = name_at(listing.names, *first);
   if (compare_folded(candidate, name) != 0) return std::nullopt;
   return std::string(candidate);
+}
+
+std::optional<std::string> DirectoryListings::find_ignoring_case(const std::string& directory,
+                                                                 std::string_view name) {
+  const auto kept = listings_.find(directory);
+  if (kept != listings_.end()) return find_in(kept->second, name);
+  Listing listing;
+  if (!read_listing(directory, listing)) return std::nullopt;
+  std::optional<std::string> found = find_in(listing, name);
+  // Bounded: a listing too large for the budget is read for each name, and
+  // the kept ones are all dropped when a new one would not fit.
+  const std::size_t bytes = listing.bytes();
+  if (bytes <= budget_) {
+    if (used_ + bytes > budget_) forget_all();
+    used_ += bytes;
+    listings_.emplace(directory, std::move(listing));
+  }
+  return found;
 }
 
 void DirectoryListings::forget_all() {

@@ -39,7 +39,9 @@ class DirectoryListings {
     std::size_t bytes() const { return names.size() + starts.size() * sizeof(std::uint32_t); }
   };
 
-  static std::optional<Listing> read_listing(const std::string& directory);
+  // False when the directory holds more names than a listing can index.
+  static bool read_listing(const std::string& directory, Listing& listing);
+  static std::optional<std::string> find_in(const Listing& listing, std::string_view name);
 
   std::size_t budget_;
   std::size_t used_ = 0;
