@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 
 #include "platform/drive_map.h"
 #include "platform/posix_host.h"
@@ -76,9 +77,18 @@ class PosixHost final : public Host {
   }
 
   bool is_directory(const std::string& path) const override {
+    // A large configuration names the same few directories again and again,
+    // and mapping a name costs a system call for each of its parts; nothing
+    // in a run creates or removes a directory.
+    const auto known = directory_answers_.find(path);
+    if (known != directory_answers_.end()) return known->second;
     const auto mapped = drives_.map_path(path);
     struct stat info {};
-    return mapped && ::stat(mapped->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    const bool answer = mapped && ::stat(mapped->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    // Bounded, so that a generated file of distinct names cannot grow it.
+    if (directory_answers_.size() >= kMaxDirectoryAnswers) directory_answers_.clear();
+    directory_answers_.emplace(path, answer);
+    return answer;
   }
 
   bool drive_exists(char letter) const override { return drives_.drive_root(letter).has_value(); }
@@ -104,6 +114,7 @@ class PosixHost final : public Host {
 
  private:
   static constexpr std::size_t kConsoleChunk = std::size_t{16} * 1024;
+  static constexpr std::size_t kMaxDirectoryAnswers = 256;
 
   void flush_console() {
     const int fd = pending_stream_ == Stream::out ? STDOUT_FILENO : STDERR_FILENO;
@@ -116,6 +127,7 @@ class PosixHost final : public Host {
   DriveMap drives_;
   Stream pending_stream_ = Stream::err;
   std::string pending_;
+  mutable std::map<std::string, bool> directory_answers_;
 };
 
 }  // namespace
