@@ -3,10 +3,10 @@
 #include "platform/posix_host.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -33,12 +33,22 @@ bool no_temporary_in(const std::vector<std::string>& names) {
   return true;
 }
 
-// Drive m: holds top.cfg and the current directory work; n: holds other.cfg.
+void make_read_only(const std::string& path) {
+  std::filesystem::permissions(path,
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+}
+
+// Drive m: holds top.cfg and the current directory work; n: holds other.cfg;
+// d: is the host's /dev, for a device where a file is wanted.
 class PosixHostTest : public ::testing::Test {
  protected:
   PosixHostTest() {
     tree_.drive("prefix", 'm', "mdrive");
     tree_.drive("prefix", 'n', "ndrive");
+    std::filesystem::create_directory_symlink("/dev", tree_.path("prefix/dosdevices/d:"));
     tree_.file("mdrive/top.cfg", "top");
     tree_.file("mdrive/work/Mixed.TXT", "mixed");
     tree_.file("mdrive/work/dup", "lower");
@@ -96,7 +106,6 @@ TEST_F(PosixHostTest, MapsDriveLetterPaths) {
 }
 
 TEST_F(PosixHostTest, OpensInputsOrSaysWhyNot) {
-  ASSERT_EQ(::mkfifo(tree_.path("mdrive/work/fifo").c_str(), 0600), 0);
   const struct {
     const char* path;
     Failure failure;
@@ -108,7 +117,7 @@ TEST_F(PosixHostTest, OpensInputsOrSaysWhyNot) {
       {"missing.cfg", Failure::not_found, nullptr},
       {"q:\\top.cfg", Failure::not_found, nullptr},
       {"sub", Failure::not_regular, nullptr},
-      {"fifo", Failure::not_regular, nullptr},
+      {"d:\\null", Failure::not_regular, nullptr},
       // Devices, whether or not a file of the name is there.
       {"con", Failure::not_regular, nullptr},
       {"Con.Inc", Failure::not_regular, nullptr},
@@ -138,9 +147,10 @@ TEST_F(PosixHostTest, OneFileHasOneIdentityHoweverSpelled) {
 }
 
 TEST_F(PosixHostTest, UnreadableInputIsPermissionDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may read a file of mode 000";
   tree_.file("mdrive/work/locked.cfg", "x");
-  ASSERT_EQ(::chmod(tree_.path("mdrive/work/locked.cfg").c_str(), 0), 0);
+  const std::string locked = tree_.path("mdrive/work/locked.cfg");
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  if (std::ifstream(locked).is_open()) GTEST_SKIP() << "this user may read a file of mode 000";
   EXPECT_EQ(host_->open_input("locked.cfg").failure, Failure::permission_denied);
 }
 
@@ -197,7 +207,7 @@ TEST_F(PosixHostTest, AFileWrittenIsFoundAfterwardsInAnyCase) {
 
 TEST_F(PosixHostTest, RefusedReplacementsLeaveNoTemporary) {
   tree_.file("mdrive/work/readonly.prm", "old");
-  ASSERT_EQ(::chmod(tree_.path("mdrive/work/readonly.prm").c_str(), 0444), 0);
+  make_read_only(tree_.path("mdrive/work/readonly.prm"));
   const struct {
     const char* path;
     WriteStage stage;
