@@ -1,0 +1,145 @@
+#include "platform/drive_map.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/path_syntax.h"
+
+namespace tolv::platform {
+namespace {
+
+bool host_entry_exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string join(const std::string& base, std::string_view name) {
+  std::string result = base;
+  if (result.empty() || result.back() != '/') result.push_back('/');
+  result.append(name);
+  return result;
+}
+
+}  // namespace
+
+DriveMap::DriveMap(std::string wine_prefix, std::string current_directory)
+    : wine_prefix_(std::move(wine_prefix)), current_directory_(std::move(current_directory)) {}
+
+std::optional<std::string> DriveMap::drive_root(char letter) const {
+  if (wine_prefix_.empty()) return std::nullopt;
+  std::string root = wine_prefix_ + "/dosdevices/";
+  root.push_back(ascii_lower(letter));
+  root.push_back(':');
+  struct stat info {};
+  if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  return root;
+}
+
+// As Wine finds it: the deepest directory above the current directory (or
+// itself) that is a drive's root, the first letter when several drives
+// share it. Without one, the host root stands for the drive (Wine maps z:
+// to it).
+DriveMap::CurrentDrive DriveMap::find_current_drive() const {
+  CurrentDrive drive;
+  const std::string& cwd = current_directory_;
+  if (cwd.empty() || cwd[0] != '/') return drive;
+  drive.known = true;
+  drive.components = parse_path(cwd).components;
+  struct Root {
+    char letter;
+    std::string path;
+    struct stat info;
+  };
+  std::vector<Root> roots;
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    if (auto root = drive_root(letter)) {
+      Root entry{letter, *root, {}};
+      if (::stat(root->c_str(), &entry.info) == 0) roots.push_back(std::move(entry));
+    }
+  }
+  for (std::size_t depth = drive.components.size() + 1; depth-- > 0;) {
+    std::string ancestor = "/";
+    for (std::size_t i = 0; i < depth; ++i) ancestor = join(ancestor, drive.components[i]);
+    struct stat info {};
+    if (::stat(ancestor.c_str(), &info) != 0) continue;
+    for (const Root& root : roots) {
+      if (root.info.st_dev != info.st_dev || root.info.st_ino != info.st_ino) continue;
+      drive.letter = root.letter;
+      drive.root = root.path;
+      drive.components.erase(drive.components.begin(),
+                             drive.components.begin() + static_cast<std::ptrdiff_t>(depth));
+      return drive;
+    }
+  }
+  return drive;
+}
+
+// The entry of `directory` spelled `name`: exact spelling first, otherwise
+// the first match ignoring ASCII case in byte order, otherwise `name` itself
+// (a file about to be created keeps the spelling it was given).
+std::string DriveMap::find_component(const std::string& directory, std::string_view name) const {
+  std::string exact = join(directory, name);
+  if (host_entry_exists(exact)) return exact;
+  const auto match = listings_.find_ignoring_case(directory, name);
+  return match ? join(directory, *match) : exact;
+}
+
+void DriveMap::directory_changed() { listings_.forget_all(); }
+
+const DriveMap::CurrentDrive& DriveMap::current_drive() const {
+  if (!current_drive_) current_drive_ = find_current_drive();
+  return *current_drive_;
+}
+
+std::optional<MappedName> DriveMap::map_name(std::string_view path) const {
+  const CurrentDrive& current = current_drive();
+  // X:name is relative to the drive's current directory: the process's own
+  // on the current drive, the root on any other.
+  const bool on_current_drive = has_drive_prefix(path) && current.letter != 0 &&
+                                ascii_lower(path[0]) == current.letter &&
+                                (path.size() == 2 || !is_separator(path[2]));
+  const bool ends_in_separator = !path.empty() && is_separator(path.back());
+  ParsedPath parsed = parse_path(on_current_drive ? path.substr(2) : path);
+  trim_components(parsed.components, ends_in_separator);
+  MappedName mapped;
+  mapped.kind = classify_name(parsed.components, ends_in_separator);
+  std::string& result = mapped.path;
+  switch (parsed.base) {
+    case PathBase::network:
+      return std::nullopt;
+    case PathBase::drive: {
+      auto root = drive_root(parsed.drive);
+      if (!root) return std::nullopt;
+      result = *root;
+      break;
+    }
+    case PathBase::current_drive:
+      result = current.root;
+      break;
+    case PathBase::relative:
+      if (!current.known) {
+        result = ".";
+        break;
+      }
+      // Resolved by name from the drive's root, so that .. stops there.
+      result = current.root;
+      parsed.components = resolve_relative(current.components, parsed.components);
+      break;
+  }
+  if (mapped.kind != NameKind::ordinary) return mapped;
+  for (const std::string& component : parsed.components) {
+    result = component == ".." ? join(result, component) : find_component(result, component);
+  }
+  // Kept, so that the host too takes the name for a directory only.
+  if (ends_in_separator && result.back() != '/') result.push_back('/');
+  return mapped;
+}
+
+std::optional<std::string> DriveMap::map_path(std::string_view path) const {
+  auto mapped = map_name(path);
+  if (!mapped || mapped->kind != NameKind::ordinary) return std::nullopt;
+  return std::move(mapped->path);
+}
+
+}  // namespace tolv::platform

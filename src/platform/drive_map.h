@@ -1,0 +1,64 @@
+// Drive-letter paths mapped to host paths the way Wine maps them: drive
+// roots through <prefix>/dosdevices, the current drive found from the
+// current directory, and names found ignoring ASCII case (POSIX only).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/directory_listings.h"
+#include "platform/path_syntax.h"
+
+namespace tolv::platform {
+
+struct MappedName {
+  // The host path; for a name that is not ordinary, only the drive's root.
+  std::string path;
+  NameKind kind = NameKind::ordinary;
+};
+
+class DriveMap {
+ public:
+  // `wine_prefix` is the prefix directory, empty when there is none (then
+  // no drive is mapped); `current_directory` is the host's absolute current
+  // directory, empty when it is unknown.
+  DriveMap(std::string wine_prefix, std::string current_directory);
+
+  // The host directory of a drive's root; nullopt when it is not mapped.
+  std::optional<std::string> drive_root(char letter) const;
+
+  // The host path of a drive-letter path and how Windows sees the name;
+  // nullopt when it is on no drive here (an unmapped drive, a network
+  // name). A name that ends in a separator keeps a final slash.
+  std::optional<MappedName> map_name(std::string_view path) const;
+
+  // The host path of an ordinary name; nullopt for any other.
+  std::optional<std::string> map_path(std::string_view path) const;
+
+  // Names were added to or removed from a directory by the run itself.
+  void directory_changed();
+
+ private:
+  // The drive of the current directory, and where it lies below the root.
+  struct CurrentDrive {
+    char letter = 0;
+    std::string root = "/";
+    std::vector<std::string> components;
+    bool known = false;  // false: the current directory is unknown
+  };
+
+  CurrentDrive find_current_drive() const;
+  std::string find_component(const std::string& directory, std::string_view name) const;
+  // Found on first use; neither the prefix nor the current directory
+  // changes during a run.
+  const CurrentDrive& current_drive() const;
+
+  std::string wine_prefix_;
+  std::string current_directory_;
+  mutable std::optional<CurrentDrive> current_drive_;
+  mutable DirectoryListings listings_;
+};
+
+}  // namespace tolv::platform

@@ -1,0 +1,19 @@
+// The POSIX host, constructible with its own environment and current
+// directory so that tests can run it against a scratch tree (POSIX only).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/posix_environment.h"
+
+namespace tolv::platform {
+
+// `current_directory` is absolute, or empty when it is unknown.
+std::unique_ptr<Host> make_posix_host(EnvironmentBlock environment, std::string current_directory);
+
+// The process's current directory; empty when it cannot be found.
+std::string host_current_directory();
+
+}  // namespace tolv::platform

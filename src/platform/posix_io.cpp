@@ -1,0 +1,48 @@
+#include "platform/posix_io.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tolv::platform {
+
+Failure errno_failure(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return Failure::not_found;
+    case EACCES:
+    case EPERM:
+      return Failure::permission_denied;
+    case EROFS:
+      return Failure::read_only;
+    case EISDIR:
+      return Failure::is_directory;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return Failure::disk_full;
+    case EBUSY:
+    case EXDEV:
+      return Failure::mount_point;
+    case ENAMETOOLONG:
+      return Failure::path_too_long;
+    case EIO:
+      return Failure::read_error;
+    default:
+      return Failure::other;
+  }
+}
+
+bool write_all(int fd, const unsigned char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t put = ::write(fd, data, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+}  // namespace tolv::platform

@@ -1,0 +1,18 @@
+// Replacing a host file atomically through a temporary file beside it
+// (POSIX only).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace tolv::platform {
+
+// Writes the new content to a temporary file in the target's directory,
+// syncs it and renames it over the target; any failure removes the
+// temporary file and leaves an existing target as it was.
+WriteOutcome replace_host_file(const std::string& target, const unsigned char* data,
+                               std::size_t size);
+
+}  // namespace tolv::platform
