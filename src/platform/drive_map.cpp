@@ -1,6 +1,5 @@
 #include "platform/drive_map.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -20,42 +19,6 @@ std::string join(const std::string& base, std::string_view name) {
   if (result.empty() || result.back() != '/') result.push_back('/');
   result.append(name);
   return result;
-}
-
-// The entry of `directory` spelled `name`: exact spelling first, otherwise
-// the first match ignoring ASCII case in byte order, otherwise `name` itself
-// (a file about to be created keeps the spelling it was given).
-std::string find_component(const std::string& directory, std::string_view name) {
-  std::string exact = join(directory, name);
-  if (host_entry_exists(exact)) return exact;
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return exact;
-  std::string best;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view candidate(entry->d_name);
-    if (candidate == "." || candidate == "..") continue;
-    if (!equal_ignoring_ascii_case(candidate, name)) continue;
-    if (best.empty() || candidate < best) best = std::string(candidate);
-  }
-  ::closedir(dir);
-  return best.empty() ? exact : join(directory, best);
-}
-
-// Trailing periods and blanks of the last component are not part of the
-// name, nor is one trailing period of any other component, as in Win32
-// path normalisation.
-void trim_components(std::vector<std::string>& components, bool ends_in_separator) {
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    std::string& part = components[i];
-    if (part == "..") continue;
-    if (i + 1 == components.size() && !ends_in_separator) {
-      while (!part.empty() && (part.back() == ' ' || part.back() == '.')) part.pop_back();
-    } else if (part.size() > 1 && part.back() == '.' && part[part.size() - 2] != '.') {
-      part.pop_back();
-    }
-  }
-  components.erase(std::remove(components.begin(), components.end(), std::string()),
-                   components.end());
 }
 
 }  // namespace
@@ -112,22 +75,36 @@ DriveMap::CurrentDrive DriveMap::find_current_drive() const {
   return drive;
 }
 
+// The entry of `directory` spelled `name`: exact spelling first, otherwise
+// the first match ignoring ASCII case in byte order, otherwise `name` itself
+// (a file about to be created keeps the spelling it was given).
+std::string DriveMap::find_component(const std::string& directory, std::string_view name) const {
+  std::string exact = join(directory, name);
+  if (host_entry_exists(exact)) return exact;
+  const auto match = listings_.find_ignoring_case(directory, name);
+  return match ? join(directory, *match) : exact;
+}
+
+void DriveMap::directory_changed() { listings_.forget_all(); }
+
 const DriveMap::CurrentDrive& DriveMap::current_drive() const {
   if (!current_drive_) current_drive_ = find_current_drive();
   return *current_drive_;
 }
 
-std::optional<std::string> DriveMap::map_path(std::string_view path) const {
+std::optional<MappedName> DriveMap::map_name(std::string_view path) const {
   const CurrentDrive& current = current_drive();
   // X:name is relative to the drive's current directory: the process's own
   // on the current drive, the root on any other.
   const bool on_current_drive = has_drive_prefix(path) && current.letter != 0 &&
                                 ascii_lower(path[0]) == current.letter &&
                                 (path.size() == 2 || !is_separator(path[2]));
+  const bool ends_in_separator = !path.empty() && is_separator(path.back());
   ParsedPath parsed = parse_path(on_current_drive ? path.substr(2) : path);
-  trim_components(parsed.components, !path.empty() && is_separator(path.back()));
-  std::string result;
-  std::vector<std::string> components;
+  trim_components(parsed.components, ends_in_separator);
+  MappedName mapped;
+  mapped.kind = classify_name(parsed.components, ends_in_separator);
+  std::string& result = mapped.path;
   switch (parsed.base) {
     case PathBase::network:
       return std::nullopt;
@@ -147,21 +124,22 @@ std::optional<std::string> DriveMap::map_path(std::string_view path) const {
       }
       // Resolved by name from the drive's root, so that .. stops there.
       result = current.root;
-      components = current.components;
-      for (std::string& part : parsed.components) {
-        if (part != "..") {
-          components.push_back(std::move(part));
-        } else if (!components.empty()) {
-          components.pop_back();
-        }
-      }
-      parsed.components = std::move(components);
+      parsed.components = resolve_relative(current.components, parsed.components);
       break;
   }
+  if (mapped.kind != NameKind::ordinary) return mapped;
   for (const std::string& component : parsed.components) {
     result = component == ".." ? join(result, component) : find_component(result, component);
   }
-  return result;
+  // Kept, so that the host too takes the name for a directory only.
+  if (ends_in_separator && result.back() != '/') result.push_back('/');
+  return mapped;
+}
+
+std::optional<std::string> DriveMap::map_path(std::string_view path) const {
+  auto mapped = map_name(path);
+  if (!mapped || mapped->kind != NameKind::ordinary) return std::nullopt;
+  return std::move(mapped->path);
 }
 
 }  // namespace tolv::platform

@@ -8,7 +8,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/directory_listings.h"
+#include "platform/path_syntax.h"
+
 namespace tolv::platform {
+
+struct MappedName {
+  // The host path; for a name that is not ordinary, only the drive's root.
+  std::string path;
+  NameKind kind = NameKind::ordinary;
+};
 
 class DriveMap {
  public:
@@ -20,9 +29,16 @@ class DriveMap {
   // The host directory of a drive's root; nullopt when it is not mapped.
   std::optional<std::string> drive_root(char letter) const;
 
-  // The host path of a drive-letter path; nullopt when it names nothing
-  // that can exist here (an unmapped drive, a network name).
+  // The host path of a drive-letter path and how Windows sees the name;
+  // nullopt when it is on no drive here (an unmapped drive, a network
+  // name). A name that ends in a separator keeps a final slash.
+  std::optional<MappedName> map_name(std::string_view path) const;
+
+  // The host path of an ordinary name; nullopt for any other.
   std::optional<std::string> map_path(std::string_view path) const;
+
+  // Names were added to or removed from a directory by the run itself.
+  void directory_changed();
 
  private:
   // The drive of the current directory, and where it lies below the root.
@@ -34,6 +50,7 @@ class DriveMap {
   };
 
   CurrentDrive find_current_drive() const;
+  std::string find_component(const std::string& directory, std::string_view name) const;
   // Found on first use; neither the prefix nor the current directory
   // changes during a run.
   const CurrentDrive& current_drive() const;
@@ -41,6 +58,7 @@ class DriveMap {
   std::string wine_prefix_;
   std::string current_directory_;
   mutable std::optional<CurrentDrive> current_drive_;
+  mutable DirectoryListings listings_;
 };
 
 }  // namespace tolv::platform

@@ -1,5 +1,7 @@
 #include "platform/path_syntax.h"
 
+#include <algorithm>
+
 namespace tolv::platform {
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
@@ -80,6 +82,65 @@ bool resolves_to_drive_root(std::string_view path, char* letter) {
   if (!parsed.components.empty()) return false;
   if (letter != nullptr) *letter = path[0];
   return true;
+}
+
+void trim_components(std::vector<std::string>& components, bool ends_in_separator) {
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    std::string& part = components[i];
+    if (part == "..") continue;
+    if (i + 1 == components.size() && !ends_in_separator) {
+      while (!part.empty() && (part.back() == ' ' || part.back() == '.')) part.pop_back();
+    } else if (part.size() > 1 && part.back() == '.' && part[part.size() - 2] != '.') {
+      part.pop_back();
+    }
+  }
+  components.erase(std::remove(components.begin(), components.end(), std::string()),
+                   components.end());
+}
+
+std::vector<std::string> resolve_relative(std::vector<std::string> current,
+                                          const std::vector<std::string>& relative) {
+  for (const std::string& part : relative) {
+    if (part != "..") {
+      current.push_back(part);
+    } else if (!current.empty()) {
+      current.pop_back();
+    }
+  }
+  return current;
+}
+
+bool is_device_name(std::string_view component) {
+  std::string_view base = component.substr(0, component.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  static constexpr std::string_view kPlain[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  for (const std::string_view device : kPlain) {
+    if (equal_ignoring_ascii_case(base, device)) return true;
+  }
+  return base.size() == 4 &&
+         (equal_ignoring_ascii_case(base.substr(0, 3), "COM") ||
+          equal_ignoring_ascii_case(base.substr(0, 3), "LPT")) &&
+         base[3] >= '1' && base[3] <= '9';
+}
+
+bool has_forbidden_character(std::string_view component) {
+  return std::any_of(component.begin(), component.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 1 && byte <= 31) || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' ||
+           c == '*';
+  });
+}
+
+NameKind classify_name(const std::vector<std::string>& components, bool ends_in_separator) {
+  for (const std::string& part : components) {
+    if (has_forbidden_character(part)) return NameKind::impossible;
+  }
+  // Only the last part can name a device; a directory above it is looked
+  // up like any other.
+  if (components.empty() || ends_in_separator || !is_device_name(components.back())) {
+    return NameKind::ordinary;
+  }
+  return NameKind::device;
 }
 
 }  // namespace tolv::platform

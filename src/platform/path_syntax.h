@@ -53,4 +53,34 @@ ParsedPath parse_path(std::string_view path);
 // drive root such as C:\ (the drive letter goes to *letter).
 bool resolves_to_drive_root(std::string_view path, char* letter);
 
+// Drops what Win32 does not count as part of a name: the trailing blanks
+// and periods of the last component (unless the name ends in a separator),
+// one trailing period of any other, and components left empty by that.
+void trim_components(std::vector<std::string>& components, bool ends_in_separator);
+
+// The components of a relative name (leading ".." kept) resolved after
+// those of the current directory below its drive's root; a ".." stops at
+// the root.
+std::vector<std::string> resolve_relative(std::vector<std::string> current,
+                                          const std::vector<std::string>& relative);
+
+// CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, CONIN$ and CONOUT$, in any case,
+// alone or with an extension (blanks before the extension do not count).
+bool is_device_name(std::string_view component);
+
+// A character no Windows name may hold: < > " | ? * or a control character.
+bool has_forbidden_character(std::string_view component);
+
+enum class NameKind {
+  ordinary,
+  device,      // the last component names a device: never a file or directory
+  impossible,  // a name Windows cannot have: it never exists
+};
+
+// How Windows sees the trimmed components of a name: a forbidden character
+// in any of them makes it impossible; a device name last is the device,
+// unless the name ends in a separator (a device name above the last is a
+// directory like any other).
+NameKind classify_name(const std::vector<std::string>& components, bool ends_in_separator);
+
 }  // namespace tolv::platform

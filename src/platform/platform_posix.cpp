@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <map>
 
 #include "platform/drive_map.h"
 #include "platform/posix_host.h"
@@ -17,12 +16,13 @@
 namespace tolv::platform {
 namespace {
 
+// Read by their exact names, as Wine reads them; only the program's own
+// variable is looked up ignoring case.
 std::string wine_prefix(const EnvironmentBlock& environment) {
-  if (auto prefix = find_variable_ignoring_case(environment, "WINEPREFIX");
-      prefix && !prefix->empty()) {
+  if (auto prefix = find_variable(environment, "WINEPREFIX"); prefix && !prefix->empty()) {
     return *prefix;
   }
-  if (auto home = find_variable_ignoring_case(environment, "HOME"); home && !home->empty()) {
+  if (auto home = find_variable(environment, "HOME"); home && !home->empty()) {
     return *home + "/.wine";
   }
   return {};
@@ -69,9 +69,10 @@ class PosixHost final : public Host {
   }
 
   OpenedInput open_input(const std::string& path) override {
-    const auto mapped = drives_.map_path(path);
-    if (!mapped) return {nullptr, Failure::not_found};
-    return open_host_input(*mapped);
+    const auto mapped = drives_.map_name(path);
+    if (!mapped || mapped->kind == NameKind::impossible) return {nullptr, Failure::not_found};
+    if (mapped->kind == NameKind::device) return {nullptr, Failure::not_regular};
+    return open_host_input(mapped->path);
   }
 
   std::optional<std::string> host_path(const std::string& path) const override {
@@ -79,36 +80,36 @@ class PosixHost final : public Host {
   }
 
   bool entry_exists(const std::string& path) const override {
-    const auto mapped = drives_.map_path(path);
-    return mapped && host_entry_exists(*mapped);
+    // A device is there whatever directory names it, as Windows answers.
+    const auto mapped = drives_.map_name(path);
+    if (!mapped || mapped->kind == NameKind::impossible) return false;
+    return mapped->kind == NameKind::device || host_entry_exists(mapped->path);
   }
 
   bool is_directory(const std::string& path) const override {
-    // A large configuration names the same few directories again and again,
-    // and a lookup that ignores case reads whole directories; nothing in a
-    // run creates or removes one.
-    const auto known = directory_answers_.find(path);
-    if (known != directory_answers_.end()) return known->second;
     const auto mapped = drives_.map_path(path);
     struct stat info {};
-    const bool answer = mapped && ::stat(mapped->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    // Bounded, so that a generated file of distinct names cannot grow it.
-    if (directory_answers_.size() >= kMaxDirectoryAnswers) directory_answers_.clear();
-    directory_answers_.emplace(path, answer);
-    return answer;
+    return mapped && ::stat(mapped->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   }
 
   bool drive_exists(char letter) const override { return drives_.drive_root(letter).has_value(); }
 
   WriteOutcome replace_file(const std::string& path, const unsigned char* data,
                             std::size_t size) override {
-    const auto target = drives_.map_path(path);
-    if (!target) return {WriteStage::open_failed, Failure::not_found, {}};
+    const auto target = drives_.map_name(path);
+    if (!target || target->kind == NameKind::impossible) {
+      return {WriteStage::open_failed, Failure::not_found, {}};
+    }
+    if (target->kind == NameKind::device)
+      return {WriteStage::open_failed, Failure::not_regular, {}};
     // What was printed before the write shows even when the write is held up
     // or a signal ends the process during it. Error stops print their lines
     // just before exit_process, which writes them out.
     flush_console();
-    return replace_host_file(*target, data, size);
+    // The temporary file came and went, and the target may be new.
+    WriteOutcome outcome = replace_host_file(target->path, data, size);
+    drives_.directory_changed();
+    return outcome;
   }
 
   [[noreturn]] void exit_process(int status) override {
@@ -118,7 +119,6 @@ class PosixHost final : public Host {
 
  private:
   static constexpr std::size_t kConsoleChunk = std::size_t{16} * 1024;
-  static constexpr std::size_t kMaxDirectoryAnswers = 256;
 
   static void write_console_now(Stream stream, std::string_view bytes) {
     const int fd = stream == Stream::out ? STDOUT_FILENO : STDERR_FILENO;
@@ -136,7 +136,6 @@ class PosixHost final : public Host {
   DriveMap drives_;
   Stream pending_stream_ = Stream::err;
   std::string pending_;
-  mutable std::map<std::string, bool> directory_answers_;
 };
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <random>
+#include <ctime>
 
 #include "platform/posix_io.h"
 #include "platform/posix_signals.h"
@@ -65,25 +65,37 @@ Resolved follow_links(std::string path) {
   }
 }
 
-std::uint32_t temporary_seed() {
-  try {
-    std::random_device device;
-    return device();
-  } catch (...) {
-    // No entropy source: any varying seed will do, as O_EXCL settles clashes.
-    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    return static_cast<std::uint32_t>(ticks) ^ static_cast<std::uint32_t>(::getpid());
-  }
+// A well-mixed 64-bit step (splitmix64), so that nearby seeds give
+// unrelated names.
+std::uint64_t mix(std::uint64_t value) {
+  value += 0x9e3779b97f4a7c15u;
+  value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9u;
+  value = (value ^ (value >> 27)) * 0x94d049bb133111ebu;
+  return value ^ (value >> 31);
+}
+
+// Names need only differ between processes and calls, since O_EXCL refuses
+// an existing one; the process id, the clock and a counter do that without
+// anything that can throw or fail.
+std::uint64_t name_seed() {
+  static std::uint64_t calls = 0;
+  timespec now{};
+  (void)::clock_gettime(CLOCK_REALTIME, &now);
+  std::uint64_t seed = mix(static_cast<std::uint64_t>(::getpid()));
+  seed = mix(seed ^ static_cast<std::uint64_t>(now.tv_sec));
+  seed = mix(seed ^ static_cast<std::uint64_t>(now.tv_nsec));
+  return mix(seed ^ ++calls);
 }
 
 // Creates a new file next to the target that no other process is using and
 // notes it for removal by a termination signal, in one step.
 int create_temporary(const std::string& directory, std::string& name) {
-  std::mt19937 generator(temporary_seed());
+  std::uint64_t state = name_seed();
   const TerminationSignalsHeld held;
   for (int attempt = 0; attempt < 100; ++attempt) {
+    state = mix(state);
     char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(generator()));
+    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(state >> 32));
     name = join(directory, std::string(".tolvctl-") + suffix + ".tmp");
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) remove_on_termination(name.c_str());

@@ -71,5 +71,104 @@ TEST(PathSyntax, CaseFoldingIsAsciiOnly) {
   EXPECT_FALSE(equal_ignoring_ascii_case("@", "`"));
 }
 
+TEST(PathSyntax, TrimsComponentsAsWin32Does) {
+  const struct {
+    Parts components;
+    bool ends_in_separator;
+    Parts trimmed;
+  } cases[] = {
+      {{"inc.cfg. . ."}, false, {"inc.cfg"}},
+      {{"sub.", "two.cfg"}, false, {"sub", "two.cfg"}},
+      // Only one trailing period of an inner part goes, and none of "..".
+      {{"sub..", "x"}, false, {"sub..", "x"}},
+      {{"..", "x. "}, false, {"..", "x"}},
+      // A name ending in a separator: its last part is an inner part.
+      {{"inc1."}, true, {"inc1"}},
+      {{"inc1 "}, true, {"inc1 "}},
+      // Parts trimmed away altogether go.
+      {{"a", ". ."}, false, {"a"}},
+      {{" "}, false, {}},
+  };
+  for (const auto& c : cases) {
+    Parts parts = c.components;
+    trim_components(parts, c.ends_in_separator);
+    EXPECT_EQ(parts, c.trimmed) << ::testing::PrintToString(c.components) << c.ends_in_separator;
+  }
+}
+
+TEST(PathSyntax, ResolvesRelativeNamesBelowTheDriveRoot) {
+  const struct {
+    Parts current;
+    Parts relative;
+    Parts resolved;
+  } cases[] = {
+      {{"work"}, {"inc.cfg"}, {"work", "inc.cfg"}},
+      {{"work", "sub"}, {"..", "x"}, {"work", "x"}},
+      // .. stops at the root of the drive.
+      {{}, {"..", "inc.cfg"}, {"inc.cfg"}},
+      {{"work"}, {"..", "..", "..", "two.cfg"}, {"two.cfg"}},
+      {{"work"}, {}, {"work"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(resolve_relative(c.current, c.relative), c.resolved)
+        << ::testing::PrintToString(c.current) << ::testing::PrintToString(c.relative);
+  }
+}
+
+TEST(PathSyntax, DeviceNames) {
+  const struct {
+    const char* component;
+    bool device;
+  } cases[] = {
+      {"CON", true},        {"con", true},       {"Con.Inc", true},    {"nul.txt", true},
+      {"NUL.tar.gz", true}, {"aux", true},       {"PRN", true},        {"con .txt", true},
+      {"COM1", true},       {"com9.log", true},  {"LPT1", true},       {"lpt9", true},
+      {"CONIN$", true},     {"conout$.x", true}, {"COM0", false},      {"LPT10", false},
+      {"COM", false},       {"CONSOLE", false},  {"xcon", false},      {" con", false},
+      {"con_", false},      {"CONIN", false},    {"auxiliary", false}, {"NUL2", false},
+      {"", false},          {"COM¹", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_device_name(c.component), c.device) << c.component;
+}
+
+TEST(PathSyntax, ForbiddenCharacters) {
+  const struct {
+    std::string component;
+    bool forbidden;
+  } cases[] = {
+      {"a<b", true},       {"a>b", true},        {"say\"hi\"", true}, {"a|b", true},
+      {"what?", true},     {"*.pkt", true},      {"tab\there", true}, {std::string("\x01x"), true},
+      {"\x1f", true},      {"plain.txt", false}, {"a b", false},      {"sp\x7f", false},
+      {"\xe4\xf6", false}, {"a:b", false},       {"[x]{y}", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(has_forbidden_character(c.component), c.forbidden) << c.component;
+  }
+}
+
+TEST(PathSyntax, ClassifiesNames) {
+  const struct {
+    Parts components;
+    bool ends_in_separator;
+    NameKind kind;
+  } cases[] = {
+      {{"mail", "inc.cfg"}, false, NameKind::ordinary},
+      {{"mail", "CON"}, false, NameKind::device},
+      {{"Con.Inc"}, false, NameKind::device},
+      // Only the last part names a device, and not when a separator
+      // follows it: then it is looked up as a directory.
+      {{"aux", "inc.cfg"}, false, NameKind::ordinary},
+      {{"nul"}, true, NameKind::ordinary},
+      {{"mail", "a|b"}, false, NameKind::impossible},
+      {{"a\x02", "inc"}, false, NameKind::impossible},
+      {{"..", "inc"}, false, NameKind::ordinary},
+      {{}, false, NameKind::ordinary},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(classify_name(c.components, c.ends_in_separator), c.kind)
+        << ::testing::PrintToString(c.components) << c.ends_in_separator;
+  }
+}
+
 }  // namespace
 }  // namespace tolv::platform
