@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 
 namespace tolv::platform {
 namespace {
@@ -59,8 +60,11 @@ TerminationSignalsHeld::TerminationSignalsHeld() {
   ::sigprocmask(SIG_BLOCK, &set, &previous_);
 }
 
+// Keeps errno, which callers read after the held step.
 TerminationSignalsHeld::~TerminationSignalsHeld() {
+  const int saved = errno;
   ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+  errno = saved;
 }
 
 void remove_on_termination(const char* name) { file_to_remove.store(name); }
