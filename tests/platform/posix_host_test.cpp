@@ -1,0 +1,257 @@
+// The real POSIX host against a scratch tree: drives in a scratch prefix,
+// names found ignoring case, and what each failure is called.
+#include "platform/posix_host.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "scratch_tree.h"
+
+namespace tolv::platform {
+namespace {
+
+using testing::ScratchTree;
+
+std::string read_all(InputFile& file) {
+  std::string content;
+  char buffer[64];
+  for (std::ptrdiff_t got; (got = file.read(buffer, sizeof buffer)) > 0;) {
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+  return content;
+}
+
+bool no_temporary_in(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (name.rfind(".tolvctl-", 0) == 0) return false;
+  }
+  return true;
+}
+
+// Drive m: holds top.cfg and the current directory work; n: holds other.cfg.
+class PosixHostTest : public ::testing::Test {
+ protected:
+  PosixHostTest() {
+    tree_.drive("prefix", 'm', "mdrive");
+    tree_.drive("prefix", 'n', "ndrive");
+    tree_.file("mdrive/top.cfg", "top");
+    tree_.file("mdrive/work/Mixed.TXT", "mixed");
+    tree_.file("mdrive/work/dup", "lower");
+    tree_.file("mdrive/work/Dup", "title");
+    tree_.file("mdrive/work/DUP", "upper");
+    tree_.file("mdrive/work/inc1", "inc1");
+    tree_.file("mdrive/work/con", "a plain file named like a device");
+    tree_.file("mdrive/work/a|b", "a name Windows cannot have");
+    tree_.directory("mdrive/work/sub");
+    tree_.file("ndrive/other.cfg", "other");
+    host_ = make_host(tree_.path("mdrive/work"));
+  }
+
+  std::unique_ptr<Host> make_host(const std::string& cwd) const {
+    return make_posix_host({"WINEPREFIX=" + tree_.path("prefix")}, cwd);
+  }
+
+  std::string m(const std::string& rest) const { return tree_.path("prefix/dosdevices/m:") + rest; }
+  std::string n(const std::string& rest) const { return tree_.path("prefix/dosdevices/n:") + rest; }
+
+  ScratchTree tree_;
+  std::unique_ptr<Host> host_;
+};
+
+TEST_F(PosixHostTest, MapsDriveLetterPaths) {
+  const struct {
+    const char* path;
+    std::optional<std::string> host;
+  } cases[] = {
+      {"m:\\top.cfg", m("/top.cfg")},
+      {"M:/WORK/mixed.txt", m("/work/Mixed.TXT")},
+      {"mixed.txt", m("/work/Mixed.TXT")},
+      // The exact spelling first, else the first match in byte order.
+      {"dup", m("/work/dup")},
+      {"Dup", m("/work/Dup")},
+      {"dUP", m("/work/DUP")},
+      // .. stops at the drive's root.
+      {"..\\..\\..\\top.cfg", m("/top.cfg")},
+      {"m:\\..\\top.cfg", m("/top.cfg")},
+      // Rooted names and X:name: the current drive is m:.
+      {"\\top.cfg", m("/top.cfg")},
+      {"m:mixed.txt", m("/work/Mixed.TXT")},
+      {"n:other.cfg", n("/other.cfg")},
+      {"m:\\top.cfg. .", m("/top.cfg")},
+      {"sub\\", m("/work/sub/")},
+      {"New.Prm", m("/work/New.Prm")},
+      {"q:\\top.cfg", std::nullopt},
+      {"\\\\server\\share\\top.cfg", std::nullopt},
+      {"con", std::nullopt},
+      {"a|b", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(host_->host_path(c.path), c.host) << c.path;
+  }
+}
+
+TEST_F(PosixHostTest, OpensInputsOrSaysWhyNot) {
+  ASSERT_EQ(::mkfifo(tree_.path("mdrive/work/fifo").c_str(), 0600), 0);
+  const struct {
+    const char* path;
+    Failure failure;
+    const char* content;
+  } cases[] = {
+      {"m:\\top.cfg", Failure::none, "top"},
+      {"MIXED.TXT", Failure::none, "mixed"},
+      {"inc1", Failure::none, "inc1"},
+      {"missing.cfg", Failure::not_found, nullptr},
+      {"q:\\top.cfg", Failure::not_found, nullptr},
+      {"sub", Failure::not_regular, nullptr},
+      {"fifo", Failure::not_regular, nullptr},
+      // Devices, whether or not a file of the name is there.
+      {"con", Failure::not_regular, nullptr},
+      {"Con.Inc", Failure::not_regular, nullptr},
+      {"a|b", Failure::not_found, nullptr},
+      // A name ending in a separator is never opened as a file.
+      {"inc1\\", Failure::not_found, nullptr},
+      {"inc1/", Failure::not_found, nullptr},
+      {"inc1.\\", Failure::not_found, nullptr},
+  };
+  for (const auto& c : cases) {
+    OpenedInput opened = host_->open_input(c.path);
+    EXPECT_EQ(opened.failure, c.failure) << c.path;
+    EXPECT_EQ(opened.file != nullptr, c.content != nullptr) << c.path;
+    if (opened.file && c.content) {
+      EXPECT_EQ(read_all(*opened.file), c.content) << c.path;
+    }
+  }
+}
+
+TEST_F(PosixHostTest, OneFileHasOneIdentityHoweverSpelled) {
+  const OpenedInput first = host_->open_input("mixed.txt");
+  const OpenedInput second = host_->open_input("m:\\work\\..\\WORK\\MIXED.TXT.");
+  const OpenedInput other = host_->open_input("\\top.cfg");
+  ASSERT_TRUE(first.file && second.file && other.file);
+  EXPECT_TRUE(first.file->identity() == second.file->identity());
+  EXPECT_FALSE(first.file->identity() == other.file->identity());
+}
+
+TEST_F(PosixHostTest, UnreadableInputIsPermissionDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may read a file of mode 000";
+  tree_.file("mdrive/work/locked.cfg", "x");
+  ASSERT_EQ(::chmod(tree_.path("mdrive/work/locked.cfg").c_str(), 0), 0);
+  EXPECT_EQ(host_->open_input("locked.cfg").failure, Failure::permission_denied);
+}
+
+TEST_F(PosixHostTest, TellsEntriesAndDirectories) {
+  const struct {
+    const char* path;
+    bool exists;
+    bool directory;
+  } cases[] = {
+      {"sub", true, true},        {"SUB\\", true, true},     {"m:\\", true, true},
+      {"mixed.txt", true, false}, {"missing", false, false}, {"inc1\\", false, false},
+      {"con", true, false},       {"aux.txt", true, false},  {"a|b", false, false},
+      {"q:\\", false, false},     {"q:\\sub", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(host_->entry_exists(c.path), c.exists) << c.path;
+    EXPECT_EQ(host_->is_directory(c.path), c.directory) << c.path;
+  }
+  EXPECT_TRUE(host_->drive_exists('m'));
+  EXPECT_TRUE(host_->drive_exists('N'));
+  EXPECT_FALSE(host_->drive_exists('q'));
+}
+
+TEST_F(PosixHostTest, OutsideEveryDriveTheHostRootIsTheDrive) {
+  tree_.file("elsewhere/x.cfg", "x");
+  const auto host = make_host(tree_.path("elsewhere"));
+  EXPECT_EQ(host->host_path("x.cfg"), tree_.path("elsewhere/x.cfg"));
+  EXPECT_EQ(host->host_path("\\etc"), "/etc");
+}
+
+const unsigned char kContent[] = {'n', 'e', 'w'};
+
+TEST_F(PosixHostTest, ReplacesTheFileOfAnySpelling) {
+  const WriteOutcome outcome = host_->replace_file("MIXED.TXT", kContent, sizeof kContent);
+  EXPECT_EQ(outcome.stage, WriteStage::written);
+  EXPECT_EQ(outcome.failure, Failure::none);
+  EXPECT_EQ(tree_.read("mdrive/work/Mixed.TXT"), "new");
+  const auto names = tree_.entries("mdrive/work");
+  EXPECT_EQ(std::count(names.begin(), names.end(), "MIXED.TXT"), 0);
+  EXPECT_TRUE(no_temporary_in(names));
+}
+
+TEST_F(PosixHostTest, AFileWrittenIsFoundAfterwardsInAnyCase) {
+  // The lookup reads the directory before the file is there.
+  EXPECT_EQ(host_->host_path("NEW.PRM"), m("/work/NEW.PRM"));
+  ASSERT_EQ(host_->replace_file("New.Prm", kContent, sizeof kContent).stage, WriteStage::written);
+  EXPECT_EQ(host_->host_path("NEW.PRM"), m("/work/New.Prm"));
+  EXPECT_TRUE(host_->entry_exists("new.prm"));
+  ASSERT_EQ(host_->replace_file("NEW.PRM", kContent, sizeof kContent).stage, WriteStage::written);
+  EXPECT_EQ(tree_.entries("mdrive/work"),
+            (std::vector<std::string>{"DUP", "Dup", "Mixed.TXT", "New.Prm", "a|b", "con", "dup",
+                                      "inc1", "sub"}));
+}
+
+TEST_F(PosixHostTest, RefusedReplacementsLeaveNoTemporary) {
+  tree_.file("mdrive/work/readonly.prm", "old");
+  ASSERT_EQ(::chmod(tree_.path("mdrive/work/readonly.prm").c_str(), 0444), 0);
+  const struct {
+    const char* path;
+    WriteStage stage;
+    Failure failure;
+  } cases[] = {
+      {"sub", WriteStage::open_failed, Failure::is_directory},
+      {"readonly.prm", WriteStage::open_failed, Failure::read_only},
+      {"missing\\x.prm", WriteStage::open_failed, Failure::not_found},
+      {"q:\\x.prm", WriteStage::open_failed, Failure::not_found},
+      {"nul", WriteStage::open_failed, Failure::not_regular},
+      {"a|b", WriteStage::open_failed, Failure::not_found},
+  };
+  for (const auto& c : cases) {
+    const WriteOutcome outcome = host_->replace_file(c.path, kContent, sizeof kContent);
+    EXPECT_EQ(outcome.stage, c.stage) << c.path;
+    EXPECT_EQ(outcome.failure, c.failure) << c.path;
+    EXPECT_TRUE(outcome.leftover_temporary.empty()) << c.path;
+    EXPECT_TRUE(no_temporary_in(tree_.entries("mdrive/work"))) << c.path;
+  }
+  EXPECT_EQ(tree_.read("mdrive/work/readonly.prm"), "old");
+  EXPECT_EQ(tree_.read("mdrive/work/a|b"), "a name Windows cannot have");
+}
+
+TEST(PosixHostEnvironment, WinePrefixAndHomeByTheirExactNames) {
+  ScratchTree tree;
+  tree.drive("lower", 'm', "lower-drive");
+  tree.drive("upper", 'm', "upper-drive");
+  tree.drive("home-upper/.wine", 'm', "home-drive");
+  const std::string upper = tree.path("upper/dosdevices/m:/x");
+  const std::string home = tree.path("home-upper/.wine/dosdevices/m:/x");
+  const struct {
+    EnvironmentBlock environment;
+    std::optional<std::string> mapped;
+  } cases[] = {
+      // A case-blind scan would find the lower-case name first.
+      {{"wineprefix=" + tree.path("lower"), "WINEPREFIX=" + tree.path("upper")}, upper},
+      {{"home=" + tree.path("lower"), "HOME=" + tree.path("home-upper")}, home},
+      // An empty WINEPREFIX stands for none.
+      {{"WINEPREFIX=", "HOME=" + tree.path("home-upper")}, home},
+      {{"wineprefix=" + tree.path("lower"), "Home=" + tree.path("home-upper")}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto host = make_posix_host(c.environment, tree.root());
+    EXPECT_EQ(host->host_path("m:\\x"), c.mapped) << ::testing::PrintToString(c.environment);
+  }
+}
+
+TEST(PosixHostEnvironment, ProgramVariablesIgnoreCase) {
+  const auto host = make_posix_host({"Tolvane=first", "TOLVANE=second", "EMPTY=", "NOEQUALS"}, "/");
+  EXPECT_EQ(host->environment("TOLVANE"), "first");
+  EXPECT_EQ(host->environment("empty"), "");
+  EXPECT_EQ(host->environment("NOEQUALS"), std::nullopt);
+  EXPECT_EQ(host->environment("MISSING"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tolv::platform
