@@ -12,6 +12,7 @@
 #include "platform/posix_input.h"
 #include "platform/posix_io.h"
 #include "platform/posix_replace.h"
+#include "platform/posix_signals.h"
 
 namespace tolv::platform {
 namespace {
@@ -37,21 +38,31 @@ class PosixHost final : public Host {
  public:
   PosixHost(EnvironmentBlock environment, std::string current_directory)
       : environment_(std::move(environment)),
-        drives_(wine_prefix(environment_), std::move(current_directory)) {}
+        drives_(wine_prefix(environment_), std::move(current_directory)) {
+    pending_.reserve(kConsoleChunk);
+  }
   PosixHost(const PosixHost&) = delete;
   PosixHost& operator=(const PosixHost&) = delete;
   ~PosixHost() override { flush_console(); }
 
-  // Text is held back and written in large pieces, so that thousands of
-  // warnings do not cost a system call each. The other stream's text goes
-  // out first, so that both keep their order on a shared console.
+  // Standard output is held back and written in large pieces, so that
+  // thousands of warnings do not cost a system call each; the other stream's
+  // text goes out first, so that both keep their order on a shared console.
+  // Standard error carries the banner and goes out at once, so that a run
+  // that takes long or is killed still shows it. The buffer never grows
+  // past the room it was given: printing allocates nothing, which the
+  // out-of-memory stop relies on.
   void write_console(Stream stream, std::string_view bytes) override {
-    if (stream != pending_stream_) {
+    if (stream != pending_stream_ || pending_.size() + bytes.size() > pending_.capacity()) {
       flush_console();
       pending_stream_ = stream;
     }
-    pending_.append(bytes);
-    if (pending_.size() >= kConsoleChunk) flush_console();
+    if (bytes.size() > pending_.capacity()) {
+      write_console_now(stream, bytes);
+    } else {
+      pending_.append(bytes);
+    }
+    if (stream == Stream::err) flush_console();
   }
 
   std::optional<std::string> environment(std::string_view name) const override {
@@ -101,6 +112,10 @@ class PosixHost final : public Host {
     }
     if (target->kind == NameKind::device)
       return {WriteStage::open_failed, Failure::not_regular, {}};
+    // What was printed before the write shows even when the write is held up
+    // or a signal ends the process during it. Error stops print their lines
+    // just before exit_process, which writes them out.
+    flush_console();
     // The temporary file came and went, and the target may be new.
     WriteOutcome outcome = replace_host_file(target->path, data, size);
     drives_.directory_changed();
@@ -116,10 +131,15 @@ class PosixHost final : public Host {
   static constexpr std::size_t kConsoleChunk = std::size_t{16} * 1024;
   static constexpr std::size_t kMaxDirectoryAnswers = 256;
 
+  static void write_console_now(Stream stream, std::string_view bytes) {
+    const int fd = stream == Stream::out ? STDOUT_FILENO : STDERR_FILENO;
+    // A console that cannot take the text (a closed pipe: EPIPE, since
+    // SIGPIPE is ignored) must not stop the conversion.
+    (void)write_all(fd, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  }
+
   void flush_console() {
-    const int fd = pending_stream_ == Stream::out ? STDOUT_FILENO : STDERR_FILENO;
-    // A console that cannot take the text must not stop the conversion.
-    (void)write_all(fd, reinterpret_cast<const unsigned char*>(pending_.data()), pending_.size());
+    write_console_now(pending_stream_, pending_);
     pending_.clear();
   }
 
@@ -145,8 +165,18 @@ std::unique_ptr<Host> make_posix_host(EnvironmentBlock environment, std::string 
   return std::make_unique<PosixHost>(std::move(environment), std::move(current_directory));
 }
 
-Host& system_host() {
+namespace {
+
+PosixHost& make_process_host() {
+  prepare_process_signals();
   static PosixHost host(process_environment(), host_current_directory());
+  return host;
+}
+
+}  // namespace
+
+Host& system_host() {
+  static PosixHost& host = make_process_host();
   return host;
 }
 

@@ -10,15 +10,59 @@
 #include <ctime>
 
 #include "platform/posix_io.h"
+#include "platform/posix_signals.h"
 
 namespace tolv::platform {
 namespace {
+
+// As the kernel allows; a longer chain is a loop.
+constexpr int kMaxLinkHops = 40;
 
 std::string directory_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+std::string join(const std::string& directory, const std::string& name) {
+  std::string result = directory;
+  if (result.empty() || result.back() != '/') result.push_back('/');
+  return result + name;
+}
+
+std::optional<std::string> link_text(const std::string& link, std::size_t size_hint) {
+  std::string text(size_hint + 1, '\0');
+  for (;;) {
+    const ssize_t got = ::readlink(link.c_str(), &text[0], text.size());
+    if (got < 0) return std::nullopt;
+    if (static_cast<std::size_t>(got) < text.size()) {
+      text.resize(static_cast<std::size_t>(got));
+      return text;
+    }
+    text.resize(text.size() * 2);
+  }
+}
+
+struct Resolved {
+  std::string path;
+  Failure failure = Failure::none;
+};
+
+// The file an output name finally names. A link is followed only when it
+// belongs to the user running the program or to root: the mailer's own user
+// may often write in the configuration directory, and must not be able to
+// point a conversion run by root at a file of its choosing.
+Resolved follow_links(std::string path) {
+  for (int hops = 0;; ++hops) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return {path, Failure::none};
+    if (info.st_uid != 0 && info.st_uid != ::geteuid()) return {path, Failure::untrusted_link};
+    if (hops == kMaxLinkHops) return {path, errno_failure(ELOOP)};
+    const auto text = link_text(path, static_cast<std::size_t>(info.st_size));
+    if (!text || text->empty()) return {path, errno_failure(text ? ENOENT : errno)};
+    path = (*text)[0] == '/' ? *text : join(directory_of(path), *text);
+  }
 }
 
 // A well-mixed 64-bit step (splitmix64), so that nearby seeds give
@@ -43,54 +87,76 @@ std::uint64_t name_seed() {
   return mix(seed ^ ++calls);
 }
 
-// Creates a new file next to the target that no other process is using.
+// Creates a new file next to the target that no other process is using and
+// notes it for removal by a termination signal, in one step.
 int create_temporary(const std::string& directory, std::string& name) {
   std::uint64_t state = name_seed();
+  const TerminationSignalsHeld held;
   for (int attempt = 0; attempt < 100; ++attempt) {
     state = mix(state);
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(state >> 32));
-    name = directory;
-    if (name.back() != '/') name.push_back('/');
-    name += std::string(".tolvctl-") + suffix + ".tmp";
+    name = join(directory, std::string(".tolvctl-") + suffix + ".tmp");
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) remove_on_termination(name.c_str());
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
 }
 
+// The new file keeps what the old one had: its mode, and its owner and group
+// as far as the process may set them (root both, another user at most a
+// group of its own). A new file keeps the plain default.
+bool keep_metadata(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+    (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+WriteOutcome give_up(WriteStage stage, Failure failure, const std::string& temporary) {
+  WriteOutcome outcome{stage, failure, {}};
+  const TerminationSignalsHeld held;
+  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) outcome.leftover_temporary = temporary;
+  remove_on_termination(nullptr);
+  return outcome;
+}
+
 }  // namespace
 
-WriteOutcome replace_host_file(const std::string& target, const unsigned char* data,
+WriteOutcome replace_host_file(const std::string& name, const unsigned char* data,
                                std::size_t size) {
+  const Resolved target = follow_links(name);
+  if (target.failure != Failure::none) return {WriteStage::open_failed, target.failure, {}};
+  // Neither a directory nor a read-only file (no write permission for
+  // anyone, as Wine shows it) is replaced, as on Windows; root could.
+  struct stat old {};
+  const bool replacing = ::stat(target.path.c_str(), &old) == 0;
+  if (replacing && S_ISDIR(old.st_mode))
+    return {WriteStage::open_failed, Failure::is_directory, {}};
+  if (replacing && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    return {WriteStage::open_failed, Failure::read_only, {}};
+  }
+
   std::string temporary;
-  const int fd = create_temporary(directory_of(target), temporary);
+  const int fd = create_temporary(directory_of(target.path), temporary);
   if (fd < 0) return {WriteStage::open_failed, errno_failure(errno), {}};
-  bool written = write_all(fd, data, size) && ::fsync(fd) == 0;
+  bool written = write_all(fd, data, size) &&
+                 (!replacing || !S_ISREG(old.st_mode) || keep_metadata(fd, old)) &&
+                 ::fsync(fd) == 0;
   Failure failure = written ? Failure::none : errno_failure(errno);
   if (::close(fd) != 0 && written) {
     written = false;
     failure = errno_failure(errno);
   }
-  if (!written) {
-    ::unlink(temporary.c_str());
-    return {WriteStage::write_failed, failure, {}};
+  if (!written) return give_up(WriteStage::write_failed, failure, temporary);
+
+  const TerminationSignalsHeld held;
+  if (::rename(temporary.c_str(), target.path.c_str()) != 0) {
+    // A file mounted on its own (a single-file bind mount) fails with EBUSY:
+    // it can only be rewritten in place, which a crash could leave torn.
+    return give_up(WriteStage::open_failed, errno_failure(errno), temporary);
   }
-  // Neither a directory nor a read-only file (no write permission for
-  // anyone, as Wine shows it) is replaced, as on Windows; root could.
-  struct stat info {};
-  if (::stat(target.c_str(), &info) == 0 &&
-      (S_ISDIR(info.st_mode) || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)) {
-    ::unlink(temporary.c_str());
-    return {WriteStage::open_failed,
-            S_ISDIR(info.st_mode) ? Failure::is_directory : Failure::read_only,
-            {}};
-  }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    const Failure rename_failure = errno_failure(errno);
-    ::unlink(temporary.c_str());
-    return {WriteStage::open_failed, rename_failure, {}};
-  }
+  remove_on_termination(nullptr);
   return {};
 }
 

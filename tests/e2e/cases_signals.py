@@ -1,0 +1,197 @@
+"""Signals and closed pipes. A console that cannot take text never stops the
+conversion; a file-size limit is a failed write; a termination signal while
+an output is written removes the temporary file before the process ends,
+leaves each output old or new and whole, and the banner and the summary
+have reached the console by then."""
+
+import os
+import resource
+import signal
+
+from e2e import MAIL_SYS_SUCCESS, PRM_SUCCESS, Case, all_of, error_stop
+from cases_faults import (CONFIG, DIRECTORIES, OLD_MAIL_SYS, OLD_PRM, SUMMARY, WRITE_PRM,
+                          new_prm, no_temporary, unchanged)
+from records import check_mail_sys
+
+# Built beside the program and named by ctest (tests/CMakeLists.txt).
+SHIM = os.environ.get("TOLVCTL_SIGNAL_SHIM", "")
+TERMINATION_SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
+OLD_FILES = {"Tolvane.Prm": OLD_PRM, "Mail.Sys": OLD_MAIL_SYS}
+
+WINE_SHIM = ("the shim is preloaded into the native program; the Windows build meets Ctrl+C "
+             "through its console handler")
+WINE_FILE_SIZE = ("SIGXFSZ goes to Wine's own process, whose handling is Wine's; the Windows "
+                  "build's failed write is faults.full_disk_while_writing_tolvane_prm")
+
+
+def new_mail_sys(result):
+    check_mail_sys(result.read("Mail.Sys"), 301, 250, 0, 0, "Mail\\Netmail\\", "Mail\\Inbound\\")
+
+
+def both_new(result):
+    new_prm()(result)
+    new_mail_sys(result)
+
+
+def stops_with(before, message, reason):
+    """stdout is `before`, then the error stop with `message` and, when the
+    run prints reasons, the reason line."""
+    def check(result):
+        stop = (before + error_stop(message)).replace("\n", "\r\n").encode("latin-1")
+        line = ("  %s\r\n" % reason).encode("latin-1")
+        if result.stdout not in (stop, stop + line):
+            raise AssertionError("standard output %r, expected %r" % (result.stdout, stop + line))
+    return check
+
+
+def stdout_into_closed_pipe():
+    """preexec: standard output is a pipe whose reader has gone (`| true`)."""
+    def preexec():
+        reader, writer = os.pipe()
+        os.close(reader)
+        os.dup2(writer, 1)
+        os.close(writer)
+    return preexec
+
+
+def stdout_into_head_one_line():
+    """preexec: standard output is a pipe into a reader that takes the first
+    line and goes away (`| head -1`)."""
+    def preexec():
+        reader, writer = os.pipe()
+        if os.fork() == 0:
+            os.close(writer)
+            for descriptor in (0, 1, 2):
+                os.close(descriptor)
+            while os.read(reader, 1) not in (b"", b"\n"):
+                pass
+            os._exit(0)
+        os.close(reader)
+        os.dup2(writer, 1)
+        os.close(writer)
+    return preexec
+
+
+def no_file_size_at_all():
+    """preexec: `ulimit -f 0`, with SIGXFSZ left at its default action."""
+    def preexec():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (0, 0))
+    return preexec
+
+
+def signals_from_the_start(ignored=()):
+    """preexec: termination signals at their default action, as from a
+    shell, except those `ignored` (as under nohup)."""
+    def preexec():
+        for number in TERMINATION_SIGNALS:
+            signal.signal(number, signal.SIG_IGN if number in ignored else signal.SIG_DFL)
+    return preexec
+
+
+def shim_present(root):
+    if not os.path.isfile(SHIM):
+        raise AssertionError("TOLVCTL_SIGNAL_SHIM=%r names no file; run the case through ctest"
+                             % SHIM)
+
+
+WARNINGS_AHEAD = "".join("Hold c:\\missing\\dir%d\n" % n for n in range(5000))
+
+CLOSED_PIPES = [
+    ("after_a_complete_run", CONFIG, stdout_into_closed_pipe()),
+    ("into_head_behind_5000_warnings", WARNINGS_AHEAD + CONFIG, stdout_into_head_one_line()),
+]
+
+
+def closed_pipe_case(label, config, preexec):
+    return Case(
+        name="signals.closed_pipe_" + label,
+        files=dict(OLD_FILES, **{"Tolvane.Cfg": config}),
+        dirs=DIRECTORIES,
+        preexec=preexec,
+        status=0,
+        check=all_of(both_new, no_temporary()),
+    )
+
+
+FILE_SIZE_LIMIT = Case(
+    name="signals.no_file_size_allowed",
+    files=dict(OLD_FILES, **{"Tolvane.Cfg": CONFIG}),
+    dirs=DIRECTORIES,
+    preexec=no_file_size_at_all(),
+    skip_on={"wine": WINE_FILE_SIZE},
+    status=1,
+    check=all_of(stops_with(SUMMARY, WRITE_PRM, "the disk is full"),
+                 unchanged("Tolvane.Prm", OLD_PRM), unchanged("Mail.Sys", OLD_MAIL_SYS),
+                 no_temporary()),
+)
+
+# (label, the call struck and its count, signal, Tolvane.Prm and Mail.Sys
+# afterwards: None for the old file, else the check of the new one, and what
+# stdout holds by then). Struck in fsync, the temporary is complete but not
+# yet in place; struck in rename, the signal waits until the rename is done.
+SIGNALS_DURING_WRITE = [
+    ("terminated_while_tolvane_prm_is_synced", "fsync:1", signal.SIGTERM, None, None, SUMMARY),
+    ("interrupted_while_tolvane_prm_is_synced", "fsync:1", signal.SIGINT, None, None, SUMMARY),
+    ("hung_up_while_mail_sys_is_synced", "fsync:2", signal.SIGHUP, new_prm(), None,
+     SUMMARY + PRM_SUCCESS),
+    ("terminated_while_tolvane_prm_is_renamed", "rename:1", signal.SIGTERM, new_prm(), None,
+     SUMMARY),
+    ("interrupted_while_mail_sys_is_renamed", "rename:2", signal.SIGINT, new_prm(), new_mail_sys,
+     SUMMARY + PRM_SUCCESS),
+]
+
+
+def output_is(relative, new_check):
+    return unchanged(relative, OLD_FILES[relative]) if new_check is None else new_check
+
+
+def signal_during_write_case(label, call, number, prm, mail_sys, stdout):
+    return Case(
+        name="signals." + label,
+        files=dict(OLD_FILES, **{"Tolvane.Cfg": CONFIG}),
+        dirs=DIRECTORIES,
+        env={"LD_PRELOAD": SHIM, "TOLVCTL_SIGNAL_AT": "%s:%d" % (call, number),
+             "ASAN_OPTIONS": "verify_asan_link_order=0"},
+        setup=shim_present,
+        preexec=signals_from_the_start(),
+        skip_on={"wine": WINE_SHIM},
+        stdout=stdout,
+        status=-number,
+        check=all_of(output_is("Tolvane.Prm", prm), output_is("Mail.Sys", mail_sys),
+                     no_temporary()),
+    )
+
+
+OTHER_SIGNALS = [
+    # Nothing can remove the temporary file after SIGKILL, but what was
+    # printed before the write is on the console, and the old files stand.
+    Case(
+        name="signals.killed_while_tolvane_prm_is_synced",
+        files=dict(OLD_FILES, **{"Tolvane.Cfg": CONFIG}),
+        dirs=DIRECTORIES,
+        env={"LD_PRELOAD": SHIM, "TOLVCTL_SIGNAL_AT": "fsync:1:%d" % signal.SIGKILL,
+             "ASAN_OPTIONS": "verify_asan_link_order=0"},
+        setup=shim_present,
+        skip_on={"wine": WINE_SHIM},
+        stdout=SUMMARY,
+        status=-signal.SIGKILL,
+        check=all_of(unchanged("Tolvane.Prm", OLD_PRM), unchanged("Mail.Sys", OLD_MAIL_SYS)),
+    ),
+    # A hangup ignored from the start (nohup) stays ignored.
+    Case(
+        name="signals.hangup_ignored_since_the_start",
+        files=dict(OLD_FILES, **{"Tolvane.Cfg": CONFIG}),
+        dirs=DIRECTORIES,
+        env={"LD_PRELOAD": SHIM, "TOLVCTL_SIGNAL_AT": "fsync:1:%d" % signal.SIGHUP,
+             "ASAN_OPTIONS": "verify_asan_link_order=0"},
+        setup=shim_present,
+        preexec=signals_from_the_start(ignored=(signal.SIGHUP,)),
+        skip_on={"wine": WINE_SHIM},
+        stdout=SUMMARY + PRM_SUCCESS + MAIL_SYS_SUCCESS,
+        status=0,
+        check=all_of(both_new, no_temporary()),
+    ),
+]
+
+CASES = ([closed_pipe_case(*row) for row in CLOSED_PIPES] + [FILE_SIZE_LIMIT]
+         + [signal_during_write_case(*row) for row in SIGNALS_DURING_WRITE] + OTHER_SIGNALS)
