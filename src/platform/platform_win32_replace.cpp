@@ -31,12 +31,14 @@ class TemporaryLock {
   TemporaryLock& operator=(const TemporaryLock&) = delete;
 };
 
+// Runs on a thread of its own and allocates nothing. The process ends here
+// with the status of an interrupted program, as the default handler of
+// Windows would end it (Wine's ends it with 0, as if it had succeeded).
 BOOL WINAPI on_console_event(DWORD event) {
   (void)event;
-  // Runs on a thread of its own and allocates nothing.
   ::EnterCriticalSection(&temporary_lock);
   if (temporary_name != nullptr) ::DeleteFileW(temporary_name);
-  return FALSE;  // the default handler ends the process
+  ::ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
 bool write_all(HANDLE handle, const unsigned char* data, std::size_t size) {

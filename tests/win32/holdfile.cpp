@@ -7,8 +7,8 @@
 //       of standard input, then prints "released";
 //   holdfile catch DIRECTORY ACCESS SHARE MILLISECONDS
 //       like an indexer: until a line or the end of standard input, opens
-//       every temporary file of the converter that appears in DIRECTORY,
-//       prints "caught" and holds it for MILLISECONDS;
+//       each temporary file of the converter that appears in DIRECTORY
+//       once, prints "caught" and holds it for MILLISECONDS;
 //   holdfile attrib PATH [+-]h [+-]s ...
 //       sets or clears the hidden, system, archive and read-only attributes;
 //   holdfile attributes PATH
@@ -87,19 +87,21 @@ int catch_temporaries(const char* directory, const char* access, const char* sha
   const std::string folder = std::string(directory) + "\\";
   start_watching_input();
   say("watching");
+  std::string last;
   while (!input_has_ended(0)) {
     WIN32_FIND_DATAA found{};
     const HANDLE search = ::FindFirstFileA((folder + ".tolvctl-*.tmp").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) continue;
     ::FindClose(search);
+    if (last == found.cFileName) continue;
     const HANDLE handle =
         ::CreateFileA((folder + found.cFileName).c_str(), access_of(access), share_of(share),
                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) continue;
+    last = found.cFileName;
     say("caught");
     ::Sleep(hold_ms);
     ::CloseHandle(handle);
-    ::Sleep(20);
   }
   return 0;
 }
