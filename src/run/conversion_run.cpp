@@ -5,9 +5,10 @@
 #include <string>
 
 #include "config/config_reader.h"
+#include "output/control_record.h"
 #include "output/mail_sys_record.h"
+#include "output/write_check.h"
 #include "platform/console.h"
-#include "run/path_text.h"
 
 namespace tolv {
 
@@ -19,19 +20,14 @@ void print_banner(platform::Host& host) {
                       "\nConverts Tolvane.Evt and Tolvane.Cfg into Tolvane.Prm and Mail.Sys\n\n");
 }
 
-void check_mail_sys_fields(platform::Host& host, const ControlRecord& record) {
-  if (!mail_sys_text_fits(record.netmail_path)) {
-    fatal_error(host, "Net Mailpath is too long for MAIL.SYS (79 characters at most)");
-  }
-  if (!mail_sys_text_fits(record.netfile_path)) {
-    fatal_error(host, "Net Filepath is too long for MAIL.SYS (79 characters at most)");
-  }
-}
-
 void stop_unless_written(platform::Host& host, const platform::WriteOutcome& result,
                          std::string_view open_failed, std::string_view write_failed) {
-  if (result.stage == platform::WriteStage::open_failed) fatal_error(host, open_failed);
-  if (result.stage == platform::WriteStage::write_failed) fatal_error(host, write_failed);
+  if (result.stage == platform::WriteStage::open_failed) {
+    fatal_error(host, open_failed, result.failure);
+  }
+  if (result.stage == platform::WriteStage::write_failed) {
+    fatal_error(host, write_failed, result.failure);
+  }
 }
 
 void convert(platform::Host& host) {
@@ -39,14 +35,16 @@ void convert(platform::Host& host) {
   ControlRecord record;
   ConversionState state;
   init_control_record(record);
-  choose_config_dir(host, state);
-  parse_config_file(host, record, state, "Tolvane.Evt");
-  parse_config_file(host, record, state, "Tolvane.Cfg");
+  ReaderObserver quiet;
+  if (const ReadResult stop =
+          read_configuration(host, record, state, quiet, LineFilter::keyword_lines)) {
+    fatal_error(host, stop->message, stop->failure);
+  }
   finish_control_record(record, state);
   print_summary(host, record);
-  if (!state.setup_complete)
-    fatal_error(host, "Not enough information to establish Netmail session");
-  check_mail_sys_fields(host, record);
+  if (const std::optional<std::string_view> stop = stop_before_writing(record, state)) {
+    fatal_error(host, *stop);
+  }
 
   stop_unless_written(host, write_control_file(host, record, state), "Unable to open TOLVANE.PRM",
                       "Could not write control file data to TOLVANE.PRM");
@@ -56,16 +54,14 @@ void convert(platform::Host& host) {
 
 }  // namespace
 
-void fatal_error(platform::Host& host, std::string_view message) {
-  platform::print_out(host, "\r\n" + std::string(message) + "\n");
+void fatal_error(platform::Host& host, std::string_view message, platform::Failure reason) {
+  std::string text = "\r\n" + std::string(message) + "\n";
+  if (reason != platform::Failure::none) {
+    text += "  " + std::string(platform::failure_text(reason)) + "\n";
+  }
+  platform::print_out(host, text);
   host.exit_process(kExitError);
   std::abort();  // exit_process does not return; the compiler cannot see through the call
-}
-
-void choose_config_dir(platform::Host& host, ConversionState& state) {
-  std::optional<std::string> value = host.environment("TOLVANE");
-  if (!value || host.entry_exists("Tolvane.Cfg")) return;
-  state.config_dir = std::move(add_trailing_separator(*value));
 }
 
 void print_summary(platform::Host& host, const ControlRecord& record) {
