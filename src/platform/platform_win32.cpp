@@ -113,6 +113,9 @@ class Win32Host final : public Host {
   OpenedInput open_input(const std::string& path) override {
     const win32::HostName name = host_name(path);
     if (name.failure != Failure::none) return {nullptr, name.failure};
+    // A device such as CON is no configuration file and could be read
+    // without end; Windows names the reserved names so.
+    if (win32::is_device_name(name.wide)) return {nullptr, Failure::not_regular};
     // Shared in every way, so that only a program that shares nothing
     // keeps the file from us; that one may let go within a second.
     HANDLE handle = INVALID_HANDLE_VALUE;
@@ -130,8 +133,7 @@ class Win32Host final : public Host {
       }
       return {nullptr, error_failure(error)};
     }
-    // Only files on a disk are configuration files: a device such as CON
-    // could be read without end.
+    // Only files on a disk are configuration files.
     BY_HANDLE_FILE_INFORMATION info{};
     if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {

@@ -23,6 +23,9 @@ struct HostName {
 };
 HostName host_name(const std::string& path);
 
+// The \\.\ form that Windows gives a reserved device name.
+bool is_device_name(const std::wstring& wide);
+
 // The name without the \\?\ form, in the ANSI code page, for messages.
 std::string display_name(const std::wstring& wide);
 

@@ -61,6 +61,8 @@ HostName host_name(const std::string& path) {
   return {result, Failure::none};
 }
 
+bool is_device_name(const std::wstring& wide) { return starts_with(wide, L"\\\\.\\"); }
+
 std::string display_name(const std::wstring& wide) {
   std::wstring shown = wide;
   if (starts_with(shown, L"\\\\?\\UNC\\")) {
