@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "config/config_reader.h"
+#include "failing_allocation.h"
 #include "fake_host.h"
 
 namespace tolv {
@@ -164,19 +165,17 @@ TEST(ConversionRun, ATemporaryFileLeftBehindIsNamedBeforeTheFilesOutcome) {
   const struct {
     const char* name;
     const char* leaving;
-    WriteOutcome outcome;
+    WriteStage stage;
+    Failure failure;
+    const char* leftover;
     std::string out;
     int status;
   } cases[] = {
-      {"written all the same",
-       "Tolvane.Prm",
-       {WriteStage::written, Failure::none, ".tolvctl-1.tmp"},
+      {"written all the same", "Tolvane.Prm", WriteStage::written, Failure::none, ".tolvctl-1.tmp",
        summary + "Could not remove the temporary file .tolvctl-1.tmp\r\n" + prm_success +
            "MAIL.SYS file successfully written\r\n",
        0},
-      {"not replaced",
-       "Mail.Sys",
-       {WriteStage::open_failed, Failure::in_use, ".tolvctl-2.tmp"},
+      {"not replaced", "Mail.Sys", WriteStage::open_failed, Failure::in_use, ".tolvctl-2.tmp",
        summary + prm_success + "Could not remove the temporary file .tolvctl-2.tmp\r\n" +
            "\r\r\nCould not open MAIL.SYS\r\n  the file is in use by another program\r\n",
        1},
@@ -184,7 +183,7 @@ TEST(ConversionRun, ATemporaryFileLeftBehindIsNamedBeforeTheFilesOutcome) {
   for (const auto& c : cases) {
     LeavingHost host;
     host.leaving = c.leaving;
-    host.outcome = c.outcome;
+    host.outcome = WriteOutcome{c.stage, c.failure, c.leftover};
     host.add_drive('M');
     for (const char* dir : {"M:\\Mail", "M:\\In", "M:\\Hold"}) host.add_directory(dir);
     host.add_file("Tolvane.Cfg", kCompleteConfig);
@@ -299,6 +298,31 @@ TEST(ConversionRun, StorageThatCannotBeAllocatedStopsTheRun) {
     run_conversion(host);
   } catch (const testing::ProcessExit& exit) {
     status = exit.status;
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(host.out, "\r\r\nNot enough memory to go on with the conversion\r\n");
+}
+
+TEST(ConversionRun, TheOutOfMemoryStopAllocatesNothing) {
+  // From the first failure on, every allocation fails: the message must
+  // still come out whole, and the run end with the error status.
+  struct StarvingHost : testing::FakeHost {
+    platform::OpenedInput open_input(const std::string&) override {
+      testing::fail_allocations = true;
+      throw std::bad_alloc();
+    }
+  };
+  StarvingHost host;
+  host.out.reserve(4096);  // its own writes must not allocate either
+  int status = -1;
+  try {
+    run_conversion(host);
+  } catch (const testing::ProcessExit& exit) {
+    testing::fail_allocations = false;
+    status = exit.status;
+  } catch (...) {
+    testing::fail_allocations = false;
+    ADD_FAILURE() << "the out-of-memory stop let an exception out";
   }
   EXPECT_EQ(status, 1);
   EXPECT_EQ(host.out, "\r\r\nNot enough memory to go on with the conversion\r\n");
