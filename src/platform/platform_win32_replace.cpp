@@ -35,7 +35,9 @@ class TemporaryLock {
 // with the status of an interrupted program, as the default handler of
 // Windows would end it (Wine's ends it with 0, as if it had succeeded).
 BOOL WINAPI on_console_event(DWORD event) {
-  (void)event;
+  // A program started by a service hears every user's logoff, which is no
+  // reason to stop; an interactive one ends with its session anyway.
+  if (event == CTRL_LOGOFF_EVENT) return TRUE;
   ::EnterCriticalSection(&temporary_lock);
   if (temporary_name != nullptr) ::DeleteFileW(temporary_name);
   ::ExitProcess(STATUS_CONTROL_C_EXIT);
