@@ -4,10 +4,11 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
 set(TOLVCTL_MINGW_PREFIX i686-w64-mingw32)
-# The posix thread model: GoogleTest needs std::mutex, which the win32 model
-# of this GCC lacks; winpthreads is linked statically like the rest.
-set(CMAKE_C_COMPILER ${TOLVCTL_MINGW_PREFIX}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${TOLVCTL_MINGW_PREFIX}-g++-posix)
+# The win32 thread model: the posix one links winpthreads, which imports
+# functions that Windows XP lacks. GoogleTest gets the one thing it misses
+# there from tests/win32/gtest-custom.
+set(CMAKE_C_COMPILER ${TOLVCTL_MINGW_PREFIX}-gcc-win32)
+set(CMAKE_CXX_COMPILER ${TOLVCTL_MINGW_PREFIX}-g++-win32)
 set(CMAKE_RC_COMPILER ${TOLVCTL_MINGW_PREFIX}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${TOLVCTL_MINGW_PREFIX})

@@ -105,6 +105,9 @@ class Case:
     setup: Optional[Callable[[str], None]] = None
     preexec: Optional[Callable[[], None]] = None
     timeout: float = 60.0
+    # Called with the running program's process and the scratch root, for
+    # cases that act while it runs; its standard output is read afterwards.
+    during: Optional[Callable[[subprocess.Popen, str], None]] = None
 
 
 def _write(path: str, content: FileContent) -> None:
@@ -169,11 +172,18 @@ def run_case(case: Case, leg: Leg) -> Result:
         }
         for key, value in case.env.items():
             env[key] = value.replace("{root}", root)
-        completed = subprocess.run(
-            leg.command(), cwd=os.path.join(root, case.cwd), env=env,
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-            timeout=case.timeout, preexec_fn=case.preexec)
-        result = Result(root, completed.stdout, completed.stderr, completed.returncode)
+        with subprocess.Popen(
+                leg.command(), cwd=os.path.join(root, case.cwd), env=env,
+                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                preexec_fn=case.preexec) as process:
+            try:
+                if case.during:
+                    case.during(process, root)
+                stdout, stderr = process.communicate(timeout=case.timeout)
+            except BaseException:
+                process.kill()
+                raise
+        result = Result(root, stdout, stderr, process.returncode)
         check_result(case, result)
         return result
     finally:

@@ -1,0 +1,116 @@
+// Names for the wide file calls. The program speaks ANSI drive-letter
+// paths; the ANSI calls would cap every name at 260 characters, so the text
+// is converted as they would convert it and made absolute here, where the
+// \\?\ form would otherwise switch that resolution off.
+#include <algorithm>
+#include <cwchar>
+
+#include "platform/platform_win32.h"
+
+namespace tolv::platform::win32 {
+namespace {
+
+// The longest name the wide calls take in the \\?\ form.
+constexpr std::size_t kLongestName = 32767;
+
+std::optional<std::wstring> to_wide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  if (text.size() > kLongestName) return std::nullopt;
+  const int size = static_cast<int>(text.size());
+  const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+  if (length <= 0) return std::nullopt;
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, &wide[0], length);
+  return wide;
+}
+
+bool starts_with(const std::wstring& text, const wchar_t* prefix) {
+  return text.compare(0, std::wcslen(prefix), prefix) == 0;
+}
+
+}  // namespace
+
+HostName host_name(const std::string& path) {
+  std::optional<std::wstring> wide = to_wide(path);
+  if (!wide) return {{}, Failure::path_too_long};
+  if (wide->empty()) return {{}, Failure::not_found};
+  // Converted first, so that a trail byte of a double-byte character is
+  // never taken for a slash. Wine reads a name that starts with a slash as
+  // a host path, which Windows never does.
+  std::replace(wide->begin(), wide->end(), L'/', L'\\');
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        ::GetFullPathNameW(wide->c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+    if (length == 0) {
+      const DWORD error = ::GetLastError();
+      return {{},
+              error == ERROR_FILENAME_EXCED_RANGE ? Failure::path_too_long : Failure::not_found};
+    }
+    if (length < full.size()) {
+      full.resize(length);
+      break;
+    }
+    if (length > kLongestName) return {{}, Failure::path_too_long};
+    full.resize(length);  // the size needed, terminator included
+  }
+  if (starts_with(full, L"\\\\.\\") || starts_with(full, L"\\\\?\\")) return {full, Failure::none};
+  std::wstring result =
+      starts_with(full, L"\\\\") ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;
+  if (result.size() > kLongestName) return {{}, Failure::path_too_long};
+  return {result, Failure::none};
+}
+
+bool is_device_name(const std::wstring& wide) { return starts_with(wide, L"\\\\.\\"); }
+
+std::string display_name(const std::wstring& wide) {
+  std::wstring shown = wide;
+  if (starts_with(shown, L"\\\\?\\UNC\\")) {
+    shown = L"\\\\" + shown.substr(8);
+  } else if (starts_with(shown, L"\\\\?\\")) {
+    shown = shown.substr(4);
+  }
+  if (shown.empty()) return std::string();
+  const int size = static_cast<int>(shown.size());
+  const int length =
+      ::WideCharToMultiByte(CP_ACP, 0, shown.data(), size, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return std::string();
+  std::string text(static_cast<std::size_t>(length), '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, shown.data(), size, &text[0], length, nullptr, nullptr);
+  return text;
+}
+
+Failure error_failure(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_NOT_READY:
+      return Failure::not_found;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_DRIVE_LOCKED:
+    case ERROR_DELETE_PENDING:
+    case ERROR_USER_MAPPED_FILE:
+      return Failure::in_use;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+      return Failure::permission_denied;
+    case ERROR_WRITE_PROTECT:
+      return Failure::read_only;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return Failure::disk_full;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return Failure::path_too_long;
+    default:
+      return Failure::other;
+  }
+}
+
+}  // namespace tolv::platform::win32

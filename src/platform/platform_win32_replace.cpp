@@ -1,0 +1,205 @@
+// Replacing an output file on Windows: a temporary file in the target's
+// directory, written in full, given what the old file had (its attributes
+// and access rights), then renamed over it. Other programs (a mailer that
+// holds its parameter file, an indexer that opens every new file) may hold
+// either file for a moment, so the rename and the removal are tried again
+// for a while before the run gives up.
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform_win32.h"
+
+namespace tolv::platform::win32 {
+namespace {
+
+constexpr DWORD kRenameBudgetMs = 1500;
+constexpr DWORD kRemoveBudgetMs = 1500;
+
+// The temporary file that a console event must not leave behind. The lock
+// is held only around the steps that create, rename or remove it; the
+// handler takes it and never gives it back, so once it has removed the file
+// the writer cannot create or rename one before the process ends.
+CRITICAL_SECTION temporary_lock;
+const wchar_t* temporary_name = nullptr;  // set while the file may exist
+volatile LONG guard_installed = 0;
+
+class TemporaryLock {
+ public:
+  TemporaryLock() { ::EnterCriticalSection(&temporary_lock); }
+  ~TemporaryLock() { ::LeaveCriticalSection(&temporary_lock); }
+  TemporaryLock(const TemporaryLock&) = delete;
+  TemporaryLock& operator=(const TemporaryLock&) = delete;
+};
+
+// Runs on a thread of its own and allocates nothing. The process ends here
+// with the status of an interrupted program, as the default handler of
+// Windows would end it (Wine's ends it with 0, as if it had succeeded).
+BOOL WINAPI on_console_event(DWORD event) {
+  // A program started by a service hears every user's logoff, which is no
+  // reason to stop; an interactive one ends with its session anyway.
+  if (event == CTRL_LOGOFF_EVENT) return TRUE;
+  ::EnterCriticalSection(&temporary_lock);
+  if (temporary_name != nullptr) ::DeleteFileW(temporary_name);
+  ::ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+bool write_all(HANDLE handle, const unsigned char* data, std::size_t size) {
+  while (size > 0) {
+    const DWORD chunk = size > 0x10000000u ? 0x10000000u : static_cast<DWORD>(size);
+    DWORD put = 0;
+    if (!::WriteFile(handle, data, chunk, &put, nullptr) || put == 0) return false;
+    data += put;
+    size -= put;
+  }
+  return true;
+}
+
+std::wstring hex(std::uint32_t value) {
+  static const wchar_t digits[] = L"0123456789abcdef";
+  std::wstring text(8, L'0');
+  for (std::size_t i = 8; i-- > 0; value >>= 4) text[i] = digits[value & 0xfu];
+  return text;
+}
+
+// Creates a new file next to the target that no other process is using.
+// Others may not open it while it is written, but the console handler may
+// remove it while it is open.
+HANDLE create_temporary(const std::wstring& directory, std::wstring& name, DWORD& error) {
+  LARGE_INTEGER counter{};
+  ::QueryPerformanceCounter(&counter);
+  std::uint32_t state = static_cast<std::uint32_t>(counter.QuadPart) ^
+                        (static_cast<std::uint32_t>(::GetCurrentProcessId()) << 16);
+  error = ERROR_FILE_EXISTS;
+  for (int attempt = 0; attempt < 100 && error == ERROR_FILE_EXISTS; ++attempt) {
+    state = state * 1664525u + 1013904223u;
+    name = directory + L".tolvctl-" + hex(state) + L".tmp";
+    const TemporaryLock lock;
+    const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      temporary_name = name.c_str();
+      return handle;
+    }
+    error = ::GetLastError();
+    if (error == ERROR_ALREADY_EXISTS) error = ERROR_FILE_EXISTS;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+// What ReplaceFile would keep: hidden, system and not-indexed attributes and
+// the access rights. ReplaceFile itself is not used: under Wine it drops
+// the attributes and leaves a backup file of its own behind when the old
+// file is held open.
+void keep_what_the_old_file_had(const std::wstring& target, DWORD old_attributes,
+                                const std::wstring& temporary) {
+  constexpr DWORD kKept =
+      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  if ((old_attributes & kKept) != 0) {
+    (void)::SetFileAttributesW(temporary.c_str(),
+                               (old_attributes & kKept) | FILE_ATTRIBUTE_ARCHIVE);
+  }
+  DWORD needed = 0;
+  (void)::GetFileSecurityW(target.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+  if (needed == 0) return;
+  std::vector<unsigned char> descriptor(needed);
+  if (::GetFileSecurityW(target.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed,
+                         &needed)) {
+    // Where the old rights cannot be set the new file keeps the directory's.
+    (void)::SetFileSecurityW(temporary.c_str(), DACL_SECURITY_INFORMATION, descriptor.data());
+  }
+}
+
+// The rename reports access denied for a file that another program holds;
+// a file that cannot be opened for deletion because of its sharing is in
+// use, not forbidden.
+Failure rename_failure(DWORD error, const std::wstring& target, const std::wstring& temporary) {
+  if (error != ERROR_ACCESS_DENIED) return error_failure(error);
+  for (const std::wstring* name : {&target, &temporary}) {
+    const HANDLE probe =
+        ::CreateFileW(name->c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(probe);
+    } else if (is_sharing_error(::GetLastError())) {
+      return Failure::in_use;
+    }
+  }
+  return Failure::permission_denied;
+}
+
+WriteOutcome failed(WriteStage stage, Failure failure, const std::wstring& temporary) {
+  WriteOutcome outcome{stage, failure, {}};
+  if (!remove_temporary(temporary)) outcome.leftover_temporary = display_name(temporary);
+  const TemporaryLock lock;
+  temporary_name = nullptr;
+  return outcome;
+}
+
+}  // namespace
+
+bool remove_temporary(const std::wstring& name) {
+  const DWORD error = with_retries(kRemoveBudgetMs, is_held_error, [&name]() -> DWORD {
+    const TemporaryLock lock;
+    if (::DeleteFileW(name.c_str())) return 0;
+    const DWORD reason = ::GetLastError();
+    return reason == ERROR_FILE_NOT_FOUND ? 0 : reason;
+  });
+  return error == 0;
+}
+
+void remove_temporary_on_console_events() {
+  if (::InterlockedExchange(&guard_installed, 1) != 0) return;
+  ::InitializeCriticalSection(&temporary_lock);
+  (void)::SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+WriteOutcome replace_file(const std::string& path, const unsigned char* data, std::size_t size) {
+  const HostName target = host_name(path);
+  if (target.failure != Failure::none) return {WriteStage::open_failed, target.failure, {}};
+  // Windows refuses to replace a directory or a read-only file; Wine
+  // replaces a read-only file, so both are checked here.
+  const DWORD old_attributes = ::GetFileAttributesW(target.wide.c_str());
+  if (old_attributes != INVALID_FILE_ATTRIBUTES) {
+    if ((old_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return {WriteStage::open_failed, Failure::is_directory, {}};
+    }
+    if ((old_attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      return {WriteStage::open_failed, Failure::read_only, {}};
+    }
+  }
+  const std::size_t slash = target.wide.find_last_of(L'\\');
+  const std::wstring directory =
+      slash == std::wstring::npos ? std::wstring() : target.wide.substr(0, slash + 1);
+
+  std::wstring temporary;
+  DWORD error = 0;
+  const HANDLE handle = create_temporary(directory, temporary, error);
+  if (handle == INVALID_HANDLE_VALUE) return {WriteStage::open_failed, error_failure(error), {}};
+  bool written = write_all(handle, data, size) && ::FlushFileBuffers(handle);
+  Failure failure = written ? Failure::none : error_failure(::GetLastError());
+  if (!::CloseHandle(handle) && written) {
+    written = false;
+    failure = error_failure(::GetLastError());
+  }
+  if (!written) return failed(WriteStage::write_failed, failure, temporary);
+
+  if (old_attributes != INVALID_FILE_ATTRIBUTES) {
+    keep_what_the_old_file_had(target.wide, old_attributes, temporary);
+  }
+  error = with_retries(kRenameBudgetMs, is_held_error, [&]() -> DWORD {
+    const TemporaryLock lock;
+    if (!::MoveFileExW(temporary.c_str(), target.wide.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return ::GetLastError();
+    }
+    temporary_name = nullptr;
+    return 0;
+  });
+  if (error != 0) {
+    return failed(WriteStage::open_failed, rename_failure(error, target.wide, temporary),
+                  temporary);
+  }
+  return {};
+}
+
+}  // namespace tolv::platform::win32
