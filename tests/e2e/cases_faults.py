@@ -131,6 +131,9 @@ WINE_SMALL_DISK = ("Wine's server opens the files for the program, and the serve
                    "the cases runs outside this case's mount namespace, so it never sees the "
                    "small disk")
 
+WINE_SIZE_LIMIT = ("Wine reports a file-size limit as a general failure, not a full disk: "
+                   "see faults.file_size_limit_under_wine")
+
 FULL_DISK = [
     Case(
         name="faults.full_disk_while_writing_tolvane_prm",
@@ -141,6 +144,20 @@ FULL_DISK = [
         status=1,
         check=all_of(unchanged("Tolvane.Prm", OLD_PRM), unchanged("Mail.Sys", OLD_MAIL_SYS),
                      no_temporary()),
+        skip_on={"wine": WINE_SIZE_LIMIT},
+    ),
+    # Wine reports the host's file-size limit as a general failure, which on
+    # Windows means a device fault, so the reason is the plain one.
+    Case(
+        name="faults.file_size_limit_under_wine",
+        files={"Tolvane.Cfg": CONFIG, "Tolvane.Prm": OLD_PRM, "Mail.Sys": OLD_MAIL_SYS},
+        dirs=DIRECTORIES,
+        preexec=file_size_limit(FILE_SIZE_LIMIT),
+        stdout=SUMMARY + error_stop(WRITE_PRM, "the system reported an error"),
+        status=1,
+        check=all_of(unchanged("Tolvane.Prm", OLD_PRM), unchanged("Mail.Sys", OLD_MAIL_SYS),
+                     no_temporary()),
+        skip_on={"native": "the native build reports a file-size limit as a full disk"},
     ),
     # A file size limit cannot fail Mail.Sys alone: it is the smaller file and
     # is written second. A disk with room for one more page does.

@@ -34,13 +34,12 @@ def both_new(result):
 
 
 def stops_with(before, message, reason):
-    """stdout is `before`, then the error stop with `message` and, when the
-    run prints reasons, the reason line."""
+    """stdout is `before`, then the error stop with `message` and the reason
+    line."""
     def check(result):
-        stop = (before + error_stop(message)).replace("\n", "\r\n").encode("latin-1")
-        line = ("  %s\r\n" % reason).encode("latin-1")
-        if result.stdout not in (stop, stop + line):
-            raise AssertionError("standard output %r, expected %r" % (result.stdout, stop + line))
+        expected = (before + error_stop(message, reason)).replace("\n", "\r\n").encode("latin-1")
+        if result.stdout != expected:
+            raise AssertionError("standard output %r, expected %r" % (result.stdout, expected))
     return check
 
 
