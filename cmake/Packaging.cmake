@@ -35,6 +35,9 @@ if(NOT WIN32 AND NOT TOLVCTL_SANITIZE AND NOT TOLVCTL_FUZZ
   endforeach()
 endif()
 
+# The programs that the packages hold.
+set(_tolvctl_programs tolvctl)
+
 set(_tolvctl_doc_files_permissions OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 set(_tolvctl_dir_permissions
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -73,7 +76,7 @@ file(READ ${PROJECT_SOURCE_DIR}/LICENSE _tolvctl_LICENSE_text)
 string(REPLACE "\r\n" "\n" _tolvctl_LICENSE_text "${_tolvctl_LICENSE_text}")
 
 if(WIN32)
-  install(TARGETS tolvctl RUNTIME DESTINATION .)
+  install(TARGETS ${_tolvctl_programs} RUNTIME DESTINATION .)
 
   # Notepad of the older Windows versions wants CR LF line ends.
   foreach(_name IN ITEMS README LICENSE)
@@ -90,15 +93,21 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win32)
 else()
-  install(TARGETS tolvctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS ${_tolvctl_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # A stripped install (the packages) also drops the sections that no one
   # needs at run time, as Debian's own stripping does.
-  install(CODE "
-    if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-        --strip-unneeded \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tolvctl\"
-        COMMAND_ERROR_IS_FATAL ANY)
-    endif()")
+  if(CMAKE_STRIP)
+    foreach(_program IN LISTS _tolvctl_programs)
+      install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+          execute_process(
+            COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+              --strip-unneeded
+              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${_program}\"
+            COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
+    endforeach()
+  endif()
 
   # Debian wants the man page and the changelog compressed with gzip -9n
   # (no name or time stamp in the header, so that rebuilds are identical).
