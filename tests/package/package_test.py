@@ -9,6 +9,7 @@ import argparse
 import glob
 import gzip
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -23,6 +24,14 @@ SUCCESS_TAIL = (b"Version 16 Control file successfully written\r\n"
                 b"vQLT 1.30 or above is required to use it\r\n\r\n"
                 b"MAIL.SYS file successfully written\r\n")
 SAMPLE_FILES = ["Tolvane.Evt", "Tolvane.Cfg", "Points.Inc"]
+# What only a developer runs; a user's README names none of it.
+DEVELOPER_COMMANDS = ["cmake", "ctest", "tests/run-all", "examples/run-sample", ".ci/run",
+                      "bench/run"]
+# Sections that a user's README must keep.
+USER_SECTIONS = ["## Running it", "## Drive letters on Linux", "## Troubleshooting",
+                 "## Layout of Tolvane.Prm", "## Layout of Mail.Sys"]
+# A package outside the Debian archive closes no bug in its first upload.
+LINTIAN_ACCEPTED = {"initial-upload-closes-no-bugs"}
 
 
 def skip(reason):
@@ -49,6 +58,36 @@ def build_package(cpack, build_dir, generator, out_dir):
                     cwd=build_dir)
     if completed.returncode != 0:
         fail("cpack -G %s exited with %d" % (generator, completed.returncode))
+
+
+def check_user_readme(text, where):
+    """The README a package installs: the parts for users, none of the
+    developer's commands."""
+    found = [command for command in DEVELOPER_COMMANDS if command in text]
+    if found:
+        fail("%s names developer commands: %s" % (where, found))
+    missing = [section for section in USER_SECTIONS if section not in text]
+    if missing:
+        fail("%s lacks the sections %s" % (where, missing))
+    if "<!--" in text:
+        fail("%s still holds the developer markers" % where)
+
+
+def licence_words(text):
+    return " ".join(text.split())
+
+
+def check_licence(installed, source_dir, where):
+    """The installed licence states the grant of the LICENSE file, word for
+    word (the Debian copyright file indents it and marks blank lines with a
+    period)."""
+    with open(os.path.join(source_dir, "LICENSE"), encoding="utf-8") as handle:
+        licence = handle.read()
+    grant = licence[licence.index("Permission is hereby granted"):]
+    lines = [line.strip() for line in installed.splitlines()]
+    installed_words = licence_words(" ".join(line for line in lines if line != "."))
+    if licence_words(grant) not in installed_words:
+        fail("%s does not state the licence of LICENSE" % where)
 
 
 def only_file(pattern):
@@ -105,10 +144,21 @@ def man_lint(args):
 
 
 def deb_build(args):
+    """Packs the .deb as the package preset does: from a release build of
+    the same sources, whatever the build type of the tree under test, since
+    the hardening of the packaged program needs an optimised build."""
     for tool in ("dpkg-deb", "dpkg-shlibdeps"):
         if not shutil.which(tool):
             skip("%s is not installed (apt-get install dpkg-dev)" % tool)
-    build_package(args.cpack, args.build_dir, "DEB", args.out_dir)
+    tree = os.path.join(os.path.dirname(os.path.abspath(args.out_dir)), "release-tree")
+    configure = [args.cmake, "-S", args.source_dir, "-B", tree, "-G", args.generator,
+                 "-DCMAKE_BUILD_TYPE=Release", "-DTOLVCTL_BUILD_TESTS=OFF",
+                 "-DCMAKE_CXX_COMPILER=" + args.cxx_compiler,
+                 "-DTOLVCTL_MAINTAINER=" + args.maintainer]
+    for command in (configure, [args.cmake, "--build", tree, "-j8"]):
+        if run(command).returncode != 0:
+            fail("the release tree did not build: %s" % " ".join(command))
+    build_package(args.cpack, tree, "DEB", args.out_dir)
     print("built " + only_file(os.path.join(args.out_dir, "*.deb")))
 
 
@@ -140,11 +190,22 @@ def deb_run(args):
             os.path.join(root, "usr", "share", "man", "man1", "tolvctl.1.gz"),
             os.path.join(doc, "README.md"),
             os.path.join(doc, "copyright"),
+            os.path.join(doc, "LICENSE"),
             os.path.join(doc, "changelog.Debian.gz"),
         ] + [os.path.join(doc, "sample", name) for name in SAMPLE_FILES]
         missing = [path for path in expected if not os.path.isfile(path)]
         if missing:
             fail("missing from the package: %s" % missing)
+        # Debian keeps the licence in copyright alone; LICENSE leads there.
+        if os.readlink(os.path.join(doc, "LICENSE")) != "copyright":
+            fail("LICENSE in the package is not a link to copyright")
+        with open(os.path.join(doc, "copyright"), encoding="utf-8") as handle:
+            check_licence(handle.read(), args.source_dir, "the installed copyright")
+        with open(os.path.join(doc, "README.md"), encoding="utf-8") as handle:
+            check_user_readme(handle.read(), "the installed README.md")
+        if args.maintainer not in fields["Maintainer"]:
+            fail("Maintainer %r is not TOLVCTL_MAINTAINER %r"
+                 % (fields["Maintainer"], args.maintainer))
         with open(expected[1], "rb") as handle:
             compressed = handle.read()
         # gzip -n: no file name (flag bit 3) and no time stamp in the header.
@@ -166,11 +227,18 @@ def deb_lintian(args):
     if not shutil.which("dpkg-deb"):
         skip("dpkg-deb is not installed (apt-get install dpkg-dev)")
     deb = only_file(os.path.join(args.out_dir, "tolvctl_*.deb"))
-    # Warnings are reported but do not fail the check; errors do.
-    completed = run(["lintian", "--fail-on", "error", deb])
+    completed = run(["lintian", "--pedantic", "--display-info", "--display-experimental",
+                     "--fail-on", "none", deb],
+                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    report = completed.stdout.decode("utf-8", "replace")
+    sys.stdout.write(report)
     if completed.returncode != 0:
-        fail("lintian reports errors")
-    print("lintian: no errors")
+        fail("lintian exited with %d" % completed.returncode)
+    tags = re.findall(r"^[EWIPX]: \S+: (\S+)", report, re.MULTILINE)
+    unexpected = sorted(set(tags) - LINTIAN_ACCEPTED)
+    if unexpected:
+        fail("lintian reports %s" % ", ".join(unexpected))
+    print("lintian --pedantic: no tags but %s" % ", ".join(sorted(LINTIAN_ACCEPTED)))
 
 
 def zip_build(args):
@@ -195,13 +263,19 @@ def zip_run(args):
         if len(tops) != 1:
             fail("the zip should hold one folder, not %s" % tops)
         top = os.path.join(unpacked, tops[0])
-        for name in ["tolvctl.exe", "README.txt"] + ["sample/" + n for n in SAMPLE_FILES]:
+        for name in ["tolvctl.exe", "README.txt", "LICENSE.txt"] + [
+                "sample/" + n for n in SAMPLE_FILES]:
             if not os.path.isfile(os.path.join(top, name)):
                 fail("%s is missing from the zip" % name)
-        with open(os.path.join(top, "README.txt"), "rb") as handle:
-            readme = handle.read()
-        if b"\n" not in readme or readme.count(b"\n") != readme.count(b"\r\n"):
-            fail("README.txt does not have CR LF line ends throughout")
+        texts = {}
+        for name in ("README.txt", "LICENSE.txt"):
+            with open(os.path.join(top, name), "rb") as handle:
+                text = handle.read()
+            if b"\n" not in text or text.count(b"\n") != text.count(b"\r\n"):
+                fail("%s does not have CR LF line ends throughout" % name)
+            texts[name] = text.decode("utf-8")
+        check_user_readme(texts["README.txt"], "README.txt in the zip")
+        check_licence(texts["LICENSE.txt"], args.source_dir, "LICENSE.txt in the zip")
 
         # The build's shared prefix when ctest provides it; otherwise one of
         # its own, kept in the build tree, since making one takes Wine a while.
@@ -228,6 +302,10 @@ def main():
     parser.add_argument("--version")
     parser.add_argument("--emulator", default="")
     parser.add_argument("--cpack", default="cpack")
+    parser.add_argument("--cmake", default="cmake")
+    parser.add_argument("--generator", default="Unix Makefiles")
+    parser.add_argument("--cxx-compiler", default="c++")
+    parser.add_argument("--maintainer", default="")
     args = parser.parse_args()
     checks = {
         "man-lint": man_lint,
