@@ -50,17 +50,6 @@ DWORD attributes_of(const std::string& path) {
   return ::GetFileAttributesW(name.wide.c_str());
 }
 
-bool write_console_bytes(HANDLE handle, const char* data, std::size_t size) {
-  while (size > 0) {
-    const DWORD chunk = size > 0x10000000u ? 0x10000000u : static_cast<DWORD>(size);
-    DWORD put = 0;
-    if (!::WriteFile(handle, data, chunk, &put, nullptr) || put == 0) return false;
-    data += put;
-    size -= put;
-  }
-  return true;
-}
-
 class Win32InputFile final : public InputFile {
  public:
   Win32InputFile(HANDLE handle, FileIdentity identity) : handle_(handle), identity_(identity) {}
@@ -103,7 +92,7 @@ class Win32Host final : public Host {
         ::GetStdHandle(stream == Stream::out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
     // A console that cannot take the text must not stop the conversion.
-    (void)write_console_bytes(handle, bytes.data(), bytes.size());
+    (void)win32::write_all(handle, bytes.data(), bytes.size());
   }
 
   std::optional<std::string> environment(std::string_view name) const override {

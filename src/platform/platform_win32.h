@@ -55,6 +55,10 @@ inline bool is_held_error(DWORD error) {
   return is_sharing_error(error) || error == ERROR_ACCESS_DENIED;
 }
 
+// Writes every byte through WriteFile, whose counts are checked; false when
+// a write fails or takes nothing.
+bool write_all(HANDLE handle, const void* data, std::size_t size);
+
 // Removes the temporary file of a replacement, waiting a while for another
 // program to let go of it; false when it is still there.
 bool remove_temporary(const std::wstring& name);

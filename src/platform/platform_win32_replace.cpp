@@ -43,17 +43,6 @@ BOOL WINAPI on_console_event(DWORD event) {
   ::ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
-bool write_all(HANDLE handle, const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    const DWORD chunk = size > 0x10000000u ? 0x10000000u : static_cast<DWORD>(size);
-    DWORD put = 0;
-    if (!::WriteFile(handle, data, chunk, &put, nullptr) || put == 0) return false;
-    data += put;
-    size -= put;
-  }
-  return true;
-}
-
 std::wstring hex(std::uint32_t value) {
   static const wchar_t digits[] = L"0123456789abcdef";
   std::wstring text(8, L'0');
@@ -136,6 +125,18 @@ WriteOutcome failed(WriteStage stage, Failure failure, const std::wstring& tempo
 }
 
 }  // namespace
+
+bool write_all(HANDLE handle, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  while (size > 0) {
+    const DWORD chunk = size > 0x10000000u ? 0x10000000u : static_cast<DWORD>(size);
+    DWORD put = 0;
+    if (!::WriteFile(handle, bytes, chunk, &put, nullptr) || put == 0) return false;
+    bytes += put;
+    size -= put;
+  }
+  return true;
+}
 
 bool remove_temporary(const std::wstring& name) {
   const DWORD error = with_retries(kRemoveBudgetMs, is_held_error, [&name]() -> DWORD {

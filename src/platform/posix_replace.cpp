@@ -108,8 +108,11 @@ int create_temporary(const std::string& directory, std::string& name) {
 // as far as the process may set them (root both, another user at most a
 // group of its own). A new file keeps the plain default.
 bool keep_metadata(int fd, const struct stat& old) {
-  if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-    (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  // Either may be refused; the file then keeps the owner that made it.
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0 &&
+      ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    errno = 0;
+  }
   return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
