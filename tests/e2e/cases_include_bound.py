@@ -43,14 +43,26 @@ def include_over_the_bound():
     return read(0, 0)
 
 
+def fan_out_case(name, timeout, skip_on):
+    return Case(
+        name=name,
+        files=dict(fan_out_files(), **{"Tolvane.Prm": OLD_PRM, "Mail.Sys": OLD_MAIL_SYS}),
+        stdout=error_stop("Too many files read: Include %s would open more than %d files in "
+                          "one run" % (include_over_the_bound(), MAX_FILES)),
+        status=1,
+        check=all_of(unchanged("Tolvane.Prm", OLD_PRM), unchanged("Mail.Sys", OLD_MAIL_SYS),
+                     no_temporary()),
+        timeout=timeout,
+        skip_on=skip_on)
+
+
+# Without the bound this takes about twelve hours. Natively it stops within a
+# second; under Wine every file opened costs several calls to Wine's server,
+# which on a loaded machine adds up to seconds for a thousand files.
 CASES = [
-    Case(name="include.fan_out_stops_at_the_bound",
-         files=dict(fan_out_files(), **{"Tolvane.Prm": OLD_PRM, "Mail.Sys": OLD_MAIL_SYS}),
-         stdout=error_stop("Too many files read: Include %s would open more than %d files in "
-                           "one run" % (include_over_the_bound(), MAX_FILES)),
-         status=1,
-         check=all_of(unchanged("Tolvane.Prm", OLD_PRM), unchanged("Mail.Sys", OLD_MAIL_SYS),
-                      no_temporary()),
-         # Without the bound this takes about twelve hours.
-         timeout=10.0),
+    fan_out_case("include.fan_out_stops_at_the_bound", 1.0,
+                 {"wine": "Wine's server makes a thousand opens take seconds: see "
+                          "include.fan_out_stops_at_the_bound_under_wine"}),
+    fan_out_case("include.fan_out_stops_at_the_bound_under_wine", 60.0,
+                 {"native": "the native row holds the program to one second"}),
 ]
