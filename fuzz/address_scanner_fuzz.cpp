@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "config/address_entries.h"
+#include "config/directory_text.h"
 #include "config/number_scanner.h"
 #include "fake_host.h"
 #include "output/control_record.h"
-#include "run/path_text.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ void check_address_line(tolv::testing::FakeHost& host, tolv::ControlRecord& reco
   const tolv::ControlRecord before_record = record;
   const tolv::ConversionState before_state = state;
   host.out.clear();
-  tolv::add_address_line(host, record, state, value);
+  tolv::KeywordContext context{host, record, state, nullptr};
+  tolv::add_address_line(context, value);
 
   const bool changed = record.addresses != before_record.addresses ||
                        state.address_count != before_state.address_count ||
@@ -81,9 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view line = input.substr(0, end);
     check_address_line(host, record, state, line);
     host.out.clear();
-    tolv::zone_action(host, state, line);
+    tolv::KeywordContext context{host, record, state, nullptr};
+    tolv::zone_action(context, line);
     require((state.default_zone == 0) == !host.out.empty());
-    tolv::boss_action(state, line);
+    tolv::boss_action(context, line);
     if (end == std::string_view::npos) break;
     input.remove_prefix(end + 1);
   }

@@ -7,12 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "config/config_reader.h"
 #include "config/directory_setting.h"
+#include "config/directory_text.h"
 #include "fake_host.h"
 #include "platform/console.h"
 #include "platform/path_syntax.h"
-#include "run/path_text.h"
 
 namespace {
 
@@ -41,9 +40,9 @@ void check_add_trailing_separator(const std::string& input) {
   require(tolv::add_trailing_separator(again) == text);
 }
 
-void check_strip_trailing_separator(const std::string& input) {
+void check_trim_strip_separator(const std::string& input) {
   std::string text = input;
-  tolv::strip_trailing_separator(text);
+  tolv::trim_strip_separator_and_title_case(text);
   require(text.size() <= input.size());
   std::string bare = input;
   tolv::remove_trailing_white_space(bare);
@@ -71,7 +70,7 @@ tolv::testing::FakeHost make_host() {
 void check_directory_setting(const std::string& input) {
   tolv::testing::FakeHost host = make_host();
   std::string name = std::string(tolv::skip_blanks(input));
-  tolv::strip_trailing_separator(name);
+  tolv::trim_strip_separator_and_title_case(name);
   const bool exists = tolv::names_existing_directory(host, name);
   if (exists) {
     require(name.find_first_of("*?") == std::string::npos);
@@ -101,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string input(reinterpret_cast<const char*>(data), size);
   check_title_case(input);
   check_add_trailing_separator(input);
-  check_strip_trailing_separator(input);
+  check_trim_strip_separator(input);
   check_directory_setting(input);
   return 0;
 }

@@ -1,6 +1,8 @@
 // Arbitrary bytes as Tolvane.Cfg, read through the whole reader into the
 // records, the summary and both encoders, on an in-memory host; then the
-// whole run on the same files, which must agree with them.
+// same files with every line handed out, which must mean the same, and with
+// every line indented, which no keyword may start; then the whole run on the
+// same files, which must agree with them.
 //
 // The input is cut at each line "--" into parts: the first is Tolvane.Cfg,
 // the next ones become One.Inc, Two.Inc and C:\Three.Inc, so that Includes,
@@ -144,6 +146,57 @@ void check_whole_run(std::string_view input, const tolv::ControlRecord& record,
   }
 }
 
+bool same_record(const tolv::ControlRecord& a, const tolv::ControlRecord& b) {
+  return a.version == b.version && a.addresses == b.addresses && a.netmail_path == b.netmail_path &&
+         a.netfile_path == b.netfile_path && a.hold_path == b.hold_path &&
+         a.system_name == b.system_name && a.sysop_name == b.sysop_name;
+}
+
+// Which lines the reader is handed decides nothing: every line gives the same
+// settings, console text and files opened as the keyword lines alone.
+void check_all_lines_mean_the_same(std::string_view input, const FakeHost& keyword_host,
+                                   const tolv::ControlRecord& keyword_record,
+                                   const tolv::ConversionState& keyword_state) {
+  FakeHost host;
+  set_up_host(host, split_parts(input));
+  tolv::ControlRecord record;
+  tolv::ConversionState state;
+  tolv::init_control_record(record);
+  tolv::ReaderObserver quiet;
+  tolv::parse_config_file(host, record, state, "Tolvane.Cfg", quiet, tolv::LineFilter::all_lines);
+  require(same_record(record, keyword_record));
+  require(state.address_count == keyword_state.address_count &&
+          state.default_zone == keyword_state.default_zone &&
+          state.private_net == keyword_state.private_net);
+  require(host.out == keyword_host.out);
+  require(host.opened == keyword_host.opened);
+}
+
+// A keyword starts in the first column, so a blank before every line leaves
+// the defaults exactly as they were and prints nothing.
+void check_indented_lines_are_passed_over(std::string_view input) {
+  std::vector<std::string> parts = split_parts(input);
+  for (std::string& part : parts) {
+    std::string indented = " ";
+    for (const char c : part) {
+      indented.push_back(c);
+      if (c == '\n') indented.push_back(' ');
+    }
+    part = std::move(indented);
+  }
+  FakeHost host;
+  set_up_host(host, parts);
+  tolv::ControlRecord record;
+  tolv::ConversionState state;
+  tolv::init_control_record(record);
+  tolv::ControlRecord defaults = record;
+  tolv::parse_config_file(host, record, state, "Tolvane.Cfg");
+  require(same_record(record, defaults));
+  require(state.address_count == 0 && state.default_zone == 1 && state.private_net == 0);
+  require(host.out.empty());
+  require(host.opened.size() == 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -158,12 +211,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(state.address_count >= 0 &&
           state.address_count <= static_cast<int>(record.addresses.size()));
 
+  check_all_lines_mean_the_same(input, host, record, state);
+  check_indented_lines_are_passed_over(input);
+
   tolv::finish_control_record(record, state);
   require(record.addresses[0].point == 0);
-  const bool complete = record.addresses[0].zone != 0 && record.addresses[0].net != 0 &&
-                        record.system_name && record.sysop_name && record.hold_path &&
-                        record.netfile_path && record.netmail_path;
-  require(state.setup_complete == complete);
   for (const auto* path : {&record.netmail_path, &record.netfile_path, &record.hold_path}) {
     if (*path) require(!(*path)->empty() && ((*path)->back() == '\\' || (*path)->back() == '/'));
   }

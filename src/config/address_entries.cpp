@@ -2,30 +2,32 @@
 
 #include <string>
 
-#include "config/config_reader.h"
+#include "config/directory_text.h"
 #include "config/number_scanner.h"
 #include "platform/console.h"
 
 namespace tolv {
 
-void zone_action(platform::Host& host, ConversionState& state, std::string_view value) {
+void zone_action(KeywordContext& context, std::string_view value) {
+  ConversionState& state = context.state;
   state.default_zone = plain_number(skip_blanks(value));
   if (state.default_zone == 0) {
-    platform::print_out(host, "Illegal zone: " + std::string(value) + "\n");
+    platform::print_out(context.host, "Illegal zone: " + std::string(value) + "\n");
   }
 }
 
-void boss_action(ConversionState& state, std::string_view value) {
+void boss_action(KeywordContext& context, std::string_view value) {
   const NumberScan scan = scan_numbers(skip_blanks(value), "/");
-  if (scan.count >= 1 && scan.values[0] != 0) state.private_net = scan.values[0];
+  if (scan.count >= 1 && scan.values[0] != 0) context.state.private_net = scan.values[0];
 }
 
-void private_net_action(ConversionState& state, std::string_view value) {
-  state.private_net = plain_number(skip_blanks(value));
+void private_net_action(KeywordContext& context, std::string_view value) {
+  context.state.private_net = plain_number(skip_blanks(value));
 }
 
-void add_address_line(platform::Host& host, ControlRecord& record, ConversionState& state,
-                      std::string_view value) {
+void add_address_line(KeywordContext& context, std::string_view value) {
+  ControlRecord& record = context.record;
+  ConversionState& state = context.state;
   const std::string_view text = skip_blanks(value);
   // Scanned into a scratch address, so that a rejected line leaves no trace.
   NodeAddress address;
@@ -40,8 +42,8 @@ void add_address_line(platform::Host& host, ControlRecord& record, ConversionSta
   }
 
   if (state.address_count >= static_cast<int>(record.addresses.size())) {
-    platform::print_out(
-        host, "Address " + std::string(text) + " ignored: there is room for 15 addresses only\n");
+    platform::print_out(context.host, "Address " + std::string(text) +
+                                          " ignored: there is room for 15 addresses only\n");
     return;
   }
   record.addresses[static_cast<std::size_t>(state.address_count)] = address;

@@ -7,6 +7,7 @@
 
 #include "config/address_entries.h"
 #include "config/directory_setting.h"
+#include "config/directory_text.h"
 #include "platform/console.h"
 #include "platform/line_reader.h"
 #include "platform/path_syntax.h"
@@ -15,25 +16,43 @@ namespace tolv {
 
 namespace {
 
-constexpr KeywordEntry kKeywordTable[] = {
-    {4, "Zone"},    {6, "System"},      {5, "Sysop"}, {4, "Boss"},    {5, "Point"},
-    {3, "Aka"},     {7, "Address"},     {4, "Hold"},  {7, "NetFile"}, {7, "NetMail"},
-    {7, "Include"}, {10, "PrivateNet"}, {0, nullptr},
+void system_action(KeywordContext& context, std::string_view value) {
+  context.record.system_name = copy_text_setting(value);
+}
+
+void sysop_action(KeywordContext& context, std::string_view value) {
+  context.record.sysop_name = copy_text_setting(value);
+}
+
+void include_action(KeywordContext& context, std::string_view value);
+
+constexpr Keyword kKeywords[] = {
+    {"Zone", zone_action},         {"System", system_action},   {"Sysop", sysop_action},
+    {"Boss", boss_action},         {"Point", add_address_line}, {"Aka", add_address_line},
+    {"Address", add_address_line}, {"Hold", hold_action},       {"NetFile", netfile_action},
+    {"NetMail", netmail_action},   {"Include", include_action}, {"PrivateNet", private_net_action},
 };
 
-// Keywords are ASCII letters only, and for a letter k, c | 0x20 equals the
-// lower case of k exactly when c is k in either case.
-constexpr char fold_letter(char c) { return static_cast<char>(c | 0x20); }
-
-bool matches_keyword(std::string_view line, const KeywordEntry& entry) {
-  if (line.size() < entry.length) return false;
-  for (std::size_t i = 0; i < entry.length; ++i) {
-    if (fold_letter(line[i]) != fold_letter(entry.text[i])) return false;
+// The filter folds with c | 0x20, which for an ASCII letter k equals the
+// lower case of k exactly when c is k in either case: keywords must be
+// letters only.
+constexpr bool all_letters(std::string_view name) {
+  if (name.empty()) return false;
+  for (const char c : name) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
   }
   return true;
 }
+constexpr bool all_keywords_are_letters() {
+  for (const Keyword& keyword : kKeywords) {
+    if (!all_letters(keyword.name)) return false;
+  }
+  return true;
+}
+static_assert(all_keywords_are_letters(), "the prefix filter folds ASCII letters only");
 
-constexpr std::size_t kKeywordCount = sizeof kKeywordTable / sizeof kKeywordTable[0] - 1;
+constexpr char fold_letter(char c) { return static_cast<char>(c | 0x20); }
+
 constexpr std::size_t kPrefixChars = 4;
 
 // The first `count` characters, folded, one per byte.
@@ -45,175 +64,207 @@ constexpr std::uint32_t folded_prefix(const char* text, std::size_t count) {
   return bits;
 }
 
-// The first four letters of a keyword (all three of Aka) and its entry
-// number; number 0 is no keyword.
+// The first four letters of a keyword, fewer for a shorter one. No folded
+// text is 0, so an empty entry matches nothing.
 struct KeywordPrefix {
-  // No folded text is 0: an empty entry matches nothing.
   std::uint32_t bits = 0;
   std::uint32_t mask = ~0u;
-  int number = 0;
 };
 
-// For each first byte, the keywords that start with it in either case. Two
-// at most share a letter (Sysop and System, Point and PrivateNet, Aka and
-// Address, NetFile and NetMail); a third would not compile.
-using KeywordStarts = std::array<std::array<KeywordPrefix, 2>, 256>;
+constexpr unsigned char first_folded(const Keyword& keyword) {
+  return static_cast<unsigned char>(fold_letter(keyword.name[0]));
+}
+
+// The most keywords that share a first letter: the size of a bucket.
+constexpr std::size_t widest_bucket() {
+  std::array<std::size_t, 256> used{};
+  std::size_t widest = 0;
+  for (const Keyword& keyword : kKeywords) {
+    const std::size_t count = ++used[first_folded(keyword)];
+    if (count > widest) widest = count;
+  }
+  return widest;
+}
+
+// For each first byte, the prefixes of the keywords that start with it in
+// either case.
+using KeywordStarts = std::array<std::array<KeywordPrefix, widest_bucket()>, 256>;
 
 constexpr KeywordStarts keyword_starts() {
   KeywordStarts starts{};
   std::array<std::size_t, 256> used{};
-  for (std::size_t i = 0; i < kKeywordCount; ++i) {
-    const std::size_t count = std::min(kKeywordTable[i].length, kPrefixChars);
+  for (const Keyword& keyword : kKeywords) {
+    const std::size_t count = std::min(keyword.name.size(), kPrefixChars);
     KeywordPrefix prefix;
-    prefix.bits = folded_prefix(kKeywordTable[i].text, count);
+    prefix.bits = folded_prefix(keyword.name.data(), count);
     prefix.mask = count == kPrefixChars ? ~0u : (1u << (8 * count)) - 1;
-    prefix.number = static_cast<int>(i) + 1;
-    const unsigned char lower = static_cast<unsigned char>(fold_letter(kKeywordTable[i].text[0]));
+    const unsigned char lower = first_folded(keyword);
     const unsigned char upper = static_cast<unsigned char>(lower & ~0x20u);
-    starts[lower][used[lower]++] = prefix;
-    starts[upper][used[upper]++] = prefix;
+    const std::size_t slot = used[lower]++;
+    starts[lower][slot] = prefix;
+    starts[upper][slot] = prefix;
   }
   return starts;
 }
 constexpr KeywordStarts kKeywordStarts = keyword_starts();
 
-// Whether a line whose first bytes are `text` may start with a keyword: its
-// first four letters (all three of Aka) folded and compared without
-// branches, as almost every line fails the test. The bytes read may run past
-// the line's end, which cannot turn a keyword line away: its keyword lies
-// whole before the line feed. With fewer than four bytes, the first decides.
-inline bool may_start_with_keyword(const char* text, std::size_t available) {
+// Almost every line fails this test, so it compares without branches. With
+// fewer than four bytes, the first decides.
+inline bool starts_like_a_keyword(const char* text, std::size_t available) {
   if (available == 0) return false;
-  const std::array<KeywordPrefix, 2>& candidates =
-      kKeywordStarts[static_cast<unsigned char>(*text)];
-  if (available < kPrefixChars) return candidates[0].number != 0;
+  const auto& candidates = kKeywordStarts[static_cast<unsigned char>(*text)];
+  if (available < kPrefixChars) return candidates[0].bits != 0;
   const std::uint32_t start = folded_prefix(text, kPrefixChars);
-  const auto matches = [start](const KeywordPrefix& candidate) {
-    return static_cast<unsigned>((start & candidate.mask) == candidate.bits);
-  };
-  return (matches(candidates[0]) | matches(candidates[1])) != 0;
+  unsigned any = 0;
+  for (const KeywordPrefix& candidate : candidates) {
+    any |= static_cast<unsigned>((start & candidate.mask) == candidate.bits);
+  }
+  return any != 0;
 }
+
+bool any_line(const char*, std::size_t) { return true; }
+
+}  // namespace
 
 class Reader {
  public:
-  Reader(platform::Host& host, ControlRecord& record, ConversionState& state)
-      : host_(host), record_(record), state_(state) {}
+  Reader(platform::Host& host, ControlRecord& record, ConversionState& state,
+         ReaderObserver& observer, LineFilter filter)
+      : host_(host),
+        record_(record),
+        state_(state),
+        observer_(observer),
+        filter_(filter),
+        context_{host, record, state, this} {}
 
   void read_file(const std::string& name) {
-    if (static_cast<int>(chain_.size()) >= kMaxOpenFiles) return;
+    const bool include = !chain_.empty();
     const std::string path =
         platform::is_absolute_name(name) ? name : state_.config_dir.value_or(std::string()) + name;
+    if (chain_.size() >= kMaxOpenFiles) {
+      observer_.include_passed_over(name, path, IncludeSkip::too_deep, platform::Failure::none);
+      return;
+    }
     const platform::OpenedInput opened = host_.open_input(path);
-    if (!opened.file) return;
+    if (!opened.file) {
+      if (opened.failure == platform::Failure::not_found) {
+        if (include) passed_over(name, path, IncludeSkip::not_found, opened.failure);
+      } else if (opened.failure == platform::Failure::not_regular) {
+        if (include) passed_over(name, path, IncludeSkip::not_regular, opened.failure);
+      }
+      return;
+    }
     platform::InputFile* const file = opened.file.get();
     const platform::FileIdentity identity = file->identity();
     for (const platform::FileIdentity& open : chain_) {
       if (open == identity) {
         platform::print_out(host_, "Include loop: " + name + " is already being read\n");
+        passed_over(name, path, IncludeSkip::include_loop, platform::Failure::none);
         return;
       }
     }
+    observer_.file_opened(name, path, static_cast<int>(chain_.size()));
     chain_.push_back(identity);
-    read_lines(*file);
+    platform::LineReader lines(*file);
+    if (filter_ == LineFilter::keyword_lines) {
+      read_lines(lines, starts_like_a_keyword);
+    } else {
+      read_lines(lines, any_line);
+    }
     chain_.pop_back();
+    observer_.file_finished(path, lines.line_number());
   }
 
+  const ReadResult& stop() const { return stop_; }
+
  private:
-  void read_lines(platform::InputFile& file) {
-    platform::LineReader lines(file);
+  void passed_over(const std::string& name, const std::string& path, IncludeSkip why,
+                   platform::Failure failure) {
+    observer_.include_passed_over(name, path, why, failure);
+  }
+
+  template <typename Wanted>
+  void read_lines(platform::LineReader& lines, const Wanted& wanted) {
     std::string_view line;
-    // The reader passes over the lines that cannot start with a keyword.
-    while (lines.next_line_view_if(line, kMaxLineChars, may_start_with_keyword)) {
+    while (!stop_ && lines.next_line_view_if(line, kMaxLineChars, wanted)) {
+      if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+      observer_.line_read(line, lines.line_number(), lines.cut());
       // The line is a C text for the mailer: a NUL ends it.
       const std::size_t nul = line.find('\0');
       if (nul != std::string_view::npos) line = line.substr(0, nul);
-      if (line.empty() || line[0] == '%' || line[0] == ';') continue;
-      if (line.size() < 3) continue;
-      if (line.back() == '\n') line.remove_suffix(1);
-      const int keyword = find_keyword(line);
-      if (keyword < 0) continue;
-      perform(keyword, line.substr(keyword_length(keyword)));
-    }
-  }
-
-  void perform(int keyword, std::string_view value) {
-    switch (keyword) {
-      case kZone:
-        zone_action(host_, state_, value);
-        break;
-      case kSystem:
-        record_.system_name = copy_text_setting(value);
-        break;
-      case kSysop:
-        record_.sysop_name = copy_text_setting(value);
-        break;
-      case kBoss:
-        boss_action(state_, value);
-        break;
-      case kPoint:
-      case kAka:
-      case kAddress:
-        add_address_line(host_, record_, state_, value);
-        break;
-      case kHold:
-        record_.hold_path = directory_setting(host_, value);
-        break;
-      case kNetFile:
-        record_.netfile_path = directory_setting(host_, value);
-        break;
-      case kNetMail:
-        record_.netmail_path = directory_setting(host_, value);
-        break;
-      case kInclude:
-        read_file(std::string(skip_blanks(value)));
-        break;
-      case kPrivateNet:
-        private_net_action(state_, value);
-        break;
-      default:
-        break;
+      const Keyword* const keyword = find_keyword(line);
+      if (keyword == nullptr) continue;
+      const std::string_view value = line.substr(keyword->name.size());
+      keyword->apply(context_, value);
+      if (!stop_) observer_.setting_applied(*keyword, value, record_, state_);
     }
   }
 
   platform::Host& host_;
   ControlRecord& record_;
   ConversionState& state_;
+  ReaderObserver& observer_;
+  LineFilter filter_;
+  KeywordContext context_;
   // Files being read, outermost first, to tell an Include loop.
   std::vector<platform::FileIdentity> chain_;
+  ReadResult stop_;
 };
+
+namespace {
+
+void include_action(KeywordContext& context, std::string_view value) {
+  context.reader->read_file(std::string(skip_blanks(value)));
+}
 
 }  // namespace
 
-int find_keyword(std::string_view line) {
-  if (line.empty()) return -1;
-  // Only the keywords that start with the line's first letter can match.
-  for (const KeywordPrefix& candidate : kKeywordStarts[static_cast<unsigned char>(line[0])]) {
-    if (candidate.number == 0) break;
-    if (matches_keyword(line, kKeywordTable[static_cast<std::size_t>(candidate.number - 1)])) {
-      return candidate.number;
+KeywordTable keyword_table() { return KeywordTable{kKeywords, std::size(kKeywords)}; }
+
+const Keyword* find_keyword(std::string_view line) {
+  for (const Keyword& keyword : kKeywords) {
+    if (line.size() >= keyword.name.size() &&
+        platform::equal_ignoring_ascii_case(line.substr(0, keyword.name.size()), keyword.name)) {
+      return &keyword;
     }
   }
-  return -1;
+  return nullptr;
 }
 
-std::size_t keyword_length(int keyword) {
-  return keyword >= kZone && keyword <= kPrivateNet
-             ? kKeywordTable[static_cast<std::size_t>(keyword - 1)].length
-             : 0;
-}
-
-std::string_view skip_blanks(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
-  return text.substr(pos);
+bool may_start_with_keyword(const char* text, std::size_t available) {
+  return starts_like_a_keyword(text, available);
 }
 
 std::string copy_text_setting(std::string_view value) { return std::string(skip_blanks(value)); }
 
-void parse_config_file(platform::Host& host, ControlRecord& record, ConversionState& state,
-                       const std::string& name) {
-  Reader reader(host, record, state);
+void choose_config_dir(platform::Host& host, ConversionState& state) {
+  std::optional<std::string> value = host.environment("TOLVANE");
+  if (!value || host.entry_exists("Tolvane.Cfg")) return;
+  state.config_dir = std::move(add_trailing_separator(*value));
+}
+
+ReadResult read_configuration(platform::Host& host, ControlRecord& record, ConversionState& state,
+                              ReaderObserver& observer, LineFilter filter) {
+  choose_config_dir(host, state);
+  Reader reader(host, record, state, observer, filter);
+  for (const char* name : {"Tolvane.Evt", "Tolvane.Cfg"}) {
+    reader.read_file(name);
+    if (reader.stop()) break;
+  }
+  return reader.stop();
+}
+
+ReadResult parse_config_file(platform::Host& host, ControlRecord& record, ConversionState& state,
+                             const std::string& name, ReaderObserver& observer, LineFilter filter) {
+  Reader reader(host, record, state, observer, filter);
   reader.read_file(name);
+  return reader.stop();
+}
+
+ReadResult parse_config_file(platform::Host& host, ControlRecord& record, ConversionState& state,
+                             const std::string& name) {
+  ReaderObserver quiet;
+  return parse_config_file(host, record, state, name, quiet, LineFilter::keyword_lines);
 }
 
 }  // namespace tolv

@@ -1,56 +1,76 @@
-// Reads the mailer's configuration files and turns the twelve keywords that
-// matter to the conversion into settings.
+// Reads the mailer's configuration files and turns the lines that start
+// with one of the keywords of the table into settings.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "output/control_record.h"
+#include "config/keyword.h"
+#include "config/reader_observer.h"
 #include "platform/platform.h"
+#include "state/control_record.h"
 #include "state/conversion_state.h"
 
 namespace tolv {
 
-struct KeywordEntry {
-  std::size_t length;
-  const char* text;
-};
-
-enum Keyword : int {
-  kZone = 1,
-  kSystem,
-  kSysop,
-  kBoss,
-  kPoint,
-  kAka,
-  kAddress,
-  kHold,
-  kNetFile,
-  kNetMail,
-  kInclude,
-  kPrivateNet,
-};
-
 // The event or configuration file and 16 nested Includes.
-constexpr int kMaxOpenFiles = 17;
+constexpr std::size_t kMaxOpenFiles = 17;
 // Characters of a physical line that are read; the rest is passed over.
 constexpr std::size_t kMaxLineChars = 254;
+// Files opened in one run, far above any real configuration: files that
+// each include the next several times multiply without a loop.
+constexpr std::size_t kMaxFilesPerRun = 1000;
 
-// The entry number (1 to 12) of the keyword that starts the line, compared
-// ignoring ASCII case, or -1.
-int find_keyword(std::string_view line);
+struct KeywordTable {
+  const Keyword* first;
+  std::size_t count;
+  const Keyword* begin() const { return first; }
+  const Keyword* end() const { return first + count; }
+};
 
-std::size_t keyword_length(int keyword);
+// Every keyword the reader knows, in table order.
+KeywordTable keyword_table();
 
-// Skips spaces and tabs only.
-std::string_view skip_blanks(std::string_view text);
+// The row of the keyword that starts the line, compared ignoring ASCII
+// case, or nullptr.
+const Keyword* find_keyword(std::string_view line);
+
+// The fast test on a line's first bytes: false only for lines that cannot
+// start with a keyword. `available` bytes may be read, and they may run past
+// the line's end.
+bool may_start_with_keyword(const char* text, std::size_t available);
+
+// Which lines the reader looks at. What a line means is the same for both:
+// keyword_lines only leaves out lines that no keyword can start.
+enum class LineFilter { keyword_lines, all_lines };
+
+// Why the reading stopped the run: an input that exists but cannot be read,
+// or too many files.
+struct ReadStop {
+  std::string message;
+  platform::Failure failure = platform::Failure::none;
+};
+using ReadResult = std::optional<ReadStop>;
+
+// config_dir from the environment, unless Tolvane.Cfg is in the current
+// directory.
+void choose_config_dir(platform::Host& host, ConversionState& state);
+
+// The reading stage of a run: chooses the configuration directory, then
+// reads Tolvane.Evt and Tolvane.Cfg into a record given its defaults.
+ReadResult read_configuration(platform::Host& host, ControlRecord& record, ConversionState& state,
+                              ReaderObserver& observer, LineFilter filter);
+
+// Reads one file and its Includes (the name gets the configuration-directory
+// prefix unless it is absolute); files that do not exist are passed over in
+// silence.
+ReadResult parse_config_file(platform::Host& host, ControlRecord& record, ConversionState& state,
+                             const std::string& name);
+ReadResult parse_config_file(platform::Host& host, ControlRecord& record, ConversionState& state,
+                             const std::string& name, ReaderObserver& observer, LineFilter filter);
 
 std::string copy_text_setting(std::string_view value);
-
-// Reads one file (the name gets the configuration-directory prefix unless
-// it is absolute); files that cannot be opened are passed over in silence.
-void parse_config_file(platform::Host& host, ControlRecord& record, ConversionState& state,
-                       const std::string& name);
 
 }  // namespace tolv

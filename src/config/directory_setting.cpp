@@ -1,19 +1,10 @@
 #include "config/directory_setting.h"
 
-#include "config/config_reader.h"
+#include "config/directory_text.h"
 #include "platform/console.h"
 #include "platform/path_syntax.h"
-#include "run/path_text.h"
 
 namespace tolv {
-
-std::string& strip_trailing_separator(std::string& text) {
-  remove_trailing_white_space(text);
-  if (text.size() > 1 && platform::is_separator(text.back()) && text[text.size() - 2] != ':') {
-    text.pop_back();
-  }
-  return title_case_words(text);
-}
 
 bool names_existing_directory(const platform::Host& host, const std::string& name) {
   if (name.find_first_of("*?") != std::string::npos) return false;
@@ -31,11 +22,23 @@ std::optional<std::string> directory_setting(platform::Host& host, std::string_v
   const std::string_view text = skip_blanks(value);
   if (text.empty()) return std::nullopt;
   std::string directory(text);
-  strip_trailing_separator(directory);
+  trim_strip_separator_and_title_case(directory);
   if (names_existing_directory(host, directory)) return add_trailing_separator(directory);
   platform::print_out(host, "Directory '" + directory + "' does not exist!\n");
   platform::print_out(host, "  Tolvane may fail to execute properly because of this!\n");
   return std::nullopt;
+}
+
+void hold_action(KeywordContext& context, std::string_view value) {
+  context.record.hold_path = directory_setting(context.host, value);
+}
+
+void netfile_action(KeywordContext& context, std::string_view value) {
+  context.record.netfile_path = directory_setting(context.host, value);
+}
+
+void netmail_action(KeywordContext& context, std::string_view value) {
+  context.record.netmail_path = directory_setting(context.host, value);
 }
 
 }  // namespace tolv

@@ -6,19 +6,21 @@
 #include <string>
 #include <string_view>
 
+#include "config/keyword.h"
 #include "platform/platform.h"
 
 namespace tolv {
 
-// Trailing white space and one final separator removed (a root keeps its
-// separator), then title-cased.
-std::string& strip_trailing_separator(std::string& text);
-
-// The existence test, on a name as strip_trailing_separator leaves it.
+// The existence test, on a name as trim_strip_separator_and_title_case
+// leaves it.
 bool names_existing_directory(const platform::Host& host, const std::string& name);
 
 // The normalised setting ending in a separator, or absent (with a warning
 // when the directory does not exist).
 std::optional<std::string> directory_setting(platform::Host& host, std::string_view value);
+
+void hold_action(KeywordContext& context, std::string_view value);
+void netfile_action(KeywordContext& context, std::string_view value);
+void netmail_action(KeywordContext& context, std::string_view value);
 
 }  // namespace tolv

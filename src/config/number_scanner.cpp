@@ -1,12 +1,10 @@
 #include "config/number_scanner.h"
 
-#include "run/path_text.h"
+#include "config/directory_text.h"
 
 namespace tolv {
 
 namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 struct Number {
   bool found = false;

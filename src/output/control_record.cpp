@@ -1,6 +1,7 @@
 #include "output/control_record.h"
 
 #include "output/byte_image.h"
+#include "output/file_image.h"
 #include "platform/console.h"
 
 namespace tolv {
@@ -45,13 +46,6 @@ ControlImage encode_control_record(const ControlRecord& record) {
   put_u32(image, kSystemName, reference(record.system_name));
   put_u32(image, kSysopName, reference(record.sysop_name));
   return image;
-}
-
-platform::WriteOutcome write_file_image(platform::Host& host,
-                                        const std::optional<std::string>& config_dir,
-                                        const std::string& file_name, const unsigned char* data,
-                                        std::size_t size) {
-  return host.replace_file(config_dir.value_or(std::string()) + file_name, data, size);
 }
 
 platform::WriteOutcome write_control_file(platform::Host& host, const ControlRecord& record,

@@ -4,10 +4,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
 
 #include "platform/platform.h"
+#include "state/control_record.h"
 #include "state/conversion_state.h"
 
 namespace tolv {
@@ -15,7 +14,6 @@ namespace tolv {
 namespace control_layout {
 constexpr std::size_t kVersion = 0;  // 1 byte, then 1 reserved byte
 constexpr std::size_t kAddresses = 2;
-constexpr std::size_t kAddressSlots = 15;
 constexpr std::size_t kAddressSize = 8;  // zone, net, node, point: 16 bits each
 constexpr std::size_t kAddressesEnd = kAddresses + kAddressSlots * kAddressSize;  // 122
 constexpr std::size_t kNetmailPath = 516;  // after 394 reserved bytes
@@ -36,16 +34,6 @@ constexpr std::uint8_t kVersionNumber = 16;
 constexpr std::uint32_t kPresentReference = 1;
 }  // namespace control_layout
 
-struct ControlRecord {
-  std::uint8_t version = 0;
-  std::array<NodeAddress, control_layout::kAddressSlots> addresses{};
-  std::optional<std::string> netmail_path;
-  std::optional<std::string> netfile_path;
-  std::optional<std::string> hold_path;
-  std::optional<std::string> system_name;
-  std::optional<std::string> sysop_name;
-};
-
 using ControlImage = std::array<unsigned char, control_layout::kSize>;
 
 void init_control_record(ControlRecord& record);
@@ -54,11 +42,6 @@ void init_control_record(ControlRecord& record);
 void finish_control_record(ControlRecord& record, ConversionState& state);
 
 ControlImage encode_control_record(const ControlRecord& record);
-
-platform::WriteOutcome write_file_image(platform::Host& host,
-                                        const std::optional<std::string>& config_dir,
-                                        const std::string& file_name, const unsigned char* data,
-                                        std::size_t size);
 
 // Writes Tolvane.Prm and prints its success lines; the caller reports a
 // failure.

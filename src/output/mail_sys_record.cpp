@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "output/byte_image.h"
+#include "output/file_image.h"
 #include "platform/console.h"
 
 namespace tolv {

@@ -17,6 +17,7 @@ bool LineReader::refill() {
   const std::ptrdiff_t got = file_.read(buffer_.data(), buffer_.size());
   if (got <= 0) {
     at_end_ = true;
+    failed_ = got < 0;
     return false;
   }
   pos_ = 0;
@@ -25,12 +26,6 @@ bool LineReader::refill() {
   clean_end_ = mark != nullptr
                    ? static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.data())
                    : end_;
-  return true;
-}
-
-bool LineReader::next_spilled_line(std::string_view& line, std::size_t max_chars) {
-  if (!next_line(spill_, max_chars)) return false;
-  line = spill_;
   return true;
 }
 
@@ -71,10 +66,14 @@ bool LineReader::next_line(std::string& line, std::size_t max_chars) {
     }
   }
   if (!any) return false;
+  ++line_number_;
 
   if (has_line_feed && !capped) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    cut_ = line.size() > max_chars;
     line.push_back('\n');
+  } else {
+    cut_ = line.size() > max_chars;
   }
   if (line.size() > max_chars) line.resize(max_chars);
   return true;

@@ -5,9 +5,10 @@
 #include <string>
 
 #include "config/config_reader.h"
+#include "output/control_record.h"
 #include "output/mail_sys_record.h"
+#include "output/write_check.h"
 #include "platform/console.h"
-#include "run/path_text.h"
 
 namespace tolv {
 
@@ -17,15 +18,6 @@ void print_banner(platform::Host& host) {
   platform::print_err(host, "Tolvane Control File Convertor Version 2.60");
   platform::print_err(host,
                       "\nConverts Tolvane.Evt and Tolvane.Cfg into Tolvane.Prm and Mail.Sys\n\n");
-}
-
-void check_mail_sys_fields(platform::Host& host, const ControlRecord& record) {
-  if (!mail_sys_text_fits(record.netmail_path)) {
-    fatal_error(host, "Net Mailpath is too long for MAIL.SYS (79 characters at most)");
-  }
-  if (!mail_sys_text_fits(record.netfile_path)) {
-    fatal_error(host, "Net Filepath is too long for MAIL.SYS (79 characters at most)");
-  }
 }
 
 void stop_unless_written(platform::Host& host, const platform::WriteOutcome& result,
@@ -39,14 +31,13 @@ void convert(platform::Host& host) {
   ControlRecord record;
   ConversionState state;
   init_control_record(record);
-  choose_config_dir(host, state);
-  parse_config_file(host, record, state, "Tolvane.Evt");
-  parse_config_file(host, record, state, "Tolvane.Cfg");
+  ReaderObserver quiet;
+  read_configuration(host, record, state, quiet, LineFilter::keyword_lines);
   finish_control_record(record, state);
   print_summary(host, record);
-  if (!state.setup_complete)
-    fatal_error(host, "Not enough information to establish Netmail session");
-  check_mail_sys_fields(host, record);
+  if (const std::optional<std::string_view> stop = stop_before_writing(record, state)) {
+    fatal_error(host, *stop);
+  }
 
   stop_unless_written(host, write_control_file(host, record, state), "Unable to open TOLVANE.PRM",
                       "Could not write control file data to TOLVANE.PRM");
@@ -60,12 +51,6 @@ void fatal_error(platform::Host& host, std::string_view message) {
   platform::print_out(host, "\r\n" + std::string(message) + "\n");
   host.exit_process(kExitError);
   std::abort();  // exit_process does not return; the compiler cannot see through the call
-}
-
-void choose_config_dir(platform::Host& host, ConversionState& state) {
-  std::optional<std::string> value = host.environment("TOLVANE");
-  if (!value || host.entry_exists("Tolvane.Cfg")) return;
-  state.config_dir = std::move(add_trailing_separator(*value));
 }
 
 void print_summary(platform::Host& host, const ControlRecord& record) {

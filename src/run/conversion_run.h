@@ -3,9 +3,8 @@
 
 #include <string_view>
 
-#include "output/control_record.h"
 #include "platform/platform.h"
-#include "state/conversion_state.h"
+#include "state/control_record.h"
 
 namespace tolv {
 
@@ -14,10 +13,6 @@ constexpr int kExitError = 1;
 
 // Prints "\r\n<message>\n" and ends the process with the error status.
 [[noreturn]] void fatal_error(platform::Host& host, std::string_view message);
-
-// config_dir from the environment, unless Tolvane.Cfg is in the current
-// directory.
-void choose_config_dir(platform::Host& host, ConversionState& state);
 
 void print_summary(platform::Host& host, const ControlRecord& record);
 

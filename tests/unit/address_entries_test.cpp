@@ -6,6 +6,7 @@
 
 #include "config/config_reader.h"
 #include "fake_host.h"
+#include "output/control_record.h"
 
 namespace tolv {
 namespace {
@@ -16,26 +17,12 @@ struct AddressFixture {
   ConversionState state;
   AddressFixture() { init_control_record(record); }
 
-  // Feeds keyword lines as the reader would: keyword, then its value text.
+  // The lines as one configuration file, through the reader.
   void lines(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) {
-      const int keyword = find_keyword(line);
-      ASSERT_GT(keyword, 0) << line;
-      const std::string_view value = std::string_view(line).substr(keyword_length(keyword));
-      switch (keyword) {
-        case kZone:
-          zone_action(host, state, value);
-          break;
-        case kBoss:
-          boss_action(state, value);
-          break;
-        case kPrivateNet:
-          private_net_action(state, value);
-          break;
-        default:
-          add_address_line(host, record, state, value);
-      }
-    }
+    std::string content;
+    for (const std::string& line : lines) content += line + "\n";
+    host.add_file("Lines.Cfg", content);
+    parse_config_file(host, record, state, "Lines.Cfg");
   }
 };
 

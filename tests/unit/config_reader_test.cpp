@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fake_host.h"
+#include "output/control_record.h"
+#include "platform/path_syntax.h"
 
 namespace tolv {
 namespace {
@@ -17,31 +21,93 @@ struct ReaderFixture {
   }
 };
 
-TEST(FindKeyword, MatchesTheStartIgnoringCase) {
+std::string_view keyword_name(const Keyword* keyword) {
+  return keyword != nullptr ? keyword->name : std::string_view("(none)");
+}
+
+// Each case: the line, the keyword find_keyword must give (nullptr for none)
+// and whether the prefix filter hands the line out.
+TEST(FindKeyword, MatchesTheStartIgnoringCaseAndTheFilterAgrees) {
   const struct {
-    const char* line;
-    int keyword;
+    std::string line;
+    const char* keyword;
+    bool filtered_in;
   } cases[] = {
-      {"Zone 2", kZone},
-      {"system My BBS", kSystem},
-      {"SYSOP Jim", kSysop},
-      {"SystemOperator Jim", kSystem},
-      {"Addresses 1:2/3", kAddress},
-      {"Address1:2/3", kAddress},
-      {"privatenet 5", kPrivateNet},
-      {"NetMail x", kNetMail},
-      {"NetFile x", kNetFile},
-      {"Hold x", kHold},
-      {"Include x", kInclude},
-      {"Boss 1/2", kBoss},
-      {"Point 1:2/3.4", kPoint},
-      {"Aka 1:2/3", kAka},
-      {"  System indented", -1},
-      {"Sys", -1},
-      {"Baud 38400", -1},
-      {"", -1},
+      {"Zone 2", "Zone", true},
+      {"system My BBS", "System", true},
+      {"SYSOP Jim", "Sysop", true},
+      {"SystemOperator Jim", "System", true},
+      {"Addresses 1:2/3", "Address", true},
+      {"Address1:2/3", "Address", true},
+      {"privatenet 5", "PrivateNet", true},
+      {"NetMail x", "NetMail", true},
+      {"nEtFiLe x", "NetFile", true},
+      {"Hold x", "Hold", true},
+      {"Include x", "Include", true},
+      {"Boss 1/2", "Boss", true},
+      {"Point 1:2/3.4", "Point", true},
+      {"Aka 1:2/3", "Aka", true},
+      {"AKA", "Aka", true},
+      {"Aka", "Aka", true},
+      {std::string("Aka\0x", 5), "Aka", true},
+      // Near misses: the matcher turns them away, and the filter may or may
+      // not, on their first four bytes.
+      {"  System indented", nullptr, false},
+      {"\tSysop tabbed", nullptr, false},
+      {"Sys", nullptr, true},
+      {"Syst", nullptr, true},
+      {"Systen x", nullptr, true},
+      {"NetMial x", nullptr, true},
+      {"Ak", nullptr, true},
+      {"Akb 1:2/3", nullptr, false},
+      {"Adress 1:2/3", nullptr, false},
+      {"Zon", nullptr, true},
+      {"Zonk 1", nullptr, false},
+      {"Privat", nullptr, true},
+      {"Priv", nullptr, true},
+      {"Pont 1:2/3", nullptr, false},
+      {"Hol", nullptr, true},
+      {"Incl", nullptr, true},
+      {"Bos", nullptr, true},
+      {"Baud 38400", nullptr, false},
+      {"XSystem B", nullptr, false},
+      {"@one 1", nullptr, false},  // '@' | 0x20 is '`', not a letter
+      {";System x", nullptr, false},
+      {"%System x", nullptr, false},
+      {"", nullptr, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(find_keyword(c.line), c.keyword) << c.line;
+  for (const auto& c : cases) {
+    const Keyword* keyword = find_keyword(c.line);
+    EXPECT_EQ(keyword_name(keyword), c.keyword ? std::string_view(c.keyword) : "(none)") << c.line;
+    EXPECT_EQ(may_start_with_keyword(c.line.data(), c.line.size()), c.filtered_in) << c.line;
+  }
+}
+
+// Every spelling of every keyword, in any letter case and with any tail,
+// must get past the filter, whatever bytes follow the line in the buffer.
+TEST(FindKeyword, TheFilterLetsThroughEveryLineTheMatcherAccepts) {
+  const std::string tails[] = {
+      "", " value", "\n", "\r\n", "x", std::string("\0", 1), "\x1a", std::string(300, 'y')};
+  const std::string after_line[] = {"", "\nZone 1\n", std::string("\0\0\0\0", 4), "\xff\xff"};
+  for (const Keyword& keyword : keyword_table()) {
+    const std::size_t length = keyword.name.size();
+    ASSERT_LT(length, 16u) << keyword.name;
+    for (unsigned cases = 0; cases < (1u << length); ++cases) {
+      std::string name(keyword.name);
+      for (std::size_t i = 0; i < length; ++i) {
+        name[i] =
+            (cases >> i) & 1u ? platform::ascii_upper(name[i]) : platform::ascii_lower(name[i]);
+      }
+      for (const std::string& tail : tails) {
+        for (const std::string& after : after_line) {
+          const std::string line = name + tail;
+          ASSERT_EQ(find_keyword(line), &keyword) << line;
+          const std::string buffer = line + after;
+          EXPECT_TRUE(may_start_with_keyword(buffer.data(), buffer.size())) << line;
+        }
+      }
+    }
+  }
 }
 
 TEST(ConfigReader, TextSettings) {
@@ -123,6 +189,168 @@ TEST(ConfigReader, AtMostSeventeenFilesAreOpenAtOnce) {
   EXPECT_EQ(f.host.opened.size(), 17u);
   EXPECT_EQ(f.record.sysop_name, "Top");
   EXPECT_EQ(f.host.out, "Address 1:1/1 ignored: there is room for 15 addresses only\r\n");
+}
+
+// Everything the reading leaves behind, as one text to compare.
+std::string reading_outcome(const testing::FakeHost& host, const ControlRecord& record,
+                            const ConversionState& state) {
+  const auto text = [](const std::optional<std::string>& value) {
+    return value ? "'" + *value + "'" : std::string("absent");
+  };
+  std::string outcome = "system " + text(record.system_name) + ", sysop " +
+                        text(record.sysop_name) + ", netmail " + text(record.netmail_path) +
+                        ", netfile " + text(record.netfile_path) + ", hold " +
+                        text(record.hold_path) + ", addresses";
+  for (const NodeAddress& address : record.addresses) outcome += " " + format_address(address);
+  outcome += ", count " + std::to_string(state.address_count) + ", zone " +
+             std::to_string(state.default_zone) + ", private net " +
+             std::to_string(state.private_net) + ", console '" + host.out + "', opened";
+  for (const std::string& path : host.opened) outcome += " " + path;
+  return outcome;
+}
+
+TEST(ConfigReader, BothLineFiltersGiveTheSameSettings) {
+  using Files = std::vector<std::pair<std::string, std::string>>;
+  const std::string long_line = "System " + std::string(247, 'x') + "Sysop Hidden\n";
+  const struct {
+    const char* name;
+    Files files;
+  } cases[] = {
+      {"indented and misspelt keywords",
+       {{"Tolvane.Cfg",
+         "  System Indented\n\tSysop Tab\nNetMial M:\\Mail\nAdress 1:2/3\n"
+         "Sysopp Glued\nSyst\nAka 1:2/3\n"}}},
+      {"comments, short and unknown lines",
+       {{"Tolvane.Cfg", "; System Semi\n% Sysop Percent\nSy\n\n\nBaud 38400\nA\nZone 0\n"}}},
+      {"long lines",
+       {{"Tolvane.Cfg", long_line + std::string(254, 'S') + "\nSystem " + std::string(247, 'y') +
+                            "\r\nSysop " + std::string(400, 'z') + "\nZone 3\n"}}},
+      {"nul bytes",
+       {{"Tolvane.Cfg", std::string("Sysop Jo\0hn\n\0System Hidden\nSy\0stem X\nAka\0 1:2/3\n"
+                                    "Address 1:2/\0"
+                                    "3\n",
+                                    70)}}},
+      {"line ends and ctrl-z",
+       {{"Tolvane.Cfg", "System A\rB\r\nSysop C\r\r\nHold M:\\Mail\r\nZone 4\x1aSystem Late\n"}}},
+      {"includes, loops and missing files",
+       {{"Tolvane.Cfg",
+         "Include Sub.Cfg\n  Include Sub.Cfg\nInclude Missing.Cfg\n"
+         "Include M:\\Mail\nInclude tolvane.cfg\nSysop After\n"},
+        {"Sub.Cfg", "System Inner\nAka 2:3/4\nInclude Sub.Cfg\nNetFile M:\\Mail\n"}}},
+      {"boss and private net",
+       {{"Tolvane.Cfg", "Point 1:2/3.4\nBoss 5/6\n Boss 7/8\nPrivateNet 9\nPrivatenet\n"}}},
+  };
+  for (const auto& c : cases) {
+    std::string outcomes[2];
+    const LineFilter filters[] = {LineFilter::keyword_lines, LineFilter::all_lines};
+    for (std::size_t i = 0; i < 2; ++i) {
+      ReaderFixture f;
+      f.host.add_drive('M');
+      f.host.add_directory("M:\\Mail");
+      for (const auto& [name, content] : c.files) f.host.add_file(name, content);
+      ReaderObserver quiet;
+      EXPECT_FALSE(parse_config_file(f.host, f.record, f.state, "Tolvane.Cfg", quiet, filters[i]))
+          << c.name;
+      outcomes[i] = reading_outcome(f.host, f.record, f.state);
+    }
+    EXPECT_EQ(outcomes[0], outcomes[1]) << c.name;
+  }
+}
+
+// Records what the reader tells, one line per event.
+struct RecordingObserver : ReaderObserver {
+  std::vector<std::string> events;
+  void file_opened(const std::string& name, const std::string& path, int depth) override {
+    events.push_back("open " + name + " " + path + " " + std::to_string(depth));
+  }
+  void file_finished(const std::string& path, std::size_t lines) override {
+    events.push_back("done " + path + " " + std::to_string(lines));
+  }
+  void line_read(std::string_view raw, std::size_t number, bool cut) override {
+    events.push_back(std::to_string(number) + (cut ? " cut " : " ") + std::string(raw));
+  }
+  void setting_applied(const Keyword& keyword, std::string_view value, const ControlRecord& record,
+                       const ConversionState& state) override {
+    events.push_back("set " + std::string(keyword.name) + " '" + std::string(value) + "' " +
+                     std::to_string(state.address_count) + " " + record.system_name.value_or("-"));
+  }
+  void include_passed_over(const std::string& name, const std::string& path, IncludeSkip why,
+                           platform::Failure) override {
+    const char* const reasons[] = {"not found", "not regular", "loop", "too deep"};
+    events.push_back("skip " + name + " " + path + " " + reasons[static_cast<int>(why)]);
+  }
+};
+
+TEST(ReaderObserver, HearsFilesLinesSettingsAndPassedOverIncludes) {
+  const std::string cfg = std::string("System A\n  Sysop B\nInclude Sub\nInclude Dir\n") +
+                          "Include Gone\nInclude Sub\nAka 1:2/3\n" + "Sysop " +
+                          std::string(250, 'x') + "\n" + std::string("System\0N\n", 9);
+  const std::vector<std::string> keyword_events = {
+      "open Tolvane.Cfg M:\\Tolvane.Cfg 0",
+      "1 System A",
+      "set System ' A' 0 A",
+      "3 Include Sub",
+      "open Sub M:\\Sub 1",
+      "1 Include Tolvane.Cfg",
+      "skip Tolvane.Cfg M:\\Tolvane.Cfg loop",
+      "set Include ' Tolvane.Cfg' 0 A",
+      "2 System Inner",
+      "set System ' Inner' 0 Inner",
+      "done M:\\Sub 2",
+      "set Include ' Sub' 0 Inner",
+      "4 Include Dir",
+      "skip Dir M:\\Dir not regular",
+      "set Include ' Dir' 0 Inner",
+      "5 Include Gone",
+      "skip Gone M:\\Gone not found",
+      "set Include ' Gone' 0 Inner",
+      "6 Include Sub",
+      "open Sub M:\\Sub 1",
+      "1 Include Tolvane.Cfg",
+      "skip Tolvane.Cfg M:\\Tolvane.Cfg loop",
+      "set Include ' Tolvane.Cfg' 0 Inner",
+      "2 System Inner",
+      "set System ' Inner' 0 Inner",
+      "done M:\\Sub 2",
+      "set Include ' Sub' 0 Inner",
+      "7 Aka 1:2/3",
+      "set Aka ' 1:2/3' 1 Inner",
+      "8 cut Sysop " + std::string(248, 'x'),
+      "set Sysop ' " + std::string(248, 'x') + "' 1 Inner",
+      "9 " + std::string("System\0N", 8),
+      "set System '' 1 ",
+      "done M:\\Tolvane.Cfg 9",
+  };
+  for (const LineFilter filter : {LineFilter::keyword_lines, LineFilter::all_lines}) {
+    ReaderFixture f;
+    f.state.config_dir = "M:\\";
+    f.host.add_file("M:\\Tolvane.Cfg", cfg);
+    f.host.add_file("M:\\Sub", "Include Tolvane.Cfg\nSystem Inner\n");
+    f.host.add_directory("M:\\Dir");
+    RecordingObserver observer;
+    EXPECT_FALSE(parse_config_file(f.host, f.record, f.state, "Tolvane.Cfg", observer, filter));
+    std::vector<std::string> expected = keyword_events;
+    if (filter == LineFilter::all_lines) {
+      // The indented line is handed out too, and means nothing.
+      expected.insert(expected.begin() + 3, "2   Sysop B");
+    }
+    EXPECT_EQ(observer.events, expected);
+  }
+}
+
+TEST(ReaderObserver, HearsAnIncludeTooDeep) {
+  ReaderFixture f;
+  f.host.add_file("Tolvane.Cfg", "Include F1\n");
+  for (int i = 1; i <= 17; ++i) {
+    f.host.add_file("F" + std::to_string(i), "Include F" + std::to_string(i + 1) + "\n");
+  }
+  RecordingObserver observer;
+  parse_config_file(f.host, f.record, f.state, "Tolvane.Cfg", observer, LineFilter::keyword_lines);
+  EXPECT_EQ(std::count(observer.events.begin(), observer.events.end(), "skip F17 F17 too deep"), 1);
+  EXPECT_EQ(observer.events.back(), "done Tolvane.Cfg 1");
+  EXPECT_EQ(std::count_if(observer.events.begin(), observer.events.end(),
+                          [](const std::string& event) { return event.rfind("open ", 0) == 0; }),
+            17);
 }
 
 }  // namespace

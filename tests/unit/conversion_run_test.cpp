@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/config_reader.h"
 #include "fake_host.h"
 
 namespace tolv {

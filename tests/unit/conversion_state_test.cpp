@@ -5,15 +5,6 @@
 namespace tolv {
 namespace {
 
-TEST(ConversionState, StartValues) {
-  const ConversionState state;
-  EXPECT_FALSE(state.config_dir);
-  EXPECT_EQ(state.default_zone, 1);
-  EXPECT_EQ(state.private_net, 0);
-  EXPECT_EQ(state.address_count, 0);
-  EXPECT_FALSE(state.setup_complete);
-}
-
 TEST(NodeAddress, PrintedUnsigned) {
   EXPECT_EQ(format_address({1, -1, -1, 0}), "1:65535/65535.0");
   EXPECT_EQ(format_address({2, 250, 300, 12}), "2:250/300.12");

@@ -7,29 +7,6 @@
 namespace tolv {
 namespace {
 
-TEST(StripTrailingSeparator, RemovesOneFinalSeparatorButNotARoots) {
-  const struct {
-    const char* in;
-    const char* out;
-  } cases[] = {
-      {"c:\\ZIDO\\NETMAIL\\ ", "C:\\Zido\\Netmail"},
-      {"C:\\ZIDO\\", "C:\\Zido"},
-      {"C:\\", "C:\\"},
-      {"c:/", "C:/"},
-      {"\\", "\\"},
-      {"/", "/"},
-      {"c:/mail/out/", "C:/Mail/Out"},
-      {"C:\\Mail\\\\", "C:\\Mail\\"},
-      {"out\t\r\n", "Out"},
-      {"C:", "C:"},
-      {"", ""},
-  };
-  for (const auto& c : cases) {
-    std::string text = c.in;
-    EXPECT_EQ(strip_trailing_separator(text), c.out) << c.in;
-  }
-}
-
 struct DirectoryFixture {
   testing::FakeHost host;
   DirectoryFixture() {

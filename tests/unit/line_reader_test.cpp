@@ -182,9 +182,64 @@ TEST(LineReader, PlainReadAfterAWantedLineGoesOnRightAfterIt) {
   EXPECT_FALSE(reader.next_line_view_if(line, 254, starts_with_a));
 }
 
-TEST(LineReader, ReadErrorEndsTheFile) {
-  ChunkedInput input("one\ntwo\nthree\n", 3, 6);
-  EXPECT_EQ(read_all(input), (Lines{"one\n", "tw"}));
+TEST(LineReader, ReadErrorEndsTheLinesAndIsKept) {
+  ChunkedInput failing("one\ntwo\nthree\n", 3, 6);
+  LineReader reader(failing, 64);
+  Lines lines;
+  std::string line;
+  while (reader.next_line(line, 254)) lines.push_back(line);
+  EXPECT_EQ(lines, (Lines{"one\n", "tw"}));
+  EXPECT_TRUE(reader.failed());
+
+  ChunkedInput whole("one\ntwo\n", 3);
+  LineReader complete(whole, 64);
+  while (complete.next_line(line, 254)) {
+  }
+  EXPECT_FALSE(complete.failed());
+}
+
+// The lines handed out by a filter that wants lines starting with "k", with
+// the number of each physical line and whether it was cut: lines passed
+// over still count, and a line is cut only when more than its line end is
+// lost.
+TEST(LineReader, NumbersEveryPhysicalLineAndTellsACutOne) {
+  struct Seen {
+    std::string line;
+    std::size_t number;
+    bool cut;
+    bool operator==(const Seen& other) const {
+      return line == other.line && number == other.number && cut == other.cut;
+    }
+  };
+  const auto starts_with_k = [](const char* text, std::size_t available) {
+    return available > 0 && text[0] == 'k';
+  };
+  const std::string ten(10, 'k');
+  const struct {
+    const char* name;
+    std::string content;
+    std::vector<Seen> seen;
+  } cases[] = {
+      {"passed over lines count", "x\nk1\n\nx\nk5", {{"k1\n", 2, false}, {"k5", 5, false}}},
+      {"ten and lf are not cut", ten + "\nk2\n", {{ten, 1, false}, {"k2\n", 2, false}}},
+      {"ten and cr lf are not cut", ten + "\r\nk2\r\n", {{ten, 1, false}, {"k2\n", 2, false}}},
+      {"eleven are cut", ten + "k\nk2\n", {{ten, 1, true}, {"k2\n", 2, false}}},
+      {"eleven with cr", ten + "\r\r\nk2\n", {{ten, 1, true}, {"k2\n", 2, false}}},
+      {"long last line is cut", "x\n" + ten + std::string(500, 'y'), {{ten, 2, true}}},
+      {"cut then short", ten + std::string(300, 'z') + "\nx\nk", {{ten, 1, true}, {"k", 3, false}}},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t buffer : {1u, 7u, 4096u}) {
+      ChunkedInput input(c.content, 5);
+      LineReader reader(input, buffer);
+      std::vector<Seen> seen;
+      std::string_view line;
+      while (reader.next_line_view_if(line, 10, starts_with_k)) {
+        seen.push_back({std::string(line), reader.line_number(), reader.cut()});
+      }
+      EXPECT_TRUE(seen == c.seen) << c.name << ", buffer of " << buffer;
+    }
+  }
 }
 
 }  // namespace

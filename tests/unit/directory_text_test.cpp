@@ -1,11 +1,11 @@
-#include "run/path_text.h"
+#include "config/directory_text.h"
 
 #include <gtest/gtest.h>
 
 namespace tolv {
 namespace {
 
-TEST(PathText, TitleCaseWords) {
+TEST(DirectoryText, TitleCaseWords) {
   const struct {
     const char* in;
     const char* out;
@@ -22,7 +22,7 @@ TEST(PathText, TitleCaseWords) {
   }
 }
 
-TEST(PathText, AddTrailingSeparator) {
+TEST(DirectoryText, AddTrailingSeparator) {
   const struct {
     const char* in;
     const char* out;
@@ -34,6 +34,29 @@ TEST(PathText, AddTrailingSeparator) {
   for (const auto& c : cases) {
     std::string text = c.in;
     EXPECT_EQ(add_trailing_separator(text), c.out) << c.in;
+  }
+}
+
+TEST(DirectoryText, TrimStripSeparatorAndTitleCaseKeepsARootsSeparator) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"c:\\ZIDO\\NETMAIL\\ ", "C:\\Zido\\Netmail"},
+      {"C:\\ZIDO\\", "C:\\Zido"},
+      {"C:\\", "C:\\"},
+      {"c:/", "C:/"},
+      {"\\", "\\"},
+      {"/", "/"},
+      {"c:/mail/out/", "C:/Mail/Out"},
+      {"C:\\Mail\\\\", "C:\\Mail\\"},
+      {"out\t\r\n", "Out"},
+      {"C:", "C:"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.in;
+    EXPECT_EQ(trim_strip_separator_and_title_case(text), c.out) << c.in;
   }
 }
 

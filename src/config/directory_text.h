@@ -1,8 +1,10 @@
-// Path-text normalisation shared by the configuration directory and the
-// directory settings. Kept free of other project headers on purpose.
+// The text rules of setting values: which characters are blanks, white
+// space and digits, and the trimming and title-casing of directory texts
+// shared by the configuration directory and the directory settings.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tolv {
 
@@ -10,6 +12,11 @@ namespace tolv {
 inline bool is_white_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
+
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Skips spaces and tabs only.
+std::string_view skip_blanks(std::string_view text);
 
 void remove_trailing_white_space(std::string& text);
 
@@ -20,5 +27,9 @@ std::string& title_case_words(std::string& text);
 // Trailing white space removed, a backslash appended unless the text ends
 // in a separator, then title-cased.
 std::string& add_trailing_separator(std::string& text);
+
+// Trailing white space removed, then one final separator unless it belongs
+// to a root (C:\, a lone \), then title-cased.
+std::string& trim_strip_separator_and_title_case(std::string& text);
 
 }  // namespace tolv
