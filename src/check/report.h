@@ -106,6 +106,8 @@ struct Outcome {
   std::optional<std::string> stop_reason;   // the indented reason line that follows
   std::vector<std::string> missing;         // for an incomplete setup
   std::vector<OutputTarget> writes;         // for a complete one
+  // The one thing to fix first: the first finding or missing piece.
+  std::optional<std::string> first_to_fix;
 };
 
 enum class ExistingState { up_to_date, differs, missing, wrong_size, unreadable, not_compared };

@@ -147,7 +147,12 @@ void outcome_section(const Report& report, std::string& out) {
   }
   out += "  tolvctl would stop with: " + shown(outcome.stop_message.value_or("")) + "\n";
   if (outcome.stop_reason) out += "    " + shown(*outcome.stop_reason) + "\n";
-  for (const std::string& piece : outcome.missing) out += "  missing: " + shown(piece) + "\n";
+  for (const std::string& piece : outcome.missing) out += "  missing " + shown(piece) + "\n";
+}
+
+void first_to_fix(const Report& report, std::string& out) {
+  if (report.outcome.first_to_fix)
+    out += "  fix first: " + shown(*report.outcome.first_to_fix) + "\n";
 }
 
 std::string_view existing_words(ExistingState state) {
@@ -230,6 +235,7 @@ std::string render_text(const Report& report) {
   directories_section(report, out);
   findings_section(report, out);
   outcome_section(report, out);
+  first_to_fix(report, out);
   existing_section(report, out);
   return out;
 }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "check/check_run.h"
 #include "check/command_line.h"
 #include "check/console_text.h"
 #include "check/dump.h"
@@ -37,9 +38,11 @@ int dump(platform::Host& host, const Options& options) {
   return status;
 }
 
-int report(platform::Host& host, const Options&) {
-  write_text(host, platform::Stream::err, "tolvcheck: the report is not built yet\n");
-  return kExitWouldStop;
+int report(platform::Host& host, const Options& options) {
+  const Report report = build_report(host);
+  write_text(host, platform::Stream::out, options.json ? render_json(report) : render_text(report));
+  if (!report.outcome.complete) return kExitWouldStop;
+  return options.strict && report.findings_count != 0 ? kExitWouldStop : kExitWouldWrite;
 }
 
 }  // namespace
