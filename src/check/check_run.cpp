@@ -41,6 +41,7 @@ void describe_directory(Report& report, platform::Host& host, const ConversionSt
 void note_inputs_not_read(Report& report, platform::Host& host, const ConversionState& state,
                           bool stopped) {
   bool any_read = false;
+  std::size_t at = 0;
   for (const char* name : kInputNames) {
     bool read = false;
     for (const FileRead& file : report.files) read = read || (file.depth == 0 && file.name == name);
@@ -48,12 +49,11 @@ void note_inputs_not_read(Report& report, platform::Host& host, const Conversion
     if (read || stopped) continue;
     const std::string path = prefixed(state, name);
     report.skipped.insert(
-        report.skipped.begin(),
+        report.skipped.begin() + static_cast<std::ptrdiff_t>(at++),
         FileSkipped{std::nullopt, name, path, SkipReason::not_found, host.host_path(path)});
     ++report.skipped_count;
   }
-  report.nothing_read = !any_read && !stopped;
-  if (!report.nothing_read) return;
+  if (any_read || stopped) return;
   const std::string place = state.config_dir.value_or("the current directory");
   std::string sentence = "Neither Tolvane.Evt nor Tolvane.Cfg could be read: ";
   if (!report.directory.host_path && state.config_dir &&
@@ -64,6 +64,7 @@ void note_inputs_not_read(Report& report, platform::Host& host, const Conversion
     sentence += "neither is in " + place;
     if (report.directory.host_path) sentence += " (" + *report.directory.host_path + ")";
   }
+  report.nothing_read = sentence;
   add_finding(report, std::nullopt, "nothing_read", sentence);
 }
 

@@ -139,7 +139,7 @@ std::string render_json(const Report& report) {
                        {"reason", skip_name(file.why)},
                        {"host_path", optional_text(file.host_path)}});
   }
-  document["files_read"] = {{"nothing_read", report.nothing_read},
+  document["files_read"] = {{"nothing_read", optional_text(report.nothing_read)},
                             {"files", std::move(files)},
                             {"passed_over", std::move(skipped)},
                             {"passed_over_count", report.skipped_count}};

@@ -205,9 +205,9 @@ void Recorder::setting_applied(const Keyword& keyword, std::string_view value,
     std::size_t word = 0;
     while (word < value.size() && platform::is_ascii_letter(value[word])) ++word;
     add_finding(report_, at, "glued_keyword",
-                std::string(name) + std::string(value.substr(0, word)) + " is read as " +
-                    std::string(name) + " with the value '" + std::string(value) +
-                    "'; did you mean " + std::string(name) + "?");
+                std::string(name) + std::string(value.substr(0, word)) +
+                    " is read as the keyword " + std::string(name) + " with the value '" +
+                    std::string(value) + "'; put a blank after " + std::string(name));
   }
   if (name == "System") {
     update(setting(name), record.system_name, origin);

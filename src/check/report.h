@@ -122,7 +122,8 @@ struct ExistingOutput {
 
 struct Report {
   ConfigDirectory directory;
-  bool nothing_read = false;  // neither Tolvane.Evt nor Tolvane.Cfg
+  // When neither Tolvane.Evt nor Tolvane.Cfg could be read: why, in a sentence.
+  std::optional<std::string> nothing_read;
   std::vector<FileRead> files;
   std::vector<FileSkipped> skipped;
   std::size_t skipped_count = 0;  // all of them, also those not kept

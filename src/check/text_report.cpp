@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/path_syntax.h"
+
 namespace tolv::check {
 
 namespace {
@@ -39,9 +41,7 @@ void directory_section(const Report& report, std::string& out) {
 
 void files_section(const Report& report, std::string& out) {
   out += "\nFiles read\n";
-  if (report.nothing_read) {
-    out += "  Neither Tolvane.Evt nor Tolvane.Cfg could be read, so nothing was configured.\n";
-  }
+  if (report.nothing_read) out += "  " + shown(*report.nothing_read) + ".\n";
   for (const FileRead& file : report.files) {
     out += "  " + std::string(static_cast<std::size_t>(2 * file.depth), ' ') + shown(file.path) +
            ": depth " + std::to_string(file.depth) + ", " + std::to_string(file.lines) +
@@ -51,8 +51,7 @@ void files_section(const Report& report, std::string& out) {
     out += "  ";
     if (skipped.include) out += location(*skipped.include) + "Include ";
     out += shown(skipped.name) + " passed over: " + std::string(skip_reason_words(skipped.why));
-    if (skipped.why == SkipReason::not_found)
-      out += " (tried " + or_unmapped(skipped.host_path) + ")";
+    if (skipped.why == SkipReason::not_found) out += tried_words(skipped.path, skipped.host_path);
     out += "\n";
   }
   if (report.skipped_count > report.skipped.size()) {
@@ -207,6 +206,13 @@ std::string shown(std::string_view text) {
     }
   }
   return result;
+}
+
+std::string tried_words(const std::string& path, const std::optional<std::string>& host_path) {
+  if (host_path) return " (tried " + shown(*host_path) + ")";
+  if (platform::has_drive_prefix(path))
+    return ": drive " + shown(path.substr(0, 2)) + " is not mapped";
+  return "";
 }
 
 std::string location(const Origin& origin) {

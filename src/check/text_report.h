@@ -24,4 +24,7 @@ std::string render_dump_text(const std::string& path, const DecodedRecord& recor
 
 std::string_view skip_reason_words(SkipReason why);
 
+// " (tried <host path>)", or that the name's drive is not mapped.
+std::string tried_words(const std::string& path, const std::optional<std::string>& host_path);
+
 }  // namespace tolv::check
