@@ -104,7 +104,7 @@ class Case:
     cwd: str = "."
     env: Dict[str, str] = field(default_factory=dict)
     stdout: Optional[str] = None
-    status: int = 0
+    status: Optional[int] = 0  # None: left to `check`
     check: Optional[Callable[[Result], None]] = None
     skip_on: Dict[str, str] = field(default_factory=dict)
     setup: Optional[Callable[[str], None]] = None
@@ -216,7 +216,7 @@ def check_result(case: Case, result: Result) -> None:
     elif case.stdout is not None and result.stdout != console(case.stdout):
         raise AssertionError("standard output differs:\n  got      %r\n  expected %r"
                              % (result.stdout, console(case.stdout)))
-    if result.status != case.status:
+    if case.status is not None and result.status != case.status:
         raise AssertionError("exit status %d, expected %d; output %r"
                              % (result.status, case.status, result.stdout))
     if case.check:
