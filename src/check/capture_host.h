@@ -17,6 +17,7 @@ class CaptureHost : public platform::Host {
   // The console text since the last call, with CR LF line ends as tolvctl
   // prints them.
   std::string take_console_text();
+  bool has_console_text() const { return !console_.empty(); }
   // How often something asked to replace a file (refused every time).
   std::size_t replace_requests() const { return replace_requests_; }
 

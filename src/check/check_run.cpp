@@ -56,8 +56,8 @@ void note_inputs_not_read(Report& report, platform::Host& host, const Conversion
   if (any_read || stopped) return;
   const std::string place = state.config_dir.value_or("the current directory");
   std::string sentence = "Neither Tolvane.Evt nor Tolvane.Cfg could be read: ";
-  if (!report.directory.host_path && state.config_dir &&
-      platform::has_drive_prefix(*state.config_dir)) {
+  if (state.config_dir && platform::has_drive_prefix(*state.config_dir) &&
+      !host.drive_exists((*state.config_dir)[0])) {
     sentence +=
         "drive " + state.config_dir->substr(0, 2) + " of " + *state.config_dir + " is not mapped";
   } else {

@@ -62,7 +62,8 @@ void add_finding(Report& report, std::optional<Origin> at, std::string kind, std
   report.findings.push_back({std::move(at), std::move(kind), std::move(message)});
 }
 
-Recorder::Recorder(CaptureHost& host, Report& report) : host_(host), report_(report) {
+Recorder::Recorder(CaptureHost& host, Report& report)
+    : host_(host), report_(report), typos_(keyword_names()) {
   for (const char* name : kSettingNames) report_.settings.push_back(Setting{name, {}, {}, {}, 0});
   for (const char* keyword : kDirectoryKeywords) {
     report_.directories.push_back(Directory{keyword, {}, {}, {}, false});
@@ -83,8 +84,8 @@ std::optional<Origin> Recorder::current_origin() const {
 }
 
 void Recorder::take_warnings() {
+  if (!host_.has_console_text()) return;
   std::string text = host_.take_console_text();
-  if (text.empty()) return;
   text.insert(0, partial_console_line_);
   partial_console_line_.clear();
   std::size_t start = 0;
@@ -152,7 +153,7 @@ void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
 void Recorder::look_at_passed_over_line(std::string_view line, const OpenFile&) {
   if (line.empty()) return;
   if (line[0] == ' ' || line[0] == '\t') {
-    if (const auto keyword = indented_keyword(line, keyword_names())) {
+    if (const auto keyword = typos_.indented_keyword(line)) {
       add_finding(report_, current_origin(), "indented_keyword",
                   std::string(*keyword) +
                       " is indented, so tolvctl passes the line over; start it in the first "
@@ -160,7 +161,7 @@ void Recorder::look_at_passed_over_line(std::string_view line, const OpenFile&) 
     }
     return;
   }
-  if (const auto keyword = near_keyword(line, keyword_names())) {
+  if (const auto keyword = typos_.near_keyword(line)) {
     std::size_t word = 0;
     while (word < line.size() && platform::is_ascii_letter(line[word])) ++word;
     add_finding(report_, current_origin(), "near_keyword",

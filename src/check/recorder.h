@@ -11,6 +11,7 @@
 
 #include "check/capture_host.h"
 #include "check/report.h"
+#include "check/typo_finder.h"
 #include "config/reader_observer.h"
 
 namespace tolv::check {
@@ -57,6 +58,7 @@ class Recorder : public ReaderObserver {
 
   CaptureHost& host_;
   Report& report_;
+  TypoFinder typos_;
   std::vector<OpenFile> open_;
   std::string partial_console_line_;
   bool address_warning_ = false;  // on the line being read

@@ -1,9 +1,6 @@
 #include "check/typo_finder.h"
 
 #include <algorithm>
-#include <array>
-#include <cstddef>
-#include <string>
 
 #include "platform/path_syntax.h"
 
@@ -21,21 +18,30 @@ std::string_view leading_word(std::string_view text) {
   return text.substr(0, end);
 }
 
-std::string folded(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = platform::ascii_lower(c);
-  return result;
+unsigned char folded_byte(char c) { return static_cast<unsigned char>(platform::ascii_lower(c)); }
+
+std::uint32_t letter_bits(std::string_view folded) {
+  std::uint32_t bits = 0;
+  for (const char c : folded) bits |= 1u << ((static_cast<unsigned>(c) - 'a') & 31u);
+  return bits;
+}
+
+int bit_count(std::uint32_t bits) {
+  int count = 0;
+  for (; bits != 0; bits &= bits - 1) ++count;
+  return count;
 }
 
 // Edits between two short words: insertions, deletions, swaps of neighbours
 // and substitutions (which cost `substitution`), stopping early once `limit`
-// is passed.
-std::size_t edit_distance(const std::string& a, const std::string& b, std::size_t substitution,
+// is passed. Both words are at most kMaxWord letters.
+template <std::size_t kMaxWord>
+std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t substitution,
                           std::size_t limit) {
   const std::size_t n = a.size();
   const std::size_t m = b.size();
   if ((n > m ? n - m : m - n) > limit) return limit + 1;
-  std::vector<std::size_t> before(m + 1), previous(m + 1), current(m + 1);
+  std::array<std::size_t, kMaxWord + 1> before{}, previous{}, current{};
   for (std::size_t j = 0; j <= m; ++j) previous[j] = j;
   for (std::size_t i = 1; i <= n; ++i) {
     current[0] = i;
@@ -49,52 +55,98 @@ std::size_t edit_distance(const std::string& a, const std::string& b, std::size_
       row_best = std::min(row_best, current[j]);
     }
     if (row_best > limit) return limit + 1;
-    before.swap(previous);
-    previous.swap(current);
+    before = previous;
+    previous = current;
   }
   return previous[m];
 }
 
-bool same_start(const std::string& word, const std::string& keyword) {
-  if (word[0] == keyword[0]) return true;
-  return word.size() > 1 && keyword.size() > 1 && word[0] == keyword[1] && word[1] == keyword[0];
-}
-
 }  // namespace
 
-std::optional<std::string_view> near_keyword(std::string_view line,
-                                             const std::vector<std::string_view>& keywords) {
+TypoFinder::TypoFinder(const std::vector<std::string_view>& keywords) {
+  for (const std::string_view name : keywords) {
+    std::string folded(name);
+    for (char& c : folded) c = platform::ascii_lower(c);
+    longest_ = std::max(longest_, folded.size());
+    const std::uint32_t letters = letter_bits(folded);
+    keywords_.push_back(Entry{name, std::move(folded), letters});
+  }
+  for (std::size_t i = 0; i < keywords_.size(); ++i) {
+    const std::string& folded = keywords_[i].folded;
+    if (folded.empty()) continue;
+    by_start_[static_cast<unsigned char>(folded[0])].push_back(i);
+    // A word whose first two letters are swapped starts with the second.
+    if (folded.size() > 1 && folded[1] != folded[0]) {
+      by_start_[static_cast<unsigned char>(folded[1])].push_back(i);
+    }
+  }
+}
+
+std::optional<std::string_view> TypoFinder::near_keyword(std::string_view line) const {
+  if (line.empty()) return std::nullopt;
+  const std::vector<std::size_t>& candidates = by_start_[folded_byte(line[0])];
+  if (candidates.empty()) return std::nullopt;
   const std::string_view word = leading_word(line);
-  if (word.size() < 3) return std::nullopt;
-  const std::string candidate = folded(word);
+  if (word.size() < 3 || word.size() > std::min(longest_ + 2, kMaxWord)) return std::nullopt;
+  std::array<char, kMaxWord> letters{};
+  std::size_t hash = 0;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    letters[i] = platform::ascii_lower(word[i]);
+    hash = hash * 31 + static_cast<unsigned char>(letters[i]);
+  }
+  const std::string_view candidate(letters.data(), word.size());
+  CachedWord& cached = cache_[hash % cache_.size()];
+  if (cached.size != word.size() || cached.letters != letters) {
+    const std::optional<std::string_view> found = compare(candidate);
+    cached.letters = letters;
+    cached.size = word.size();
+    cached.keyword = -1;
+    for (std::size_t i = 0; found && i < keywords_.size(); ++i) {
+      if (keywords_[i].name.data() == found->data()) cached.keyword = static_cast<int>(i);
+    }
+  }
+  if (cached.keyword < 0) return std::nullopt;
+  return keywords_[static_cast<std::size_t>(cached.keyword)].name;
+}
+
+std::optional<std::string_view> TypoFinder::compare(std::string_view candidate) const {
+  const std::vector<std::size_t>& candidates = by_start_[static_cast<unsigned char>(candidate[0])];
+  const std::uint32_t word_letters = letter_bits(candidate);
   std::optional<std::string_view> best;
   std::size_t best_distance = 0;
-  for (const std::string_view keyword : keywords) {
-    const std::string target = folded(keyword);
+  for (const std::size_t index : candidates) {
+    const Entry& keyword = keywords_[index];
+    const std::string_view target = keyword.folded;
     if (candidate == target) return std::nullopt;
-    if (!same_start(candidate, target)) continue;
+    const bool same_start =
+        candidate[0] == target[0] || (candidate[0] == target[1] && candidate[1] == target[0]);
+    if (!same_start) continue;
     // A short keyword is one letter added, dropped or swapped away; a changed
     // letter makes too many of the mailer's own words (Port, Busy, Print).
     const bool short_keyword = target.size() < 6;
     const std::size_t limit = short_keyword ? 1 : 2;
-    const std::size_t distance = edit_distance(candidate, target, short_keyword ? 2 : 1, limit);
+    // Each letter that only one of the two has costs an edit at least; this
+    // turns almost every word away before the full comparison.
+    const int only_one = bit_count(word_letters ^ keyword.letters);
+    if (only_one > static_cast<int>(2 * limit)) continue;
+    const std::size_t distance =
+        edit_distance<kMaxWord>(candidate, target, short_keyword ? 2 : 1, limit);
     if (distance > limit) continue;
     if (!best || distance < best_distance) {
-      best = keyword;
+      best = keyword.name;
       best_distance = distance;
     }
   }
   return best;
 }
 
-std::optional<std::string_view> indented_keyword(std::string_view line,
-                                                 const std::vector<std::string_view>& keywords) {
+std::optional<std::string_view> TypoFinder::indented_keyword(std::string_view line) const {
   std::size_t start = 0;
   while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
   if (start == 0) return std::nullopt;
-  const std::string word = folded(leading_word(line.substr(start)));
-  for (const std::string_view keyword : keywords) {
-    if (word == folded(keyword)) return keyword;
+  const std::string_view word = leading_word(line.substr(start));
+  for (const Entry& keyword : keywords_) {
+    if (platform::equal_ignoring_ascii_case(word, keyword.folded)) return keyword.name;
   }
   return std::nullopt;
 }

@@ -2,27 +2,60 @@
 // for it: a misspelt keyword, or a keyword indented by blanks.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace tolv::check {
 
-// The keyword that the line's first word is a near miss of, if any. The
-// first word is the run of letters that starts the line and is followed by
-// neither a letter nor a digit. A near miss has the keyword's first letter
-// (or swaps the first two), is at least three letters long, and is a letter
-// added, dropped or swapped with its neighbour away from it; for keywords of
-// six letters or more, two such edits or changed letters. Mailer configurations share
-// the file with many keywords of their own (Port, Busy, Zoom, PrivNet), and
-// these bounds keep them from being taken for near misses. Exact keywords
-// ignoring case are not near misses.
-std::optional<std::string_view> near_keyword(std::string_view line,
-                                             const std::vector<std::string_view>& keywords);
+class TypoFinder {
+ public:
+  explicit TypoFinder(const std::vector<std::string_view>& keywords);
 
-// The keyword of a line that starts with blanks or tabs followed by exactly
-// one of the keywords as a word, if any.
-std::optional<std::string_view> indented_keyword(std::string_view line,
-                                                 const std::vector<std::string_view>& keywords);
+  // The keyword that the line's first word is a near miss of, if any. The
+  // first word is the run of letters that starts the line and is followed
+  // by neither a letter nor a digit. A near miss has the keyword's first
+  // letter (or swaps the first two), is at least three letters long, and is
+  // a letter added, dropped or swapped with its neighbour away from it; for
+  // keywords of six letters or more, two such edits or changed letters.
+  // Mailer configurations share the file with many keywords of their own
+  // (Port, Busy, Zoom, PrivNet), and these bounds keep them from being taken
+  // for near misses. Exact keywords ignoring case are not near misses.
+  // Called for every line a configuration has, so it allocates nothing.
+  std::optional<std::string_view> near_keyword(std::string_view line) const;
+
+  // The keyword of a line that starts with blanks or tabs followed by
+  // exactly one of the keywords as a word, if any.
+  std::optional<std::string_view> indented_keyword(std::string_view line) const;
+
+ private:
+  struct Entry {
+    std::string_view name;
+    std::string folded;
+    std::uint32_t letters;  // one bit for each letter it has
+  };
+  std::optional<std::string_view> compare(std::string_view folded_word) const;
+
+  // The longest word worth comparing: two letters more than the longest keyword.
+  static constexpr std::size_t kMaxWord = 16;
+  // The mailer's own words come back line after line: the answers for the
+  // latest ones, by a hash of the folded word.
+  struct CachedWord {
+    std::array<char, kMaxWord> letters{};
+    std::size_t size = 0;  // 0: empty
+    int keyword = -1;      // the index of the keyword it is a near miss of
+  };
+  mutable std::array<CachedWord, 256> cache_{};
+
+  std::vector<Entry> keywords_;
+  // For each folded first letter, the keywords a word starting with it may
+  // be a near miss of.
+  std::array<std::vector<std::size_t>, 256> by_start_;
+  std::size_t longest_ = 0;
+};
 
 }  // namespace tolv::check

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include "check/recorder.h"
 #include "check/typo_finder.h"
 
 namespace tolv::check {
 namespace {
 
-const std::vector<std::string_view> kKeywords = {
-    "Zone",    "System", "Sysop",   "Boss",    "Point",   "Aka",
-    "Address", "Hold",   "NetFile", "NetMail", "Include", "PrivateNet",
-};
+// The reader's own keyword table.
+const std::vector<std::string_view>& kNames = keyword_names();
+const TypoFinder kFinder(kNames);
+
+std::optional<std::string_view> near_keyword(std::string_view line) {
+  return kFinder.near_keyword(line);
+}
+std::optional<std::string_view> indented_keyword(std::string_view line) {
+  return kFinder.indented_keyword(line);
+}
 
 TEST(CheckTypoFinder, MisspeltKeywordsAreNearMisses) {
   const struct {
@@ -41,7 +48,7 @@ TEST(CheckTypoFinder, MisspeltKeywordsAreNearMisses) {
       {"NetMial", "NetMail"},
   };
   for (const auto& c : cases) {
-    const std::optional<std::string_view> found = near_keyword(c.line, kKeywords);
+    const std::optional<std::string_view> found = near_keyword(c.line);
     ASSERT_TRUE(found.has_value()) << c.line;
     EXPECT_EQ(*found, c.keyword) << c.line;
   }
@@ -132,17 +139,17 @@ TEST(CheckTypoFinder, MailerLinesAreNotNearMisses) {
       "NetMial2 c:\\mail",
   };
   for (const char* line : lines) {
-    const std::optional<std::string_view> found = near_keyword(line, kKeywords);
+    const std::optional<std::string_view> found = near_keyword(line);
     EXPECT_FALSE(found.has_value()) << "'" << line << "' taken for " << found.value_or("");
   }
 }
 
 TEST(CheckTypoFinder, ExactKeywordsInAnyCaseAreNotNearMisses) {
-  for (const std::string_view keyword : kKeywords) {
+  for (const std::string_view keyword : kNames) {
     std::string upper(keyword);
     for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    EXPECT_FALSE(near_keyword(std::string(keyword) + " value", kKeywords)) << keyword;
-    EXPECT_FALSE(near_keyword(upper + " value", kKeywords)) << upper;
+    EXPECT_FALSE(near_keyword(std::string(keyword) + " value")) << keyword;
+    EXPECT_FALSE(near_keyword(upper + " value")) << upper;
   }
 }
 
@@ -163,7 +170,7 @@ TEST(CheckTypoFinder, IndentedKeywords) {
       {"  Zone2", nullptr},
   };
   for (const auto& c : cases) {
-    const std::optional<std::string_view> found = indented_keyword(c.line, kKeywords);
+    const std::optional<std::string_view> found = indented_keyword(c.line);
     if (c.keyword == nullptr) {
       EXPECT_FALSE(found.has_value()) << "'" << c.line << "' taken for " << found.value_or("");
     } else {
