@@ -151,9 +151,20 @@ class Reader {
         if (include) passed_over(name, path, IncludeSkip::not_found, opened.failure);
       } else if (opened.failure == platform::Failure::not_regular) {
         if (include) passed_over(name, path, IncludeSkip::not_regular, opened.failure);
+      } else {
+        // It exists but cannot be read: its settings would go missing from
+        // files reported as good.
+        stop_ = ReadStop{"Unable to read " + path, opened.failure};
       }
       return;
     }
+    if (include && files_opened_ >= kMaxFilesPerRun) {
+      stop_ = ReadStop{"Too many files read: Include " + name + " would open more than " +
+                           std::to_string(kMaxFilesPerRun) + " files in one run",
+                       platform::Failure::none};
+      return;
+    }
+    ++files_opened_;
     platform::InputFile* const file = opened.file.get();
     const platform::FileIdentity identity = file->identity();
     for (const platform::FileIdentity& open : chain_) {
@@ -172,6 +183,9 @@ class Reader {
       read_lines(lines, any_line);
     }
     chain_.pop_back();
+    if (lines.failed() && !stop_) {
+      stop_ = ReadStop{"Unable to read " + path, platform::Failure::read_error};
+    }
     observer_.file_finished(path, lines.line_number());
   }
 
@@ -208,6 +222,8 @@ class Reader {
   KeywordContext context_;
   // Files being read, outermost first, to tell an Include loop.
   std::vector<platform::FileIdentity> chain_;
+  // Files opened in this run, Includes passed over as loops among them.
+  std::size_t files_opened_ = 0;
   ReadResult stop_;
 };
 

@@ -9,7 +9,9 @@
 
 namespace tolv {
 
-// Replaces the file in the configuration directory with the image.
+// Replaces the file in the configuration directory with the image; a
+// temporary file that could not be removed is named on the console, before
+// anything else is said about the file.
 platform::WriteOutcome write_file_image(platform::Host& host,
                                         const std::optional<std::string>& config_dir,
                                         const std::string& file_name, const unsigned char* data,

@@ -20,10 +20,27 @@ void print_banner(platform::Host& host) {
                       "\nConverts Tolvane.Evt and Tolvane.Cfg into Tolvane.Prm and Mail.Sys\n\n");
 }
 
+// Standard output text with its line feeds as CR LF, written piece by
+// piece: the stop for want of memory comes this way.
+void write_without_allocating(platform::Host& host, std::string_view text) {
+  for (;;) {
+    const std::size_t line_feed = text.find('\n');
+    if (line_feed == std::string_view::npos) break;
+    if (line_feed > 0) host.write_console(platform::Stream::out, text.substr(0, line_feed));
+    host.write_console(platform::Stream::out, "\r\n");
+    text.remove_prefix(line_feed + 1);
+  }
+  if (!text.empty()) host.write_console(platform::Stream::out, text);
+}
+
 void stop_unless_written(platform::Host& host, const platform::WriteOutcome& result,
                          std::string_view open_failed, std::string_view write_failed) {
-  if (result.stage == platform::WriteStage::open_failed) fatal_error(host, open_failed);
-  if (result.stage == platform::WriteStage::write_failed) fatal_error(host, write_failed);
+  if (result.stage == platform::WriteStage::open_failed) {
+    fatal_error(host, open_failed, result.failure);
+  }
+  if (result.stage == platform::WriteStage::write_failed) {
+    fatal_error(host, write_failed, result.failure);
+  }
 }
 
 void convert(platform::Host& host) {
@@ -32,7 +49,10 @@ void convert(platform::Host& host) {
   ConversionState state;
   init_control_record(record);
   ReaderObserver quiet;
-  read_configuration(host, record, state, quiet, LineFilter::keyword_lines);
+  if (const ReadResult stop =
+          read_configuration(host, record, state, quiet, LineFilter::keyword_lines)) {
+    fatal_error(host, stop->message, stop->failure);
+  }
   finish_control_record(record, state);
   print_summary(host, record);
   if (const std::optional<std::string_view> stop = stop_before_writing(record, state)) {
@@ -47,8 +67,15 @@ void convert(platform::Host& host) {
 
 }  // namespace
 
-void fatal_error(platform::Host& host, std::string_view message) {
-  platform::print_out(host, "\r\n" + std::string(message) + "\n");
+void fatal_error(platform::Host& host, std::string_view message, platform::Failure reason) {
+  write_without_allocating(host, "\r\n");
+  write_without_allocating(host, message);
+  write_without_allocating(host, "\n");
+  if (reason != platform::Failure::none) {
+    write_without_allocating(host, "  ");
+    write_without_allocating(host, platform::failure_text(reason));
+    write_without_allocating(host, "\n");
+  }
   host.exit_process(kExitError);
   std::abort();  // exit_process does not return; the compiler cannot see through the call
 }

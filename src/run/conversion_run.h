@@ -11,8 +11,10 @@ namespace tolv {
 constexpr int kExitComplete = 0;
 constexpr int kExitError = 1;
 
-// Prints "\r\n<message>\n" and ends the process with the error status.
-[[noreturn]] void fatal_error(platform::Host& host, std::string_view message);
+// Prints "\r\n<message>\n", then the reason indented on a line of its own
+// when there is one, and ends the process with the error status.
+[[noreturn]] void fatal_error(platform::Host& host, std::string_view message,
+                              platform::Failure reason = platform::Failure::none);
 
 void print_summary(platform::Host& host, const ControlRecord& record);
 

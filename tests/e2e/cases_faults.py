@@ -26,11 +26,15 @@ SUMMARY = summary("Fault Test", "Jane Sysop", ["2:250/301.0"],
                   "Mail\\Netmail\\", "Mail\\Inbound\\")
 OLD_PRM = b"an older Tolvane.Prm that a failed run must leave alone\n" * 3
 OLD_MAIL_SYS = b"an older Mail.Sys\n"
+DIRECTORY_INCLUDE = "NetMail mail\\netmail\nNetFile mail\\inbound\nHold mail\\outbound\n"
 
 OPEN_PRM = "Unable to open TOLVANE.PRM"
 WRITE_PRM = "Could not write control file data to TOLVANE.PRM"
 OPEN_MAIL_SYS = "Could not open MAIL.SYS"
 WRITE_MAIL_SYS = "Unable to write data to MAIL.SYS"
+# The reasons that follow them.
+DISK_FULL = "the disk is full"
+IS_DIRECTORY = "it is a directory"
 
 # Between the sizes of Mail.Sys (174 bytes) and Tolvane.Prm (765 bytes).
 FILE_SIZE_LIMIT = 400
@@ -133,7 +137,7 @@ FULL_DISK = [
         files={"Tolvane.Cfg": CONFIG, "Tolvane.Prm": OLD_PRM, "Mail.Sys": OLD_MAIL_SYS},
         dirs=DIRECTORIES,
         preexec=file_size_limit(FILE_SIZE_LIMIT),
-        stdout=SUMMARY + error_stop(WRITE_PRM),
+        stdout=SUMMARY + error_stop(WRITE_PRM, DISK_FULL),
         status=1,
         check=all_of(unchanged("Tolvane.Prm", OLD_PRM), unchanged("Mail.Sys", OLD_MAIL_SYS),
                      no_temporary()),
@@ -146,7 +150,7 @@ FULL_DISK = [
         dirs=DIRECTORIES,
         setup=small_disk("disk", {"Tolvane.Cfg": CONFIG, "Mail.Sys": OLD_MAIL_SYS}),
         skip_on={"wine": WINE_SMALL_DISK},
-        stdout=SUMMARY + PRM_SUCCESS + error_stop(WRITE_MAIL_SYS),
+        stdout=SUMMARY + PRM_SUCCESS + error_stop(WRITE_MAIL_SYS, DISK_FULL),
         status=1,
         check=all_of(new_prm("disk/Tolvane.Prm"), unchanged("disk/Mail.Sys", OLD_MAIL_SYS),
                      no_temporary("disk")),
@@ -158,7 +162,7 @@ FULL_DISK = [
         # Two pages: Tolvane.Cfg and the older Tolvane.Prm.
         setup=small_disk("disk", {"Tolvane.Cfg": CONFIG, "Tolvane.Prm": OLD_PRM}, "size=8k"),
         skip_on={"wine": WINE_SMALL_DISK},
-        stdout=SUMMARY + error_stop(WRITE_PRM),
+        stdout=SUMMARY + error_stop(WRITE_PRM, DISK_FULL),
         status=1,
         check=all_of(unchanged("disk/Tolvane.Prm", OLD_PRM), no_temporary("disk")),
     ),
@@ -170,7 +174,7 @@ TAKEN_BY_DIRECTORY = [
         files={"Tolvane.Cfg": CONFIG, "Tolvane.Prm/inside": "kept\n",
                "Mail.Sys": OLD_MAIL_SYS},
         dirs=DIRECTORIES,
-        stdout=SUMMARY + error_stop(OPEN_PRM),
+        stdout=SUMMARY + error_stop(OPEN_PRM, IS_DIRECTORY),
         status=1,
         check=all_of(unchanged("Tolvane.Prm", None), unchanged("Tolvane.Prm/inside", b"kept\n"),
                      unchanged("Mail.Sys", OLD_MAIL_SYS), no_temporary()),
@@ -179,23 +183,79 @@ TAKEN_BY_DIRECTORY = [
         name="faults.mail_sys_is_a_directory",
         files={"Tolvane.Cfg": CONFIG, "Tolvane.Prm": OLD_PRM, "MAIL.SYS/inside": "kept\n"},
         dirs=DIRECTORIES,
-        stdout=SUMMARY + PRM_SUCCESS + error_stop(OPEN_MAIL_SYS),
+        stdout=SUMMARY + PRM_SUCCESS + error_stop(OPEN_MAIL_SYS, IS_DIRECTORY),
         status=1,
         check=all_of(new_prm(), unchanged("MAIL.SYS", None),
                      unchanged("MAIL.SYS/inside", b"kept\n"), no_temporary()),
     ),
 ]
 
-# The directories come from the Include; when it cannot be read it is passed
-# over in silence and the setup is incomplete. Permission bits do not stop
-# root, so the Include names things that no one can read as a text file.
+# The directories come from the Include; when it is not there or is no
+# regular file it is passed over in silence and the setup is incomplete.
 UNREADABLE_INCLUDE = [
     ("names_a_directory", {"dirs": ["Dirs.Inc"]}),
     ("names_a_fifo", {"setup": fifo("Dirs.Inc")}),
     ("names_a_device", {"setup": symlink("Dirs.Inc", "/dev/zero")}),
-    ("whose_reads_fail", {"setup": symlink("Dirs.Inc", "/proc/self/mem")}),
     ("dangling_link", {"setup": symlink("Dirs.Inc", "gone/Dirs.Inc")}),
 ]
+
+NOBODY = 65534
+
+
+def readable_by_nobody(relative, mode):
+    """setup: the scratch tree belongs to the unprivileged user, and
+    `relative` gets `mode`."""
+    def setup(root):
+        os.chmod(os.path.dirname(root), 0o755)
+        if os.geteuid() == 0:
+            for directory, _, names in os.walk(root):
+                for name in [directory] + [os.path.join(directory, n) for n in names]:
+                    os.lchown(name, NOBODY, NOBODY)
+        os.chmod(os.path.join(root, relative), mode)
+    return setup
+
+
+def as_nobody():
+    """preexec: root gives up its privileges, which would read any file."""
+    if os.geteuid() == 0:
+        os.setgroups([])
+        os.setgid(NOBODY)
+        os.setuid(NOBODY)
+
+
+WINE_AS_NOBODY = ("the Wine server shared by the cases runs as the test's user, and a program "
+                  "of another user cannot use it")
+
+# An Include that exists but cannot be read stops the run before anything is
+# written: its settings would otherwise be missing from files reported as
+# good.
+STOPPING_INCLUDE = [
+    ("without_read_permission",
+     {"files": {"Dirs.Inc": DIRECTORY_INCLUDE},
+      "setup": readable_by_nobody("Dirs.Inc", 0o000), "preexec": as_nobody,
+      "skip_on": {"wine": WINE_AS_NOBODY}},
+     "permission denied"),
+    ("whose_reads_fail", {"setup": symlink("Dirs.Inc", "/proc/self/mem")},
+     "it could not be read to its end"),
+]
+
+
+def stopping_include_case(label, how, reason):
+    return Case(
+        name="faults.include_that_cannot_be_read_" + label,
+        files=dict({"Tolvane.Cfg": "System Fault Test\nSysop  Jane Sysop\n"
+                                   "Address 2:250/301\nInclude Dirs.Inc\n",
+                    "Tolvane.Prm": OLD_PRM, "Mail.Sys": OLD_MAIL_SYS}, **how.get("files", {})),
+        dirs=DIRECTORIES,
+        setup=how.get("setup"),
+        preexec=how.get("preexec"),
+        skip_on=how.get("skip_on", {}),
+        stdout=error_stop("Unable to read Dirs.Inc", reason),
+        status=1,
+        check=all_of(unchanged("Tolvane.Prm", OLD_PRM), unchanged("Mail.Sys", OLD_MAIL_SYS),
+                     no_temporary()),
+        timeout=20.0,
+    )
 
 
 def unreadable_include_case(label, how):
@@ -239,4 +299,5 @@ def missing_config_dir_case(label, value, drives):
 
 CASES = (FULL_DISK + TAKEN_BY_DIRECTORY
          + [unreadable_include_case(label, how) for label, how in UNREADABLE_INCLUDE]
+         + [stopping_include_case(*row) for row in STOPPING_INCLUDE]
          + [missing_config_dir_case(*row) for row in MISSING_CONFIG_DIR])

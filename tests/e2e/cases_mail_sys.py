@@ -130,7 +130,7 @@ CASES = [
                 directory + "/keep": "x"},
          dirs=DIRS, drives=DRIVES,
          stdout=summary("S", "O", ["1:2/3.0"], NETMAIL, NETFILE) + PRM_SUCCESS
-         + error_stop("Could not open MAIL.SYS"),
+         + error_stop("Could not open MAIL.SYS", "it is a directory"),
          status=1, check=check_good_prm_and_mail_sys_directory(directory))
     for suffix, directory in [("", "Mail.Sys"), ("_other_case", "MAIL.SYS")]
 ] + [

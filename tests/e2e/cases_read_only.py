@@ -36,7 +36,9 @@ CASES = [
          dirs=["mail/netmail", "mail/inbound", "mail/outbound"],
          setup=read_only(name), stdout=SUMMARY + stdout, status=1, check=kept(name))
     for label, name, stdout in [
-        ("tolvane_prm", "Tolvane.Prm", error_stop("Unable to open TOLVANE.PRM")),
-        ("mail_sys_other_case", "MAIL.SYS", PRM_SUCCESS + error_stop("Could not open MAIL.SYS")),
+        ("tolvane_prm", "Tolvane.Prm",
+         error_stop("Unable to open TOLVANE.PRM", "the file is read-only")),
+        ("mail_sys_other_case", "MAIL.SYS",
+         PRM_SUCCESS + error_stop("Could not open MAIL.SYS", "the file is read-only")),
     ]
 ]

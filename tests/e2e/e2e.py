@@ -24,8 +24,9 @@ def console(text: str) -> bytes:
     return text.encode("latin-1").replace(b"\n", b"\r\n")
 
 
-def error_stop(message: str) -> str:
-    return "\r\n" + message + "\n"
+def error_stop(message: str, reason: Optional[str] = None) -> str:
+    """An error stop, with the indented line that says why when there is one."""
+    return "\r\n" + message + "\n" + ("  " + reason + "\n" if reason else "")
 
 
 def summary(system=None, sysop=None, addresses=(), netmail=None, netfile=None) -> str:

@@ -191,6 +191,54 @@ TEST(ConfigReader, AtMostSeventeenFilesAreOpenAtOnce) {
   EXPECT_EQ(f.host.out, "Address 1:1/1 ignored: there is room for 15 addresses only\r\n");
 }
 
+TEST(ConfigReader, AtMostAThousandFilesAreOpenedInOneRun) {
+  const struct {
+    std::size_t plain_includes;  // of an empty file, after Tolvane.Cfg itself
+    bool stops;
+  } cases[] = {{997, false}, {998, true}, {1200, true}};
+  for (const auto& c : cases) {
+    ReaderFixture f;
+    std::string cfg;
+    for (std::size_t i = 0; i < c.plain_includes; ++i) cfg += "Include a.inc\n";
+    // Missing files are not opened and do not count.
+    cfg += "Include Gone.Inc\nInclude Last.Inc\nInclude  Over.Inc \nSystem After\n";
+    f.host.add_file("Tolvane.Cfg", cfg);
+    f.host.add_file("a.inc", "");
+    f.host.add_file("Last.Inc", "Sysop Last\n");
+    f.host.add_file("Over.Inc ", "Aka 1:2/3\n");
+    const ReadResult stop = parse_config_file(f.host, f.record, f.state, "Tolvane.Cfg");
+    if (!c.stops) {
+      EXPECT_FALSE(stop) << c.plain_includes;
+      EXPECT_EQ(f.record.system_name, "After") << c.plain_includes;
+      EXPECT_EQ(f.state.address_count, 1) << c.plain_includes;
+      continue;
+    }
+    ASSERT_TRUE(stop) << c.plain_includes;
+    const std::string name = c.plain_includes == 998 ? "Over.Inc " : "a.inc";
+    EXPECT_EQ(stop->message, "Too many files read: Include " + name +
+                                 " would open more than 1000 files in one run");
+    EXPECT_EQ(stop->failure, platform::Failure::none);
+    // Nothing after the Include that stops the run takes effect.
+    EXPECT_FALSE(f.record.system_name) << c.plain_includes;
+    EXPECT_EQ(f.state.address_count, 0) << c.plain_includes;
+  }
+}
+
+TEST(ConfigReader, IncludesThatFanOutStopAtTheBound) {
+  // Each of 17 files includes the next four times: 4^16 reads without it.
+  ReaderFixture f;
+  f.host.add_file("Tolvane.Cfg", "Include F1\nInclude F1\nInclude F1\nInclude F1\n");
+  for (int i = 1; i <= 17; ++i) {
+    std::string content;
+    for (int k = 0; k < 4; ++k) content += "Include F" + std::to_string(i + 1) + "\n";
+    f.host.add_file("F" + std::to_string(i), content);
+  }
+  const ReadResult stop = parse_config_file(f.host, f.record, f.state, "Tolvane.Cfg");
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(stop->message.rfind("Too many files read: Include F", 0), 0u) << stop->message;
+  EXPECT_EQ(f.host.opened.size(), kMaxFilesPerRun + 1);
+}
+
 // Everything the reading leaves behind, as one text to compare.
 std::string reading_outcome(const testing::FakeHost& host, const ControlRecord& record,
                             const ConversionState& state) {
@@ -209,6 +257,10 @@ std::string reading_outcome(const testing::FakeHost& host, const ControlRecord& 
   return outcome;
 }
 
+const char kNulLinesText[] =
+    "Sysop Jo\0hn\n\0System Hidden\nSy\0stem X\nAka\0 1:2/3\nAddress 1:2/\0003\n";
+const std::string kNulLines(kNulLinesText, sizeof kNulLinesText - 1);
+
 TEST(ConfigReader, BothLineFiltersGiveTheSameSettings) {
   using Files = std::vector<std::pair<std::string, std::string>>;
   const std::string long_line = "System " + std::string(247, 'x') + "Sysop Hidden\n";
@@ -225,11 +277,7 @@ TEST(ConfigReader, BothLineFiltersGiveTheSameSettings) {
       {"long lines",
        {{"Tolvane.Cfg", long_line + std::string(254, 'S') + "\nSystem " + std::string(247, 'y') +
                             "\r\nSysop " + std::string(400, 'z') + "\nZone 3\n"}}},
-      {"nul bytes",
-       {{"Tolvane.Cfg", std::string("Sysop Jo\0hn\n\0System Hidden\nSy\0stem X\nAka\0 1:2/3\n"
-                                    "Address 1:2/\0"
-                                    "3\n",
-                                    70)}}},
+      {"nul bytes", {{"Tolvane.Cfg", kNulLines}}},
       {"line ends and ctrl-z",
        {{"Tolvane.Cfg", "System A\rB\r\nSysop C\r\r\nHold M:\\Mail\r\nZone 4\x1aSystem Late\n"}}},
       {"includes, loops and missing files",
