@@ -114,45 +114,42 @@ void Recorder::take_warnings() {
 void Recorder::file_opened(const std::string& name, const std::string& path, int depth) {
   take_warnings();
   report_.files.push_back(FileRead{name, path, depth, host_.host_path(path), 0});
-  open_.push_back(OpenFile{report_.files.size() - 1, path, {}, 0});
+  open_.push_back(OpenFile{report_.files.size() - 1, path, {}, 0, false, std::nullopt});
 }
 
 void Recorder::file_finished(const std::string&, std::size_t lines) {
   take_warnings();
   if (open_.empty()) return;
+  keep_near_miss(open_.back());
   report_.files[open_.back().index].lines = lines;
   open_.pop_back();
 }
 
+void Recorder::keep_near_miss(OpenFile& file) {
+  if (!file.near_miss) return;
+  add_finding(report_, std::move(file.near_miss->at), "near_keyword",
+              std::move(file.near_miss->message));
+  file.near_miss.reset();
+}
+
+// Called for every line, so it only stores the line and looks at its first
+// word; what matters on keyword lines is looked at in setting_applied.
 void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
   take_warnings();
   if (open_.empty()) return;
   OpenFile& file = open_.back();
+  keep_near_miss(file);
   file.line = raw;
   file.number = number;
+  file.cut = cut;
   address_warning_ = false;
   if (raw.empty() || starts_as_comment(raw[0])) return;
-  const std::string_view line = raw.substr(0, raw.find('\0'));
-  if (!may_start_with_keyword(line.data(), line.size()) || find_keyword(line) == nullptr) {
-    look_at_passed_over_line(line, file);
-    return;
-  }
-  if (cut) {
-    add_finding(report_, current_origin(), "long_line",
-                "the line is longer than " + std::to_string(kMaxLineChars) +
-                    " characters; tolvctl reads the first " + std::to_string(kMaxLineChars) +
-                    " and passes the rest over");
-  }
-  if (line.size() != raw.size()) {
-    add_finding(report_, current_origin(), "nul_in_line",
-                "a NUL byte at column " + std::to_string(line.size() + 1) +
-                    " ends the line for tolvctl; the rest is passed over");
-  }
+  look_at_line(raw, file);
 }
 
-void Recorder::look_at_passed_over_line(std::string_view line, const OpenFile&) {
-  if (line.empty()) return;
+void Recorder::look_at_line(std::string_view line, OpenFile& file) {
   if (line[0] == ' ' || line[0] == '\t') {
+    // No keyword line starts with a blank.
     if (const auto keyword = typos_.indented_keyword(line)) {
       add_finding(report_, current_origin(), "indented_keyword",
                   std::string(*keyword) +
@@ -164,9 +161,9 @@ void Recorder::look_at_passed_over_line(std::string_view line, const OpenFile&) 
   if (const auto keyword = typos_.near_keyword(line)) {
     std::size_t word = 0;
     while (word < line.size() && platform::is_ascii_letter(line[word])) ++word;
-    add_finding(report_, current_origin(), "near_keyword",
-                std::string(line.substr(0, word)) + " is not a keyword; did you mean " +
-                    std::string(*keyword) + "?");
+    file.near_miss = Finding{current_origin(), "near_keyword",
+                             std::string(line.substr(0, word)) +
+                                 " is not a keyword; did you mean " + std::string(*keyword) + "?"};
   }
 }
 
@@ -202,6 +199,22 @@ void Recorder::setting_applied(const Keyword& keyword, std::string_view value,
   if (!at) return;
   const Origin& origin = *at;
   const std::string_view name = keyword.name;
+  OpenFile& file = open_.back();
+  file.near_miss.reset();
+  if (file.cut) {
+    add_finding(report_, at, "long_line",
+                "the line is longer than " + std::to_string(kMaxLineChars) +
+                    " characters; tolvctl reads the first " + std::to_string(kMaxLineChars) +
+                    " and passes the rest over");
+  }
+  // The value runs to the end of the line as the reader took it, which a
+  // NUL ends before the end of the line as read.
+  const auto taken = static_cast<std::size_t>(value.data() + value.size() - file.line.data());
+  if (taken < file.line.size()) {
+    add_finding(report_, at, "nul_in_line",
+                "a NUL byte at column " + std::to_string(taken + 1) +
+                    " ends the line for tolvctl; the rest is passed over");
+  }
   if (!value.empty() && platform::is_ascii_letter(value[0])) {
     std::size_t word = 0;
     while (word < value.size() && platform::is_ascii_letter(value[word])) ++word;

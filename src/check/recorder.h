@@ -47,11 +47,17 @@ class Recorder : public ReaderObserver {
     std::string path;
     std::string_view line;  // valid until the reader reads on
     std::size_t number = 0;
+    bool cut = false;
+    // A near miss on the line, kept until it is clear that the reader
+    // passed the line over: Pointt is a near miss of Point, and also a Point
+    // line to the reader.
+    std::optional<Finding> near_miss;
   };
 
   std::optional<Origin> current_origin() const;
   void take_warnings();
-  void look_at_passed_over_line(std::string_view line, const OpenFile& file);
+  void look_at_line(std::string_view line, OpenFile& file);
+  void keep_near_miss(OpenFile& file);
   void update(Setting& setting, std::optional<std::string> value, const Origin& origin);
   void record_directory(std::size_t index, std::string_view value, const Origin& origin);
   Setting& setting(std::string_view name);

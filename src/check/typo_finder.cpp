@@ -27,38 +27,45 @@ std::uint32_t letter_bits(std::string_view folded) {
 }
 
 int bit_count(std::uint32_t bits) {
-  int count = 0;
-  for (; bits != 0; bits &= bits - 1) ++count;
-  return count;
+  bits = bits - ((bits >> 1) & 0x55555555u);
+  bits = (bits & 0x33333333u) + ((bits >> 2) & 0x33333333u);
+  return static_cast<int>((((bits + (bits >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
 }
 
 // Edits between two short words: insertions, deletions, swaps of neighbours
 // and substitutions (which cost `substitution`), stopping early once `limit`
-// is passed. Both words are at most kMaxWord letters.
+// is passed. Both words are at most kMaxWord letters; only the cells within
+// `limit` of the diagonal can stay within the limit, so only those are filled.
 template <std::size_t kMaxWord>
 std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t substitution,
                           std::size_t limit) {
   const std::size_t n = a.size();
   const std::size_t m = b.size();
   if ((n > m ? n - m : m - n) > limit) return limit + 1;
-  std::array<std::size_t, kMaxWord + 1> before{}, previous{}, current{};
-  for (std::size_t j = 0; j <= m; ++j) previous[j] = j;
+  const std::size_t over = limit + 1;
+  std::array<std::array<std::size_t, kMaxWord + 1>, 3> rows{};
+  for (std::size_t j = 0; j <= m; ++j) rows[0][j] = j <= limit ? j : over;
   for (std::size_t i = 1; i <= n; ++i) {
-    current[0] = i;
-    std::size_t row_best = current[0];
-    for (std::size_t j = 1; j <= m; ++j) {
+    std::array<std::size_t, kMaxWord + 1>& current = rows[i % 3];
+    const std::array<std::size_t, kMaxWord + 1>& previous = rows[(i + 2) % 3];
+    const std::array<std::size_t, kMaxWord + 1>& before = rows[(i + 1) % 3];
+    const std::size_t low = i > limit ? i - limit : 1;
+    const std::size_t high = std::min(m, i + limit);
+    current.fill(over);
+    current[0] = i <= limit ? i : over;
+    std::size_t row_best = low == 1 ? current[0] : over;
+    for (std::size_t j = low; j <= high; ++j) {
       const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : substitution;
-      current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + cost});
+      std::size_t cell = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + cost});
       if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-        current[j] = std::min(current[j], before[j - 2] + 1);
+        cell = std::min(cell, before[j - 2] + 1);
       }
+      current[j] = std::min(cell, over);
       row_best = std::min(row_best, current[j]);
     }
-    if (row_best > limit) return limit + 1;
-    before = previous;
-    previous = current;
+    if (row_best > limit) return over;
   }
-  return previous[m];
+  return rows[n % 3][m];
 }
 
 }  // namespace
@@ -83,23 +90,26 @@ TypoFinder::TypoFinder(const std::vector<std::string_view>& keywords) {
 }
 
 std::optional<std::string_view> TypoFinder::near_keyword(std::string_view line) const {
-  if (line.empty()) return std::nullopt;
-  const std::vector<std::size_t>& candidates = by_start_[folded_byte(line[0])];
-  if (candidates.empty()) return std::nullopt;
-  const std::string_view word = leading_word(line);
-  if (word.size() < 3 || word.size() > std::min(longest_ + 2, kMaxWord)) return std::nullopt;
+  if (line.size() < 3 || by_start_[folded_byte(line[0])].empty()) return std::nullopt;
   std::array<char, kMaxWord> letters{};
+  std::uint32_t bits = 0;
   std::size_t hash = 0;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    letters[i] = platform::ascii_lower(word[i]);
-    hash = hash * 31 + static_cast<unsigned char>(letters[i]);
+  std::size_t size = 0;
+  for (; size < line.size() && platform::is_ascii_letter(line[size]); ++size) {
+    if (size == kMaxWord) return std::nullopt;
+    const char c = static_cast<char>(line[size] | 0x20);
+    letters[size] = c;
+    bits |= 1u << ((static_cast<unsigned>(c) - 'a') & 31u);
+    hash = hash * 31 + static_cast<unsigned char>(c);
   }
-  const std::string_view candidate(letters.data(), word.size());
+  if (size < 3 || size > longest_ + 2) return std::nullopt;
+  if (size < line.size() && is_digit(line[size])) return std::nullopt;
   CachedWord& cached = cache_[hash % cache_.size()];
-  if (cached.size != word.size() || cached.letters != letters) {
-    const std::optional<std::string_view> found = compare(candidate);
+  if (cached.size != size || cached.letters != letters) {
+    const std::optional<std::string_view> found =
+        compare(std::string_view(letters.data(), size), bits);
     cached.letters = letters;
-    cached.size = word.size();
+    cached.size = size;
     cached.keyword = -1;
     for (std::size_t i = 0; found && i < keywords_.size(); ++i) {
       if (keywords_[i].name.data() == found->data()) cached.keyword = static_cast<int>(i);
@@ -109,28 +119,27 @@ std::optional<std::string_view> TypoFinder::near_keyword(std::string_view line) 
   return keywords_[static_cast<std::size_t>(cached.keyword)].name;
 }
 
-std::optional<std::string_view> TypoFinder::compare(std::string_view candidate) const {
-  const std::vector<std::size_t>& candidates = by_start_[static_cast<unsigned char>(candidate[0])];
-  const std::uint32_t word_letters = letter_bits(candidate);
+std::optional<std::string_view> TypoFinder::compare(std::string_view word,
+                                                    std::uint32_t word_letters) const {
+  const std::size_t size = word.size();
   std::optional<std::string_view> best;
   std::size_t best_distance = 0;
-  for (const std::size_t index : candidates) {
+  for (const std::size_t index : by_start_[static_cast<unsigned char>(word[0])]) {
     const Entry& keyword = keywords_[index];
     const std::string_view target = keyword.folded;
-    if (candidate == target) return std::nullopt;
-    const bool same_start =
-        candidate[0] == target[0] || (candidate[0] == target[1] && candidate[1] == target[0]);
-    if (!same_start) continue;
     // A short keyword is one letter added, dropped or swapped away; a changed
     // letter makes too many of the mailer's own words (Port, Busy, Print).
     const bool short_keyword = target.size() < 6;
     const std::size_t limit = short_keyword ? 1 : 2;
+    if ((size > target.size() ? size - target.size() : target.size() - size) > limit) continue;
     // Each letter that only one of the two has costs an edit at least; this
     // turns almost every word away before the full comparison.
-    const int only_one = bit_count(word_letters ^ keyword.letters);
-    if (only_one > static_cast<int>(2 * limit)) continue;
+    if (bit_count(word_letters ^ keyword.letters) > static_cast<int>(2 * limit)) continue;
+    if (word == target) return std::nullopt;
+    const bool same_start = word[0] == target[0] || (word[0] == target[1] && word[1] == target[0]);
+    if (!same_start) continue;
     const std::size_t distance =
-        edit_distance<kMaxWord>(candidate, target, short_keyword ? 2 : 1, limit);
+        edit_distance<kMaxWord>(word, target, short_keyword ? 2 : 1, limit);
     if (distance > limit) continue;
     if (!best || distance < best_distance) {
       best = keyword.name;

@@ -25,7 +25,8 @@ class TypoFinder {
   // Mailer configurations share the file with many keywords of their own
   // (Port, Busy, Zoom, PrivNet), and these bounds keep them from being taken
   // for near misses. Exact keywords ignoring case are not near misses.
-  // Called for every line a configuration has, so it allocates nothing.
+  // Called for almost every line a configuration has, so it allocates
+  // nothing and turns most words away on their letters alone.
   std::optional<std::string_view> near_keyword(std::string_view line) const;
 
   // The keyword of a line that starts with blanks or tabs followed by
@@ -38,18 +39,19 @@ class TypoFinder {
     std::string folded;
     std::uint32_t letters;  // one bit for each letter it has
   };
-  std::optional<std::string_view> compare(std::string_view folded_word) const;
-
   // The longest word worth comparing: two letters more than the longest keyword.
   static constexpr std::size_t kMaxWord = 16;
+
+  std::optional<std::string_view> compare(std::string_view word, std::uint32_t letters) const;
+
   // The mailer's own words come back line after line: the answers for the
   // latest ones, by a hash of the folded word.
   struct CachedWord {
     std::array<char, kMaxWord> letters{};
     std::size_t size = 0;  // 0: empty
-    int keyword = -1;      // the index of the keyword it is a near miss of
+    int keyword = -1;      // the keyword it is a near miss of, or -1
   };
-  mutable std::array<CachedWord, 256> cache_{};
+  mutable std::array<CachedWord, 512> cache_{};
 
   std::vector<Entry> keywords_;
   // For each folded first letter, the keywords a word starting with it may
