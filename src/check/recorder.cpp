@@ -135,7 +135,7 @@ void Recorder::keep_near_miss(OpenFile& file) {
 // Called for every line, so it only stores the line and looks at its first
 // word; what matters on keyword lines is looked at in setting_applied.
 void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
-  take_warnings();
+  if (host_.has_console_text()) take_warnings();
   if (open_.empty()) return;
   OpenFile& file = open_.back();
   keep_near_miss(file);
