@@ -122,8 +122,6 @@ inline bool starts_like_a_keyword(const char* text, std::size_t available) {
   return any != 0;
 }
 
-bool any_line(const char*, std::size_t) { return true; }
-
 }  // namespace
 
 class Reader {
@@ -177,10 +175,13 @@ class Reader {
     observer_.file_opened(name, path, static_cast<int>(chain_.size()));
     chain_.push_back(identity);
     platform::LineReader lines(*file);
+    // Lambdas, so that each loop is compiled with its test inline.
     if (filter_ == LineFilter::keyword_lines) {
-      read_lines(lines, starts_like_a_keyword);
+      read_lines(lines, [](const char* text, std::size_t available) {
+        return starts_like_a_keyword(text, available);
+      });
     } else {
-      read_lines(lines, any_line);
+      read_lines(lines, [](const char*, std::size_t) { return true; });
     }
     chain_.pop_back();
     if (lines.failed() && !stop_) {
@@ -240,6 +241,7 @@ KeywordTable keyword_table() { return KeywordTable{kKeywords, std::size(kKeyword
 const Keyword* find_keyword(std::string_view line) {
   for (const Keyword& keyword : kKeywords) {
     if (line.size() >= keyword.name.size() &&
+        fold_letter(line[0]) == fold_letter(keyword.name[0]) &&
         platform::equal_ignoring_ascii_case(line.substr(0, keyword.name.size()), keyword.name)) {
       return &keyword;
     }

@@ -41,23 +41,31 @@ class LineReader {
   template <typename Wanted>
   bool next_line_view_if(std::string_view& line, std::size_t max_chars, const Wanted& wanted) {
     for (;;) {
-      const char* data = buffer_.data();
-      const void* found =
-          pos_ < clean_end_ ? std::memchr(data + pos_, '\n', clean_end_ - pos_) : nullptr;
-      if (found == nullptr) {
-        // The line at pos_ does not lie whole in the buffer.
-        if (!next_line(spill_, max_chars)) return false;
-        line = spill_;
-        if (wanted(line.data(), line.size())) return true;
-        continue;
+      // Locals, so that the loop does not go back to memory after memchr.
+      const char* const data = buffer_.data();
+      const std::size_t clean_end = clean_end_;
+      std::size_t at = pos_;
+      std::size_t number = line_number_;
+      while (at < clean_end) {
+        const void* found = std::memchr(data + at, '\n', clean_end - at);
+        if (found == nullptr) break;
+        const std::size_t newline =
+            static_cast<std::size_t>(static_cast<const char*>(found) - data);
+        ++number;
+        if (wanted(data + at, clean_end - at)) {
+          pos_ = at;
+          line_number_ = number;
+          line = view_in_buffer(newline, max_chars);
+          return true;
+        }
+        at = newline + 1;
       }
-      const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-      ++line_number_;
-      if (wanted(data + pos_, clean_end_ - pos_)) {
-        line = view_in_buffer(newline, max_chars);
-        return true;
-      }
-      pos_ = newline + 1;
+      pos_ = at;
+      line_number_ = number;
+      // The line at pos_ does not lie whole in the buffer.
+      if (!next_line(spill_, max_chars)) return false;
+      line = spill_;
+      if (wanted(line.data(), line.size())) return true;
     }
   }
 
