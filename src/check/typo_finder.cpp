@@ -68,42 +68,54 @@ std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t su
   return rows[n % 3][m];
 }
 
+// Keywords shorter than this allow one edit and no changed letter.
+constexpr std::size_t kShortKeyword = 6;
+
 }  // namespace
 
 TypoFinder::TypoFinder(const std::vector<std::string_view>& keywords) {
   for (const std::string_view name : keywords) {
     std::string folded(name);
     for (char& c : folded) c = platform::ascii_lower(c);
-    longest_ = std::max(longest_, folded.size());
     const std::uint32_t letters = letter_bits(folded);
     keywords_.push_back(Entry{name, std::move(folded), letters});
   }
   for (std::size_t i = 0; i < keywords_.size(); ++i) {
     const std::string& folded = keywords_[i].folded;
     if (folded.empty()) continue;
-    by_start_[static_cast<unsigned char>(folded[0])].push_back(i);
+    const auto add = [this, i, &folded](char start) {
+      by_start_[static_cast<unsigned char>(start)].push_back(i);
+      const std::size_t limit = folded.size() < kShortKeyword ? 1 : 2;
+      for (std::size_t size = folded.size() - std::min(limit, folded.size());
+           size <= folded.size() + limit; ++size) {
+        if (size >= 3 && size <= kMaxWord)
+          lengths_[static_cast<unsigned char>(start)] |= 1u << size;
+      }
+    };
+    add(folded[0]);
     // A word whose first two letters are swapped starts with the second.
-    if (folded.size() > 1 && folded[1] != folded[0]) {
-      by_start_[static_cast<unsigned char>(folded[1])].push_back(i);
-    }
+    if (folded.size() > 1 && folded[1] != folded[0]) add(folded[1]);
   }
 }
 
 std::optional<std::string_view> TypoFinder::near_keyword(std::string_view line) const {
-  if (line.size() < 3 || by_start_[folded_byte(line[0])].empty()) return std::nullopt;
+  if (line.size() < 3) return std::nullopt;
+  // Most words are turned away on their first letter and their length.
+  const std::uint32_t lengths = lengths_[folded_byte(line[0])];
+  if (lengths == 0) return std::nullopt;
+  std::size_t size = 0;
+  while (size < line.size() && size <= kMaxWord && platform::is_ascii_letter(line[size])) ++size;
+  if (size > kMaxWord || ((lengths >> size) & 1u) == 0) return std::nullopt;
+  if (size < line.size() && is_digit(line[size])) return std::nullopt;
   std::array<char, kMaxWord> letters{};
   std::uint32_t bits = 0;
   std::size_t hash = 0;
-  std::size_t size = 0;
-  for (; size < line.size() && platform::is_ascii_letter(line[size]); ++size) {
-    if (size == kMaxWord) return std::nullopt;
-    const char c = static_cast<char>(line[size] | 0x20);
-    letters[size] = c;
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = static_cast<char>(line[i] | 0x20);
+    letters[i] = c;
     bits |= 1u << ((static_cast<unsigned>(c) - 'a') & 31u);
     hash = hash * 31 + static_cast<unsigned char>(c);
   }
-  if (size < 3 || size > longest_ + 2) return std::nullopt;
-  if (size < line.size() && is_digit(line[size])) return std::nullopt;
   CachedWord& cached = cache_[hash % cache_.size()];
   if (cached.size != size || cached.letters != letters) {
     const std::optional<std::string_view> found =
@@ -129,7 +141,7 @@ std::optional<std::string_view> TypoFinder::compare(std::string_view word,
     const std::string_view target = keyword.folded;
     // A short keyword is one letter added, dropped or swapped away; a changed
     // letter makes too many of the mailer's own words (Port, Busy, Print).
-    const bool short_keyword = target.size() < 6;
+    const bool short_keyword = target.size() < kShortKeyword;
     const std::size_t limit = short_keyword ? 1 : 2;
     if ((size > target.size() ? size - target.size() : target.size() - size) > limit) continue;
     // Each letter that only one of the two has costs an edit at least; this

@@ -57,7 +57,9 @@ class TypoFinder {
   // For each folded first letter, the keywords a word starting with it may
   // be a near miss of.
   std::array<std::vector<std::size_t>, 256> by_start_;
-  std::size_t longest_ = 0;
+  // For each folded first letter, one bit for each word length that may be
+  // a near miss of one of those keywords.
+  std::array<std::uint32_t, 256> lengths_{};
 };
 
 }  // namespace tolv::check
