@@ -115,7 +115,7 @@ std::vector<OutputTarget> output_targets(platform::Host& host, const ConversionS
 }
 
 // More than either record, so that the size of any other file shows.
-constexpr std::size_t kReadLimit = 64 * 1024;
+constexpr std::size_t kReadLimit = std::size_t{64} * 1024;
 
 void compare_existing(Report& report, platform::Host& host, const ConversionState& state,
                       const ControlRecord& record) {

@@ -9,7 +9,7 @@ namespace tolv::check {
 namespace {
 
 // More than either record: enough to tell the size of any file that is not one.
-constexpr std::size_t kReadLimit = 1024 * 1024;
+constexpr std::size_t kReadLimit = std::size_t{1024} * 1024;
 
 }  // namespace
 

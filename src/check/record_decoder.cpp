@@ -95,7 +95,7 @@ DecodedField address_field(const ImageReader& image, std::size_t slot) {
 }
 
 DecodedField reference_field(const ImageReader& image, std::size_t offset, std::string name,
-                             std::string what) {
+                             const std::string& what) {
   const std::uint32_t value = image.u32(offset);
   DecodedField field = make_field(
       offset, control_layout::kReferenceSize, std::move(name), value != 0 ? "set" : "not set",
