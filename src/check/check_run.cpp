@@ -202,8 +202,9 @@ void choose_first_to_fix(Report& report) {
       return;
     }
   }
-  if (outcome.stop_reason) {
-    outcome.first_to_fix = *outcome.stop_message + ": " + *outcome.stop_reason;
+  if (outcome.read_stop) {
+    outcome.first_to_fix =
+        *outcome.stop_message + (outcome.stop_reason ? ": " + *outcome.stop_reason : "");
   } else if (!report.findings.empty()) {
     const Finding& first = report.findings.front();
     outcome.first_to_fix = (first.at ? location(*first.at) : std::string()) + first.message;
@@ -236,6 +237,7 @@ Report build_report(platform::Host& real_host) {
 
   Outcome& outcome = report.outcome;
   if (stop) {
+    outcome.read_stop = true;
     outcome.stop_message = stop->message;
     if (stop->failure != platform::Failure::none) {
       outcome.stop_reason = platform::failure_text(stop->failure);

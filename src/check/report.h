@@ -104,6 +104,7 @@ struct Outcome {
   bool complete = false;
   std::optional<std::string> stop_message;  // tolvctl's exact words
   std::optional<std::string> stop_reason;   // the indented reason line that follows
+  bool read_stop = false;                   // the reading itself stopped the run
   std::vector<std::string> missing;         // for an incomplete setup
   std::vector<OutputTarget> writes;         // for a complete one
   // The one thing to fix first: the first finding or missing piece.

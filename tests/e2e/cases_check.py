@@ -58,6 +58,10 @@ def stale_control_file():
 
 
 LONG_DIR = "mdrive/" + "d" * 80
+# Seventeen files, each including the next three times: far more than the
+# 1000 files one run may open.
+FAN_OUT = dict({"Tolvane.Cfg": BASE + "Include f1.inc\n", "f17.inc": "Aka 2:250/301\n"},
+               **{"f%d.inc" % i: "Include f%d.inc\n" % (i + 1) * 3 for i in range(1, 17)})
 
 # (name, files, env, status, lines the text report holds, finding kinds)
 MISTAKES = [
@@ -122,6 +126,12 @@ MISTAKES = [
       "properly because of this!",
       "  missing the hold directory: 'M:\\Missing' (Tolvane.Cfg:8) does not exist"],
      ["illegal_zone", "missing_directory"]),
+    ("check.too_many_files_read", FAN_OUT, {}, 1,
+     ["  tolvctl would stop with: Too many files read: Include f16.inc would open more than "
+      "1000 files in one run",
+      "  fix first: Too many files read: Include f16.inc would open more than 1000 files in one "
+      "run"],
+     ["include_passed_over"] * 20),
     ("check.directory_too_long_for_mail_sys",
      {"Tolvane.Cfg": BASE + "NetMail m:\\" + "d" * 80 + "\n"}, {}, 1,
      ["  tolvctl would stop with: Net Mailpath is too long for MAIL.SYS (79 characters at most)"],
