@@ -126,7 +126,7 @@ TEST(ConfigReader, TextSettings) {
       {"lone cr inside kept", "Sysop Jim\rBob\n", std::nullopt, "Jim\rBob"},
       {"comment lines", "%System A\n;System B\nSystem C\n", "C", std::nullopt},
       {"last line wins", "System A\nSystem B", "B", std::nullopt},
-      {"nul ends the text", std::string("System A\0B\nSysop S\n", 20), "A", "S"},
+      {"nul ends the text", std::string("System A\0B\nSysop S\n", 19), "A", "S"},
       {"nul early makes a short line", std::string("Sy\0stem A\n", 10), std::nullopt, std::nullopt},
       {"ctrl-z ends the file", "System A\n\x1aSystem B\n", "A", std::nullopt},
       {"long line: start kept, rest passed over",
