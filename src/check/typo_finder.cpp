@@ -18,7 +18,6 @@ std::string_view leading_word(std::string_view text) {
   return text.substr(0, end);
 }
 
-unsigned char folded_byte(char c) { return static_cast<unsigned char>(platform::ascii_lower(c)); }
 
 std::uint32_t letter_bits(std::string_view folded) {
   std::uint32_t bits = 0;
@@ -71,6 +70,11 @@ std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t su
 // Keywords shorter than this allow one edit and no changed letter.
 constexpr std::size_t kShortKeyword = 6;
 
+// Letters a to z as 1 to 26, in pairs.
+std::size_t pair_index(char first, char second) {
+  return (static_cast<std::size_t>(first) & 31u) * 32 + (static_cast<std::size_t>(second) & 31u);
+}
+
 }  // namespace
 
 TypoFinder::TypoFinder(const std::vector<std::string_view>& keywords) {
@@ -83,25 +87,39 @@ TypoFinder::TypoFinder(const std::vector<std::string_view>& keywords) {
   for (std::size_t i = 0; i < keywords_.size(); ++i) {
     const std::string& folded = keywords_[i].folded;
     if (folded.empty()) continue;
-    const auto add = [this, i, &folded](char start) {
-      by_start_[static_cast<unsigned char>(start)].push_back(i);
-      const std::size_t limit = folded.size() < kShortKeyword ? 1 : 2;
-      for (std::size_t size = folded.size() - std::min(limit, folded.size());
-           size <= folded.size() + limit; ++size) {
-        if (size >= 3 && size <= kMaxWord)
-          lengths_[static_cast<unsigned char>(start)] |= 1u << size;
-      }
+    const std::size_t limit = folded.size() < kShortKeyword ? 1 : 2;
+    std::uint32_t lengths = 0;
+    for (std::size_t size = folded.size() - std::min(limit, folded.size());
+         size <= folded.size() + limit; ++size) {
+      if (size >= 3 && size <= kMaxWord) lengths |= 1u << size;
+    }
+    const auto allow = [this, lengths](char first, char second) {
+      pair_lengths_[pair_index(first, second)] |= lengths;
     };
-    add(folded[0]);
+    by_start_[static_cast<unsigned char>(folded[0])].push_back(i);
+    if (folded.size() < kShortKeyword) {
+      for (const std::size_t at : {std::size_t{1}, std::size_t{2}}) {
+        if (at < folded.size()) allow(folded[0], folded[at]);
+      }
+    } else {
+      for (char second = 'a'; second <= 'z'; ++second) allow(folded[0], second);
+    }
     // A word whose first two letters are swapped starts with the second.
-    if (folded.size() > 1 && folded[1] != folded[0]) add(folded[1]);
+    if (folded.size() > 1 && folded[1] != folded[0]) {
+      by_start_[static_cast<unsigned char>(folded[1])].push_back(i);
+      allow(folded[1], folded[0]);
+    }
   }
 }
 
 std::optional<std::string_view> TypoFinder::near_keyword(std::string_view line) const {
-  if (line.size() < 3) return std::nullopt;
-  // Most words are turned away on their first letter and their length.
-  const std::uint32_t lengths = lengths_[folded_byte(line[0])];
+  if (line.size() < 3 || !platform::is_ascii_letter(line[0]) ||
+      !platform::is_ascii_letter(line[1])) {
+    return std::nullopt;
+  }
+  // Most words are turned away on their first two letters and their length.
+  const std::uint32_t lengths =
+      pair_lengths_[pair_index(platform::ascii_lower(line[0]), platform::ascii_lower(line[1]))];
   if (lengths == 0) return std::nullopt;
   std::size_t size = 0;
   while (size < line.size() && size <= kMaxWord && platform::is_ascii_letter(line[size])) ++size;
@@ -148,8 +166,11 @@ std::optional<std::string_view> TypoFinder::compare(std::string_view word,
     // turns almost every word away before the full comparison.
     if (bit_count(word_letters ^ keyword.letters) > static_cast<int>(2 * limit)) continue;
     if (word == target) return std::nullopt;
-    const bool same_start = word[0] == target[0] || (word[0] == target[1] && word[1] == target[0]);
-    if (!same_start) continue;
+    const bool swapped = word[0] == target[1] && word[1] == target[0];
+    const bool same_start =
+        short_keyword ? word[0] == target[0] && (word[1] == target[1] || word[1] == target[2])
+                      : word[0] == target[0];
+    if (!same_start && !swapped) continue;
     const std::size_t distance =
         edit_distance<kMaxWord>(word, target, short_keyword ? 2 : 1, limit);
     if (distance > limit) continue;

@@ -18,10 +18,12 @@ class TypoFinder {
 
   // The keyword that the line's first word is a near miss of, if any. The
   // first word is the run of letters that starts the line and is followed
-  // by neither a letter nor a digit. A near miss has the keyword's first
-  // letter (or swaps the first two), is at least three letters long, and is
-  // a letter added, dropped or swapped with its neighbour away from it; for
-  // keywords of six letters or more, two such edits or changed letters.
+  // by neither a letter nor a digit. A near miss is at least three letters
+  // long and starts as the keyword does, or with its first two letters
+  // swapped. For a keyword of five letters or fewer it is one letter added,
+  // dropped or swapped with its neighbour away, and its second letter is the
+  // keyword's second or third; for a longer keyword, two such edits or
+  // changed letters.
   // Mailer configurations share the file with many keywords of their own
   // (Port, Busy, Zoom, PrivNet), and these bounds keep them from being taken
   // for near misses. Exact keywords ignoring case are not near misses.
@@ -57,9 +59,9 @@ class TypoFinder {
   // For each folded first letter, the keywords a word starting with it may
   // be a near miss of.
   std::array<std::vector<std::size_t>, 256> by_start_;
-  // For each folded first letter, one bit for each word length that may be
-  // a near miss of one of those keywords.
-  std::array<std::uint32_t, 256> lengths_{};
+  // For each pair of folded first letters, one bit for each word length
+  // that may be a near miss of a keyword.
+  std::array<std::uint32_t, 32 * 32> pair_lengths_{};
 };
 
 }  // namespace tolv::check
