@@ -36,7 +36,7 @@ if(NOT WIN32 AND NOT TOLVCTL_SANITIZE AND NOT TOLVCTL_FUZZ
 endif()
 
 # The programs that the packages hold.
-set(_tolvctl_programs tolvctl)
+set(_tolvctl_programs tolvctl tolvcheck)
 
 set(_tolvctl_doc_files_permissions OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 set(_tolvctl_dir_permissions
@@ -113,12 +113,14 @@ else()
   # (no name or time stamp in the header, so that rebuilds are identical).
   find_program(TOLVCTL_GZIP gzip)
   set(_tolvctl_man_page ${PROJECT_SOURCE_DIR}/doc/tolvctl.1)
+  set(_tolvcheck_man_page ${PROJECT_SOURCE_DIR}/doc/tolvcheck.1)
   set(TOLVCTL_DEB_VERSION ${PROJECT_VERSION}-1)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in
                  ${PROJECT_BINARY_DIR}/packaging/changelog.Debian @ONLY)
   if(TOLVCTL_GZIP)
     set(_tolvctl_compressed)
-    foreach(_source IN ITEMS ${_tolvctl_man_page} ${PROJECT_BINARY_DIR}/packaging/changelog.Debian)
+    foreach(_source IN ITEMS ${_tolvctl_man_page} ${_tolvcheck_man_page}
+                             ${PROJECT_BINARY_DIR}/packaging/changelog.Debian)
       get_filename_component(_name ${_source} NAME)
       set(_copy ${PROJECT_BINARY_DIR}/packaging/gz/${_name})
       add_custom_command(
@@ -133,13 +135,15 @@ else()
     endforeach()
     add_custom_target(tolvctl_compressed_docs ALL DEPENDS ${_tolvctl_compressed})
     install(FILES ${PROJECT_BINARY_DIR}/packaging/gz/tolvctl.1.gz
+                  ${PROJECT_BINARY_DIR}/packaging/gz/tolvcheck.1.gz
             DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
             PERMISSIONS ${_tolvctl_doc_files_permissions})
     install(FILES ${PROJECT_BINARY_DIR}/packaging/gz/changelog.Debian.gz
             DESTINATION ${CMAKE_INSTALL_DOCDIR}
             PERMISSIONS ${_tolvctl_doc_files_permissions})
   else()
-    install(FILES ${_tolvctl_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+    install(FILES ${_tolvctl_man_page} ${_tolvcheck_man_page}
+            DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
             PERMISSIONS ${_tolvctl_doc_files_permissions})
     install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.Debian
             DESTINATION ${CMAKE_INSTALL_DOCDIR}
@@ -172,7 +176,10 @@ set(CPACK_PACKAGE_DESCRIPTION
 Tolvane.Cfg and the files they include) and writes the two binary parameter
 files that mail-processing programs read: the version 16 control file
 Tolvane.Prm and Mail.Sys. Drive-letter paths are mapped the way Wine maps
-them, so that the files suit DOS and Windows mail tools run under Wine.")
+them, so that the files suit DOS and Windows mail tools run under Wine.
+tolvcheck reads the same configuration the same way and explains it: where
+each setting comes from, what looks like a mistake and what tolvctl would
+do, without writing anything.")
 set(CPACK_STRIP_FILES ON)
 # The source package (target package_source) leaves out build trees and
 # scratch copies made in the source tree.

@@ -63,6 +63,12 @@ class Result:
     stdout: bytes
     stderr: bytes
     status: int
+    # Runs a program ("tolvctl" or "tolvcheck") with arguments in the same
+    # tree and environment, while the case's checks run.
+    rerun: Optional[Callable[[str, List[str]], "Result"]] = None
+
+    def run(self, program: str, args=()) -> "Result":
+        return self.rerun(program, list(args))
 
     def path(self, relative: str) -> str:
         return os.path.join(self.root, relative)
@@ -99,7 +105,7 @@ class Case:
     cwd: str = "."
     env: Dict[str, str] = field(default_factory=dict)
     stdout: Optional[str] = None
-    status: int = 0
+    status: Optional[int] = 0  # None: left to `check`
     check: Optional[Callable[[Result], None]] = None
     skip_on: Dict[str, str] = field(default_factory=dict)
     setup: Optional[Callable[[str], None]] = None
@@ -108,6 +114,13 @@ class Case:
     # Called with the running program's process and the scratch root, for
     # cases that act while it runs; its standard output is read afterwards.
     during: Optional[Callable[[subprocess.Popen, str], None]] = None
+    # The program run and its arguments; tolvcheck prints no banner, so its
+    # standard error must be `stderr` (empty unless given), or is left to
+    # `check` when check_stderr is False.
+    program: str = "tolvctl"
+    args: List[str] = field(default_factory=list)
+    stderr: Optional[bytes] = None
+    check_stderr: bool = True
 
 
 def _write(path: str, content: FileContent) -> None:
@@ -120,8 +133,9 @@ def _write(path: str, content: FileContent) -> None:
 class Leg:
     """How the program is started: natively, or under an emulator (wine)."""
 
-    def __init__(self, program: str, emulator: List[str]):
+    def __init__(self, program: str, emulator: List[str], check_program: Optional[str] = None):
         self.program = program
+        self.check_program = check_program
         self.emulator = emulator
         self.name = "wine" if emulator else "native"
         # Under Wine one prefix serves every case (see wine_prefix.py).
@@ -144,7 +158,11 @@ class Leg:
             self._lease.release()
             self._lease = None
 
-    def command(self) -> List[str]:
+    def command(self, program: str = "tolvctl") -> List[str]:
+        if program == "tolvcheck":
+            if not self.check_program:
+                raise AssertionError("no --check-program given to run tolvcheck")
+            return self.emulator + [self.check_program]
         return self.emulator + [self.program]
 
 
@@ -184,6 +202,18 @@ def run_case(case: Case, leg: Leg) -> Result:
                 process.kill()
                 raise
         result = Result(root, stdout, stderr, process.returncode)
+        def rerun(program: str, args: List[str]) -> Result:
+            again = subprocess.run(
+                leg.command(program) + args, cwd=os.path.join(root, case.cwd), env=env,
+                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                timeout=case.timeout)
+            return Result(root, again.stdout, again.stderr, again.returncode, rerun)
+
+        completed = subprocess.run(
+            leg.command(case.program) + case.args, cwd=os.path.join(root, case.cwd), env=env,
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            timeout=case.timeout, preexec_fn=case.preexec)
+        result = Result(root, completed.stdout, completed.stderr, completed.returncode, rerun)
         check_result(case, result)
         return result
     finally:
@@ -192,17 +222,34 @@ def run_case(case: Case, leg: Leg) -> Result:
 
 
 def check_result(case: Case, result: Result) -> None:
-    if result.stderr != BANNER:
+    expected_stderr = case.stderr if case.stderr is not None else (
+        BANNER if case.program == "tolvctl" else b"")
+    if case.check_stderr and result.stderr != expected_stderr:
         raise AssertionError("standard error differs:\n  got      %r\n  expected %r"
-                             % (result.stderr, BANNER))
-    if case.stdout is not None and result.stdout != console(case.stdout):
+                             % (result.stderr, expected_stderr))
+    if case.program == "tolvcheck":
+        native_text(result.stdout)
+    elif case.stdout is not None and result.stdout != console(case.stdout):
         raise AssertionError("standard output differs:\n  got      %r\n  expected %r"
                              % (result.stdout, console(case.stdout)))
-    if result.status != case.status:
+    if case.status is not None and result.status != case.status:
         raise AssertionError("exit status %d, expected %d; output %r"
                              % (result.status, case.status, result.stdout))
     if case.check:
         case.check(result)
+
+
+def native_text(data: bytes) -> str:
+    """tolvcheck's output as text with '\n' line ends, after checking that its
+    line ends are the platform's own: CR LF under Wine, LF natively."""
+    text = data.decode("latin-1")
+    wine = os.environ.get("TOLVCTL_E2E_LEG") == "wine"
+    if wine:
+        bare = text.replace("\r\n", "").count("\n")
+        assert bare == 0, "%d line ends without CR under Wine: %r" % (bare, data[:200])
+        return text.replace("\r\n", "\n")
+    assert "\r" not in text, "CR in native output: %r" % data[:200]
+    return text
 
 
 def expect_absent(*names):

@@ -29,6 +29,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--list", action="store_true")
     parser.add_argument("--program")
+    parser.add_argument("--check-program")
     parser.add_argument("--emulator", default="")
     parser.add_argument("--source-dir", default=os.path.dirname(os.path.dirname(HERE)))
     parser.add_argument("--case", action="append", default=[])
@@ -39,7 +40,8 @@ def main():
         print("\n".join(cases))
         return 0
     os.environ["TOLVCTL_SOURCE_DIR"] = args.source_dir
-    leg = e2e.Leg(os.path.abspath(args.program), args.emulator.split(";") if args.emulator else [])
+    leg = e2e.Leg(os.path.abspath(args.program), args.emulator.split(";") if args.emulator else [],
+                  os.path.abspath(args.check_program) if args.check_program else None)
     os.environ["TOLVCTL_E2E_LEG"] = leg.name
     names = args.case or list(cases)
     failed = 0

@@ -97,7 +97,19 @@ def only_file(pattern):
     return found[0]
 
 
-def convert_sample(command, sample_dir, scratch, env_extra=None):
+def check_sample(command, work, env):
+    """tolvcheck on the converted sample: complete, and both files up to date."""
+    completed = run(command, cwd=work, env=env, stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE, timeout=240)
+    if completed.returncode != 0 or completed.stderr:
+        fail("the packaged tolvcheck exited with %d; standard error %r"
+             % (completed.returncode, completed.stderr))
+    if completed.stdout.count(b"up to date") != 2:
+        fail("tolvcheck does not find both files up to date:\n%s"
+             % completed.stdout.decode("latin-1"))
+
+
+def convert_sample(command, sample_dir, scratch, env_extra=None, check_command=None):
     """Runs the packaged program on a copy of the sample, as the README and
     the man page tell a sysop to do; checks the exit status and both files."""
     work = os.path.join(scratch, "sample")
@@ -124,15 +136,18 @@ def convert_sample(command, sample_dir, scratch, env_extra=None):
         path = os.path.join(work, name)
         if not os.path.isfile(path) or os.path.getsize(path) != size:
             fail("%s is missing or not %d bytes" % (name, size))
+    if check_command:
+        check_sample(check_command, work, env)
 
 
 def man_lint(args):
-    page = os.path.join(args.source_dir, "doc", "tolvctl.1")
     checks = []
-    if shutil.which("groff"):
-        checks.append(["groff", "-ww", "-z", "-man", page])
-    if shutil.which("mandoc"):
-        checks.append(["mandoc", "-T", "lint", "-W", "warning", page])
+    for name in ("tolvctl.1", "tolvcheck.1"):
+        page = os.path.join(args.source_dir, "doc", name)
+        if shutil.which("groff"):
+            checks.append(["groff", "-ww", "-z", "-man", page])
+        if shutil.which("mandoc"):
+            checks.append(["mandoc", "-T", "lint", "-W", "warning", page])
     if not checks:
         skip("neither groff nor mandoc is installed (apt-get install groff mandoc)")
     for command in checks:
@@ -188,6 +203,8 @@ def deb_run(args):
         expected = [
             os.path.join(root, "usr", "bin", "tolvctl"),
             os.path.join(root, "usr", "share", "man", "man1", "tolvctl.1.gz"),
+            os.path.join(root, "usr", "bin", "tolvcheck"),
+            os.path.join(root, "usr", "share", "man", "man1", "tolvcheck.1.gz"),
             os.path.join(doc, "README.md"),
             os.path.join(doc, "copyright"),
             os.path.join(doc, "LICENSE"),
@@ -215,7 +232,8 @@ def deb_run(args):
             if gzip.decompress(compressed) != handle.read():
                 fail("the packaged man page is not doc/tolvctl.1")
         convert_sample([os.path.join(root, "usr", "bin", "tolvctl")],
-                       os.path.join(doc, "sample"), scratch)
+                       os.path.join(doc, "sample"), scratch,
+                       check_command=[os.path.join(root, "usr", "bin", "tolvcheck")])
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     print("the installed program converts the installed sample")
@@ -263,7 +281,7 @@ def zip_run(args):
         if len(tops) != 1:
             fail("the zip should hold one folder, not %s" % tops)
         top = os.path.join(unpacked, tops[0])
-        for name in ["tolvctl.exe", "README.txt", "LICENSE.txt"] + [
+        for name in ["tolvctl.exe", "tolvcheck.exe", "README.txt", "LICENSE.txt"] + [
                 "sample/" + n for n in SAMPLE_FILES]:
             if not os.path.isfile(os.path.join(top, name)):
                 fail("%s is missing from the zip" % name)
@@ -286,7 +304,8 @@ def zip_run(args):
                        os.path.join(top, "sample"), scratch,
                        {"WINEPREFIX": os.path.abspath(prefix), "WINEDEBUG": "-all",
                         # No Mono or Gecko installers: the program needs neither.
-                        "WINEDLLOVERRIDES": "mscoree,mshtml="})
+                        "WINEDLLOVERRIDES": "mscoree,mshtml="},
+                       check_command=emulator + [os.path.join(top, "tolvcheck.exe")])
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     print("the zipped program converts the zipped sample under wine")

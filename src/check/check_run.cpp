@@ -1,0 +1,258 @@
+#include "check/check_run.h"
+
+#include "check/capture_host.h"
+#include "check/record_decoder.h"
+#include "check/recorder.h"
+#include "check/text_report.h"
+#include "config/config_reader.h"
+#include "output/control_record.h"
+#include "output/mail_sys_record.h"
+#include "output/write_check.h"
+#include "platform/path_syntax.h"
+
+namespace tolv::check {
+
+namespace {
+
+const char* const kInputNames[] = {"Tolvane.Evt", "Tolvane.Cfg"};
+
+std::string prefixed(const ConversionState& state, std::string_view name) {
+  return state.config_dir.value_or(std::string()) + std::string(name);
+}
+
+std::string where(const std::optional<Origin>& origin) {
+  return origin ? " (" + origin->file + ":" + std::to_string(origin->line) + ")" : "";
+}
+
+void describe_directory(Report& report, platform::Host& host, const ConversionState& state) {
+  ConfigDirectory& directory = report.directory;
+  directory.tolvane = host.environment("TOLVANE");
+  directory.prefix = state.config_dir;
+  if (state.config_dir) {
+    directory.chosen_by = DirectoryChoice::tolvane;
+  } else if (host.entry_exists("Tolvane.Cfg")) {
+    directory.chosen_by = DirectoryChoice::current_directory;
+  } else {
+    directory.chosen_by = DirectoryChoice::none;
+  }
+  directory.host_path = host.host_path(state.config_dir.value_or("."));
+}
+
+void note_inputs_not_read(Report& report, platform::Host& host, const ConversionState& state,
+                          bool stopped) {
+  bool any_read = false;
+  std::size_t at = 0;
+  for (const char* name : kInputNames) {
+    bool read = false;
+    for (const FileRead& file : report.files) read = read || (file.depth == 0 && file.name == name);
+    any_read = any_read || read;
+    if (read || stopped) continue;
+    const std::string path = prefixed(state, name);
+    report.skipped.insert(
+        report.skipped.begin() + static_cast<std::ptrdiff_t>(at++),
+        FileSkipped{std::nullopt, name, path, SkipReason::not_found, host.host_path(path)});
+    ++report.skipped_count;
+  }
+  if (any_read || stopped) return;
+  const std::string place = state.config_dir.value_or("the current directory");
+  std::string sentence = "Neither Tolvane.Evt nor Tolvane.Cfg could be read: ";
+  if (state.config_dir && platform::has_drive_prefix(*state.config_dir) &&
+      !host.drive_exists((*state.config_dir)[0])) {
+    sentence +=
+        "drive " + state.config_dir->substr(0, 2) + " of " + *state.config_dir + " is not mapped";
+  } else {
+    sentence += "neither is in " + place;
+    if (report.directory.host_path) sentence += " (" + *report.directory.host_path + ")";
+  }
+  report.nothing_read = sentence;
+  add_finding(report, std::nullopt, "nothing_read", sentence);
+}
+
+std::string directory_piece(const Directory& directory, const char* what) {
+  std::string piece = std::string(what) + ": ";
+  if (!directory.origin) return piece + "there is no " + directory.keyword + " line";
+  if (!directory.normalised)
+    return piece + "the last " + directory.keyword + " line" + where(directory.origin) +
+           " has no value";
+  return piece + "'" + *directory.normalised + "'" + where(directory.origin) + " does not exist";
+}
+
+void name_missing_pieces(Report& report, const ControlRecord& record) {
+  std::vector<std::string>& missing = report.outcome.missing;
+  if (!record.system_name) missing.push_back("the system name: there is no System line");
+  if (!record.sysop_name) missing.push_back("the operator name: there is no Sysop line");
+  const char* const whats[] = {"the netmail directory", "the inbound file directory",
+                               "the hold directory"};
+  const std::optional<std::string>* const values[] = {&record.netmail_path, &record.netfile_path,
+                                                      &record.hold_path};
+  for (std::size_t i = 0; i < report.directories.size() && i < 3; ++i) {
+    if (!*values[i]) missing.push_back(directory_piece(report.directories[i], whats[i]));
+  }
+  const MainAddress& main = report.main;
+  if (main.as_stored.zone == 0) {
+    missing.push_back("a nonzero zone for the main address " + format_address(main.as_written) +
+                      where(main.origin));
+  }
+  if (main.as_stored.net == 0) {
+    if (main.point_converted) {
+      missing.push_back("a private net for the point " + format_address(main.as_written) +
+                        where(main.origin) + ": no Boss or PrivateNet line gives one");
+    } else {
+      missing.push_back("a nonzero net for the main address " + format_address(main.as_written) +
+                        where(main.origin));
+    }
+  }
+}
+
+std::vector<OutputTarget> output_targets(platform::Host& host, const ConversionState& state) {
+  std::vector<OutputTarget> targets;
+  for (const RecordKind kind : {RecordKind::control_file, RecordKind::mail_sys}) {
+    const std::string file(record_file_name(kind));
+    const std::string path = prefixed(state, file);
+    targets.push_back(OutputTarget{file, path, host.host_path(path)});
+  }
+  return targets;
+}
+
+// More than either record, so that the size of any other file shows.
+constexpr std::size_t kReadLimit = std::size_t{64} * 1024;
+
+void compare_existing(Report& report, platform::Host& host, const ConversionState& state,
+                      const ControlRecord& record) {
+  for (const OutputTarget& target : output_targets(host, state)) {
+    ExistingOutput existing{target, ExistingState::missing, 0, {}, {}};
+    const platform::OpenedInput opened = host.open_input(target.path);
+    if (!opened.file) {
+      if (opened.failure != platform::Failure::not_found) {
+        existing.state = ExistingState::unreadable;
+        existing.reason = platform::failure_text(opened.failure);
+      }
+      report.existing.push_back(std::move(existing));
+      continue;
+    }
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+      const std::ptrdiff_t count = opened.file->read(buffer, sizeof buffer);
+      if (count < 0) {
+        existing.state = ExistingState::unreadable;
+        existing.reason = platform::failure_text(platform::Failure::read_error);
+        break;
+      }
+      if (count == 0 || bytes.size() > kReadLimit) break;
+      bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    if (existing.state == ExistingState::unreadable) {
+      report.existing.push_back(std::move(existing));
+      continue;
+    }
+    existing.size = bytes.size();
+    const RecordKind kind = target.file == record_file_name(RecordKind::control_file)
+                                ? RecordKind::control_file
+                                : RecordKind::mail_sys;
+    if (record_kind_of_size(bytes.size()) != kind) {
+      existing.state = ExistingState::wrong_size;
+    } else if (!report.outcome.complete) {
+      existing.state = ExistingState::not_compared;
+    } else {
+      std::string expected;
+      if (kind == RecordKind::control_file) {
+        const ControlImage image = encode_control_record(record);
+        expected.assign(reinterpret_cast<const char*>(image.data()), image.size());
+      } else {
+        const MailSysImage image = encode_mail_sys_record(fill_mail_sys_record(record));
+        expected.assign(reinterpret_cast<const char*>(image.data()), image.size());
+      }
+      existing.differing =
+          differing_fields(decode_record(kind, bytes), decode_record(kind, expected));
+      existing.state =
+          existing.differing.empty() ? ExistingState::up_to_date : ExistingState::differs;
+    }
+    report.existing.push_back(std::move(existing));
+  }
+}
+
+void add_record_findings(Report& report, const ControlRecord& record,
+                         const ConversionState& state) {
+  if (state.address_count == 0) {
+    add_finding(report, std::nullopt, "no_address_line",
+                "there is no Address, Aka or Point line: tolvctl writes the default main "
+                "address " +
+                    format_address(record.addresses[0]));
+  }
+  const struct {
+    const std::optional<std::string>* value;
+    std::size_t directory;
+    const char* what;
+  } texts[] = {{&record.netmail_path, 0, "netmail"}, {&record.netfile_path, 1, "inbound file"}};
+  for (const auto& text : texts) {
+    if (mail_sys_text_fits(*text.value)) continue;
+    add_finding(report, report.directories[text.directory].origin, "directory_too_long",
+                std::string("the ") + text.what + " directory is " +
+                    std::to_string((*text.value)->size()) +
+                    " characters long; Mail.Sys holds 79 at most");
+  }
+}
+
+void choose_first_to_fix(Report& report) {
+  Outcome& outcome = report.outcome;
+  for (const Finding& finding : report.findings) {
+    if (finding.kind == "nothing_read") {
+      outcome.first_to_fix = finding.message;
+      return;
+    }
+  }
+  if (outcome.read_stop) {
+    outcome.first_to_fix =
+        *outcome.stop_message + (outcome.stop_reason ? ": " + *outcome.stop_reason : "");
+  } else if (!report.findings.empty()) {
+    const Finding& first = report.findings.front();
+    outcome.first_to_fix = (first.at ? location(*first.at) : std::string()) + first.message;
+  } else if (!outcome.missing.empty()) {
+    outcome.first_to_fix = outcome.missing.front();
+  }
+}
+
+}  // namespace
+
+Report build_report(platform::Host& real_host) {
+  CaptureHost host(real_host);
+  Report report;
+  ControlRecord record;
+  ConversionState state;
+  init_control_record(record);
+  Recorder recorder(host, report);
+  const ReadResult stop = read_configuration(host, record, state, recorder, LineFilter::all_lines);
+  recorder.reading_done();
+
+  describe_directory(report, host, state);
+  note_inputs_not_read(report, host, state, stop.has_value());
+  report.main.as_written = record.addresses[0];
+  finish_control_record(record, state);
+  report.main.as_stored = record.addresses[0];
+  report.main.point_converted = report.main.as_written != report.main.as_stored;
+  if (!report.addresses.empty() && report.addresses.front().slot == 0) {
+    report.addresses.front().address = record.addresses[0];
+  }
+
+  Outcome& outcome = report.outcome;
+  if (stop) {
+    outcome.read_stop = true;
+    outcome.stop_message = stop->message;
+    if (stop->failure != platform::Failure::none) {
+      outcome.stop_reason = platform::failure_text(stop->failure);
+    }
+  } else if (const std::optional<std::string_view> message = stop_before_writing(record, state)) {
+    outcome.stop_message = std::string(*message);
+    if (!state.setup_complete) name_missing_pieces(report, record);
+  } else {
+    outcome.complete = true;
+    outcome.writes = output_targets(host, state);
+  }
+  if (!stop) add_record_findings(report, record, state);
+  compare_existing(report, host, state, record);
+  choose_first_to_fix(report);
+  return report;
+}
+
+}  // namespace tolv::check

@@ -1,0 +1,13 @@
+// tolvcheck's own output: plain text with the platform's line ends.
+#pragma once
+
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace tolv::check {
+
+// Writes text whose lines end in '\n', each as the platform's line end.
+void write_text(platform::Host& host, platform::Stream stream, std::string_view text);
+
+}  // namespace tolv::check

@@ -1,0 +1,235 @@
+#include "check/json_report.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tolv::check {
+
+namespace {
+
+using nlohmann::json;
+
+json text(std::string_view bytes) { return bytes_as_code_points(bytes); }
+
+json optional_text(const std::optional<std::string>& bytes) {
+  return bytes ? text(*bytes) : json(nullptr);
+}
+
+json origin_json(const std::optional<Origin>& origin) {
+  if (!origin) return nullptr;
+  return {{"file", text(origin->file)}, {"line", origin->line}, {"text", text(origin->text)}};
+}
+
+json address_json(const NodeAddress& address) {
+  return {{"zone", address.zone},
+          {"net", address.net},
+          {"node", address.node},
+          {"point", address.point},
+          {"text", format_address(address)}};
+}
+
+const char* choice_name(DirectoryChoice choice) {
+  switch (choice) {
+    case DirectoryChoice::current_directory:
+      return "current_directory";
+    case DirectoryChoice::tolvane:
+      return "tolvane";
+    case DirectoryChoice::none:
+      return "none";
+  }
+  return "";
+}
+
+const char* skip_name(SkipReason why) {
+  switch (why) {
+    case SkipReason::not_found:
+      return "not_found";
+    case SkipReason::not_regular:
+      return "not_regular";
+    case SkipReason::include_loop:
+      return "include_loop";
+    case SkipReason::too_deep:
+      return "too_deep";
+  }
+  return "";
+}
+
+const char* existing_name(ExistingState state) {
+  switch (state) {
+    case ExistingState::up_to_date:
+      return "up_to_date";
+    case ExistingState::differs:
+      return "differs";
+    case ExistingState::missing:
+      return "missing";
+    case ExistingState::wrong_size:
+      return "wrong_size";
+    case ExistingState::unreadable:
+      return "unreadable";
+    case ExistingState::not_compared:
+      return "not_compared";
+  }
+  return "";
+}
+
+json target_json(const OutputTarget& target) {
+  return {{"file", target.file},
+          {"path", text(target.path)},
+          {"host_path", optional_text(target.host_path)}};
+}
+
+json record_json(const DecodedRecord& record) {
+  json fields = json::array();
+  for (const DecodedField& field : record.fields) {
+    json entry = {{"offset", field.offset},
+                  {"size", field.size},
+                  {"name", field.name},
+                  {"value", text(field.value)},
+                  {"note", text(field.note)}};
+    if (field.number) entry["number"] = *field.number;
+    if (field.address) entry["address"] = address_json(*field.address);
+    if (field.present) entry["set"] = *field.present;
+    if (field.text) entry["text"] = text(*field.text);
+    fields.push_back(std::move(entry));
+  }
+  return fields;
+}
+
+}  // namespace
+
+std::string bytes_as_code_points(std::string_view bytes) {
+  std::string result;
+  result.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      result += c;
+    } else {
+      result += static_cast<char>(0xC0 | (byte >> 6));
+      result += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return result;
+}
+
+std::string render_json(const Report& report) {
+  json document;
+  document["version"] = kJsonVersion;
+  document["program"] = "tolvcheck";
+
+  const ConfigDirectory& directory = report.directory;
+  document["configuration_directory"] = {{"chosen_by", choice_name(directory.chosen_by)},
+                                         {"tolvane", optional_text(directory.tolvane)},
+                                         {"prefix", optional_text(directory.prefix)},
+                                         {"host_path", optional_text(directory.host_path)},
+                                         {"drive_mapped", directory.host_path.has_value()}};
+
+  json files = json::array();
+  for (const FileRead& file : report.files) {
+    files.push_back({{"name", text(file.name)},
+                     {"path", text(file.path)},
+                     {"depth", file.depth},
+                     {"host_path", optional_text(file.host_path)},
+                     {"lines", file.lines}});
+  }
+  json skipped = json::array();
+  for (const FileSkipped& file : report.skipped) {
+    skipped.push_back({{"include", origin_json(file.include)},
+                       {"name", text(file.name)},
+                       {"path", text(file.path)},
+                       {"reason", skip_name(file.why)},
+                       {"host_path", optional_text(file.host_path)}});
+  }
+  document["files_read"] = {{"nothing_read", optional_text(report.nothing_read)},
+                            {"files", std::move(files)},
+                            {"passed_over", std::move(skipped)},
+                            {"passed_over_count", report.skipped_count}};
+
+  json settings = json::array();
+  for (const Setting& setting : report.settings) {
+    json overridden = json::array();
+    for (const Overridden& earlier : setting.overridden) {
+      overridden.push_back(
+          {{"origin", origin_json(earlier.at)}, {"value", optional_text(earlier.value)}});
+    }
+    settings.push_back({{"name", setting.name},
+                        {"value", optional_text(setting.value)},
+                        {"origin", origin_json(setting.origin)},
+                        {"overridden", std::move(overridden)},
+                        {"overridden_count", setting.overridden_count}});
+  }
+  json slots = json::array();
+  for (const AddressSlot& slot : report.addresses) {
+    slots.push_back({{"slot", slot.slot},
+                     {"address", address_json(slot.address)},
+                     {"origin", origin_json(slot.origin)}});
+  }
+  document["settings"] = std::move(settings);
+  document["addresses"] = {{"slots", std::move(slots)},
+                           {"main",
+                            {{"as_written", address_json(report.main.as_written)},
+                             {"as_stored", address_json(report.main.as_stored)},
+                             {"origin", origin_json(report.main.origin)},
+                             {"point_converted", report.main.point_converted}}}};
+
+  json directories = json::array();
+  for (const Directory& entry : report.directories) {
+    directories.push_back({{"keyword", entry.keyword},
+                           {"origin", origin_json(entry.origin)},
+                           {"normalised", optional_text(entry.normalised)},
+                           {"host_path", optional_text(entry.host_path)},
+                           {"exists", entry.exists}});
+  }
+  document["directories"] = std::move(directories);
+
+  json findings = json::array();
+  for (const Finding& finding : report.findings) {
+    findings.push_back({{"origin", origin_json(finding.at)},
+                        {"kind", finding.kind},
+                        {"message", text(finding.message)}});
+  }
+  document["findings"] = std::move(findings);
+  document["findings_count"] = report.findings_count;
+
+  const Outcome& outcome = report.outcome;
+  json writes = json::array();
+  for (const OutputTarget& target : outcome.writes) writes.push_back(target_json(target));
+  json missing = json::array();
+  for (const std::string& piece : outcome.missing) missing.push_back(text(piece));
+  document["outcome"] = {{"complete", outcome.complete},
+                         {"stop_message", optional_text(outcome.stop_message)},
+                         {"stop_reason", optional_text(outcome.stop_reason)},
+                         {"missing", std::move(missing)},
+                         {"writes", std::move(writes)}};
+
+  json existing = json::array();
+  for (const ExistingOutput& output : report.existing) {
+    existing.push_back({{"target", target_json(output.target)},
+                        {"state", existing_name(output.state)},
+                        {"size", output.size},
+                        {"differing_fields", output.differing},
+                        {"reason", text(output.reason)}});
+  }
+  document["existing_outputs"] = std::move(existing);
+  return document.dump(2) + "\n";
+}
+
+std::string render_dump_json(const std::vector<DumpedFile>& files) {
+  json entries = json::array();
+  for (const DumpedFile& file : files) {
+    json entry = {{"path", text(file.path)}};
+    if (file.record) {
+      entry["kind"] = std::string(record_file_name(file.record->kind));
+      entry["fields"] = record_json(*file.record);
+      entry["error"] = nullptr;
+    } else {
+      entry["kind"] = nullptr;
+      entry["fields"] = json::array();
+      entry["error"] = text(file.error);
+    }
+    entries.push_back(std::move(entry));
+  }
+  json document = {{"version", kJsonVersion}, {"program", "tolvcheck"}, {"dump", entries}};
+  return document.dump(2) + "\n";
+}
+
+}  // namespace tolv::check

@@ -1,0 +1,48 @@
+// Tolvane.Prm and Mail.Sys images read back field by field, in words, with
+// the offsets of the layouts the encoders write.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "state/conversion_state.h"
+
+namespace tolv::check {
+
+enum class RecordKind { control_file, mail_sys };
+
+// "Tolvane.Prm" or "Mail.Sys".
+std::string_view record_file_name(RecordKind kind);
+
+// The kind of file an image of this size is, if any.
+std::optional<RecordKind> record_kind_of_size(std::size_t size);
+
+struct DecodedField {
+  std::size_t offset = 0;
+  std::size_t size = 0;
+  std::string name;   // addresses[0], netmail_path, reserved, ...
+  std::string value;  // in words, as the text report shows it
+  std::string note;   // what the field is for, or what is odd about it
+  // The value for scripts, where it is more than words.
+  std::optional<long long> number;
+  std::optional<NodeAddress> address;
+  std::optional<bool> present;
+  std::optional<std::string> text;
+};
+
+struct DecodedRecord {
+  RecordKind kind = RecordKind::control_file;
+  std::vector<DecodedField> fields;
+};
+
+// The image must be exactly the record's size (record_kind_of_size).
+DecodedRecord decode_record(RecordKind kind, std::string_view image);
+
+// Names of the fields whose values differ, in layout order; both records
+// must be of the same kind.
+std::vector<std::string> differing_fields(const DecodedRecord& a, const DecodedRecord& b);
+
+}  // namespace tolv::check

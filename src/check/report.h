@@ -1,0 +1,141 @@
+// What tolvcheck found, as plain values: the text and JSON reports are both
+// rendered from this, so that they cannot tell different stories.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "state/conversion_state.h"
+
+namespace tolv::check {
+
+// A line of a configuration file: the path as it was opened, the 1-based
+// line number, and the line as read (at most the 254 characters the reader
+// takes).
+struct Origin {
+  std::string file;
+  std::size_t line = 0;
+  std::string text;
+};
+
+enum class DirectoryChoice {
+  current_directory,  // Tolvane.Cfg is in the current directory
+  tolvane,            // the TOLVANE value
+  none,               // TOLVANE unset: the current directory all the same
+};
+
+struct ConfigDirectory {
+  DirectoryChoice chosen_by = DirectoryChoice::none;
+  std::optional<std::string> tolvane;  // the variable's value, as set
+  std::optional<std::string> prefix;   // the prefix put before every file name
+  // Where the directory is on this host; nullopt when its drive is not mapped.
+  std::optional<std::string> host_path;
+};
+
+struct FileRead {
+  std::string name;  // as the Include line gives it, or Tolvane.Evt / Tolvane.Cfg
+  std::string path;  // as opened
+  int depth = 0;
+  std::optional<std::string> host_path;
+  std::size_t lines = 0;
+};
+
+enum class SkipReason { not_found, not_regular, include_loop, too_deep };
+
+struct FileSkipped {
+  std::optional<Origin> include;  // none for Tolvane.Evt and Tolvane.Cfg
+  std::string name;
+  std::string path;
+  SkipReason why = SkipReason::not_found;
+  std::optional<std::string> host_path;  // the host path tried
+};
+
+struct Overridden {
+  Origin at;
+  std::optional<std::string> value;  // what that line set; nullopt: unset
+};
+
+struct Setting {
+  std::string name;  // System, Sysop, Zone, PrivateNet, NetMail, NetFile, Hold
+  std::optional<std::string> value;
+  std::optional<Origin> origin;  // the line that decided it; nullopt: no line
+  // The latest few of the lines it overrode, latest first, and how many
+  // there were in all.
+  std::vector<Overridden> overridden;
+  std::size_t overridden_count = 0;
+};
+
+struct AddressSlot {
+  std::size_t slot = 0;
+  NodeAddress address;  // as stored, after the point conversion for slot 0
+  Origin origin;
+};
+
+struct MainAddress {
+  NodeAddress as_written;  // before the point conversion
+  NodeAddress as_stored;
+  std::optional<Origin> origin;  // nullopt: the default, no address line
+  bool point_converted = false;
+};
+
+struct Directory {
+  std::string keyword;  // NetMail, NetFile, Hold
+  std::optional<Origin> origin;
+  std::optional<std::string> normalised;  // as tested
+  std::optional<std::string> host_path;
+  bool exists = false;
+};
+
+struct Finding {
+  std::optional<Origin> at;
+  std::string kind;  // a fixed word, for scripts: near_keyword, indented_keyword, ...
+  std::string message;
+};
+
+struct OutputTarget {
+  std::string file;  // Tolvane.Prm or Mail.Sys
+  std::string path;
+  std::optional<std::string> host_path;
+};
+
+struct Outcome {
+  bool complete = false;
+  std::optional<std::string> stop_message;  // tolvctl's exact words
+  std::optional<std::string> stop_reason;   // the indented reason line that follows
+  bool read_stop = false;                   // the reading itself stopped the run
+  std::vector<std::string> missing;         // for an incomplete setup
+  std::vector<OutputTarget> writes;         // for a complete one
+  // The one thing to fix first: the first finding or missing piece.
+  std::optional<std::string> first_to_fix;
+};
+
+enum class ExistingState { up_to_date, differs, missing, wrong_size, unreadable, not_compared };
+
+struct ExistingOutput {
+  OutputTarget target;
+  ExistingState state = ExistingState::missing;
+  std::size_t size = 0;
+  std::vector<std::string> differing;  // field names, for differs
+  std::string reason;                  // for unreadable
+};
+
+struct Report {
+  ConfigDirectory directory;
+  // When neither Tolvane.Evt nor Tolvane.Cfg could be read: why, in a sentence.
+  std::optional<std::string> nothing_read;
+  std::vector<FileRead> files;
+  std::vector<FileSkipped> skipped;
+  std::size_t skipped_count = 0;  // all of them, also those not kept
+  std::vector<Setting> settings;
+  std::vector<AddressSlot> addresses;
+  MainAddress main;
+  std::vector<Directory> directories;
+  std::vector<Finding> findings;
+  std::size_t findings_count = 0;  // all of them, also those not kept
+  Outcome outcome;
+  std::vector<ExistingOutput> existing;
+};
+
+}  // namespace tolv::check

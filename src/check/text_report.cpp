@@ -1,0 +1,265 @@
+#include "check/text_report.h"
+
+#include <cstdio>
+
+#include "platform/path_syntax.h"
+
+namespace tolv::check {
+
+namespace {
+
+std::string quoted(std::string_view text) { return "'" + shown(text) + "'"; }
+
+std::string or_unmapped(const std::optional<std::string>& host_path) {
+  return host_path ? shown(*host_path) : "(its drive is not mapped)";
+}
+
+std::string padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+void directory_section(const Report& report, std::string& out) {
+  const ConfigDirectory& directory = report.directory;
+  out += "Configuration directory\n";
+  switch (directory.chosen_by) {
+    case DirectoryChoice::current_directory:
+      out += "  the current directory, since Tolvane.Cfg is there";
+      if (directory.tolvane) out += " (TOLVANE is not used)";
+      out += "\n";
+      break;
+    case DirectoryChoice::tolvane:
+      out += "  " + shown(directory.prefix.value_or("")) +
+             ", from TOLVANE=" + quoted(directory.tolvane.value_or("")) + "\n";
+      break;
+    case DirectoryChoice::none:
+      out += "  the current directory: TOLVANE is not set and Tolvane.Cfg is not here\n";
+      break;
+  }
+  out += "  on this host: " + or_unmapped(directory.host_path) + "\n";
+}
+
+void files_section(const Report& report, std::string& out) {
+  out += "\nFiles read\n";
+  if (report.nothing_read) out += "  " + shown(*report.nothing_read) + ".\n";
+  for (const FileRead& file : report.files) {
+    out += "  " + std::string(static_cast<std::size_t>(2 * file.depth), ' ') + shown(file.path) +
+           ": depth " + std::to_string(file.depth) + ", " + std::to_string(file.lines) +
+           (file.lines == 1 ? " line" : " lines") + ", " + or_unmapped(file.host_path) + "\n";
+  }
+  for (const FileSkipped& skipped : report.skipped) {
+    out += "  ";
+    if (skipped.include) out += location(*skipped.include) + "Include ";
+    out += shown(skipped.name) + " passed over: " + std::string(skip_reason_words(skipped.why));
+    if (skipped.why == SkipReason::not_found) out += tried_words(skipped.path, skipped.host_path);
+    out += "\n";
+  }
+  if (report.skipped_count > report.skipped.size()) {
+    out += "  and " + std::to_string(report.skipped_count - report.skipped.size()) +
+           " more files passed over\n";
+  }
+}
+
+std::string value_words(const std::optional<std::string>& value) {
+  return value ? quoted(*value) : std::string("not set");
+}
+
+void settings_section(const Report& report, std::string& out) {
+  out += "\nSettings\n";
+  for (const Setting& setting : report.settings) {
+    out += "  " + padded(setting.name, 11) + value_words(setting.value);
+    out += setting.origin ? "  from " + shown(setting.origin->file) + ":" +
+                                std::to_string(setting.origin->line)
+                          : std::string("  (no line)");
+    out += "\n";
+    for (const Overridden& earlier : setting.overridden) {
+      out += "      overrides " + value_words(earlier.value) + " from " + shown(earlier.at.file) +
+             ":" + std::to_string(earlier.at.line) + "\n";
+    }
+    if (setting.overridden_count > setting.overridden.size()) {
+      out += "      and " + std::to_string(setting.overridden_count - setting.overridden.size()) +
+             " earlier lines\n";
+    }
+  }
+  out += "  Addresses\n";
+  const MainAddress& main = report.main;
+  if (!main.origin) {
+    out += "    slot 0  " + format_address(main.as_stored) +
+           "  the default: no address line was accepted\n";
+  }
+  for (const AddressSlot& slot : report.addresses) {
+    out += "    slot " + padded(std::to_string(slot.slot), 3) + format_address(slot.address) +
+           "  from " + shown(slot.origin.file) + ":" + std::to_string(slot.origin.line);
+    if (slot.slot == 0) out += " (the main address)";
+    out += "\n";
+  }
+  if (main.point_converted) {
+    out += "    the main address " + format_address(main.as_written) +
+           " is a point: it is stored as " + format_address(main.as_stored) +
+           ", the point on the private net\n";
+  }
+}
+
+void directories_section(const Report& report, std::string& out) {
+  out += "\nDirectories\n";
+  for (const Directory& directory : report.directories) {
+    out += "  " + padded(directory.keyword, 8);
+    if (!directory.origin) {
+      out += "no line\n";
+      continue;
+    }
+    if (!directory.normalised) {
+      out += "empty value";
+    } else {
+      out += quoted(*directory.normalised) + (directory.exists ? " exists" : " does not exist") +
+             ", on this host " + or_unmapped(directory.host_path);
+    }
+    out += "  from " + shown(directory.origin->file) + ":" +
+           std::to_string(directory.origin->line) + "\n";
+  }
+}
+
+void findings_section(const Report& report, std::string& out) {
+  out += "\nFindings\n";
+  if (report.findings_count == 0) out += "  none\n";
+  for (const Finding& finding : report.findings) {
+    out +=
+        "  " + (finding.at ? location(*finding.at) : std::string()) + shown(finding.message) + "\n";
+  }
+  if (report.findings_count > report.findings.size()) {
+    out += "  and " + std::to_string(report.findings_count - report.findings.size()) +
+           " more findings\n";
+  }
+}
+
+std::string target_words(const OutputTarget& target) {
+  return shown(target.path) + " (on this host " + or_unmapped(target.host_path) + ")";
+}
+
+void outcome_section(const Report& report, std::string& out) {
+  const Outcome& outcome = report.outcome;
+  out += "\nOutcome\n";
+  if (outcome.complete) {
+    out += "  tolvctl would write both files:\n";
+    for (const OutputTarget& target : outcome.writes) out += "    " + target_words(target) + "\n";
+    return;
+  }
+  out += "  tolvctl would stop with: " + shown(outcome.stop_message.value_or("")) + "\n";
+  if (outcome.stop_reason) out += "    " + shown(*outcome.stop_reason) + "\n";
+  for (const std::string& piece : outcome.missing) out += "  missing " + shown(piece) + "\n";
+}
+
+void first_to_fix(const Report& report, std::string& out) {
+  if (report.outcome.first_to_fix)
+    out += "  fix first: " + shown(*report.outcome.first_to_fix) + "\n";
+}
+
+std::string_view existing_words(ExistingState state) {
+  switch (state) {
+    case ExistingState::up_to_date:
+      return "up to date";
+    case ExistingState::differs:
+      return "differs from what tolvctl would write";
+    case ExistingState::missing:
+      return "missing";
+    case ExistingState::wrong_size:
+      return "not a file of this kind";
+    case ExistingState::unreadable:
+      return "cannot be read";
+    case ExistingState::not_compared:
+      return "present; tolvctl would leave it as it is";
+  }
+  return "";
+}
+
+void existing_section(const Report& report, std::string& out) {
+  out += "\nExisting outputs\n";
+  for (const ExistingOutput& existing : report.existing) {
+    out +=
+        "  " + padded(existing.target.file + ":", 13) + std::string(existing_words(existing.state));
+    if (existing.state == ExistingState::wrong_size) {
+      out += " (" + std::to_string(existing.size) + " bytes)";
+    }
+    if (existing.state == ExistingState::unreadable) out += " (" + existing.reason + ")";
+    out += ", " + target_words(existing.target) + "\n";
+    if (!existing.differing.empty()) {
+      out += "    fields that differ:";
+      for (const std::string& name : existing.differing) out += " " + name;
+      out += "\n";
+    }
+  }
+}
+
+}  // namespace
+
+std::string shown(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      result += escape;
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+std::string tried_words(const std::string& path, const std::optional<std::string>& host_path) {
+  if (host_path) return " (tried " + shown(*host_path) + ")";
+  if (platform::has_drive_prefix(path))
+    return ": drive " + shown(path.substr(0, 2)) + " is not mapped";
+  return "";
+}
+
+std::string location(const Origin& origin) {
+  return shown(origin.file) + ":" + std::to_string(origin.line) + ": ";
+}
+
+std::string_view skip_reason_words(SkipReason why) {
+  switch (why) {
+    case SkipReason::not_found:
+      return "not found";
+    case SkipReason::not_regular:
+      return "not a regular file";
+    case SkipReason::include_loop:
+      return "an Include loop: the file is already being read";
+    case SkipReason::too_deep:
+      return "17 files are open already, the most that can be";
+  }
+  return "";
+}
+
+std::string render_text(const Report& report) {
+  std::string out;
+  directory_section(report, out);
+  files_section(report, out);
+  settings_section(report, out);
+  directories_section(report, out);
+  findings_section(report, out);
+  outcome_section(report, out);
+  first_to_fix(report, out);
+  existing_section(report, out);
+  return out;
+}
+
+std::string render_dump_text(const std::string& path, const DecodedRecord& record) {
+  std::string out = shown(path) + (record.kind == RecordKind::control_file
+                                       ? ": a version 16 control file (Tolvane.Prm, 765 bytes)\n"
+                                       : ": a Mail.Sys file (174 bytes)\n");
+  out += "  offset  size  field            value\n";
+  for (const DecodedField& field : record.fields) {
+    char numbers[32];
+    std::snprintf(numbers, sizeof numbers, "  %6zu  %4zu  ", field.offset, field.size);
+    out +=
+        numbers + padded(field.name, 17) + (field.text ? quoted(*field.text) : shown(field.value));
+    if (!field.note.empty()) out += "  " + field.note;
+    out += "\n";
+  }
+  return out;
+}
+
+}  // namespace tolv::check

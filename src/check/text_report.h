@@ -1,0 +1,30 @@
+// The plain text report, with '\n' line ends (the caller writes them out as
+// the platform's own).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "check/record_decoder.h"
+#include "check/report.h"
+
+namespace tolv::check {
+
+std::string render_text(const Report& report);
+
+// "file:line: " before a finding, as compilers point at lines.
+std::string location(const Origin& origin);
+
+// Configuration bytes as they are, but control characters as \xNN, so that
+// a stray byte cannot move the cursor or end a line.
+std::string shown(std::string_view text);
+
+// One decoded file of --dump, headed by its path.
+std::string render_dump_text(const std::string& path, const DecodedRecord& record);
+
+std::string_view skip_reason_words(SkipReason why);
+
+// " (tried <host path>)", or that the name's drive is not mapped.
+std::string tried_words(const std::string& path, const std::optional<std::string>& host_path);
+
+}  // namespace tolv::check

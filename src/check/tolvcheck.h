@@ -1,0 +1,18 @@
+// tolvcheck from its arguments to its exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace tolv::check {
+
+constexpr int kExitWouldWrite = 0;
+constexpr int kExitWouldStop = 1;  // or, with --strict, findings
+constexpr int kExitUsage = 2;      // or a file --dump cannot decode
+
+// Everything the program does but end the process; returns the exit status.
+int run_tolvcheck(platform::Host& host, const std::vector<std::string>& arguments);
+
+}  // namespace tolv::check

@@ -1,0 +1,67 @@
+// Lines that the reader passes over in silence but that were probably meant
+// for it: a misspelt keyword, or a keyword indented by blanks.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolv::check {
+
+class TypoFinder {
+ public:
+  explicit TypoFinder(const std::vector<std::string_view>& keywords);
+
+  // The keyword that the line's first word is a near miss of, if any. The
+  // first word is the run of letters that starts the line and is followed
+  // by neither a letter nor a digit. A near miss is at least three letters
+  // long and starts as the keyword does, or with its first two letters
+  // swapped. For a keyword of five letters or fewer it is one letter added,
+  // dropped or swapped with its neighbour away, and its second letter is the
+  // keyword's second or third; for a longer keyword, two such edits or
+  // changed letters.
+  // Mailer configurations share the file with many keywords of their own
+  // (Port, Busy, Zoom, PrivNet), and these bounds keep them from being taken
+  // for near misses. Exact keywords ignoring case are not near misses.
+  // Called for almost every line a configuration has, so it allocates
+  // nothing and turns most words away on their letters alone.
+  std::optional<std::string_view> near_keyword(std::string_view line) const;
+
+  // The keyword of a line that starts with blanks or tabs followed by
+  // exactly one of the keywords as a word, if any.
+  std::optional<std::string_view> indented_keyword(std::string_view line) const;
+
+ private:
+  struct Entry {
+    std::string_view name;
+    std::string folded;
+    std::uint32_t letters;  // one bit for each letter it has
+  };
+  // The longest word worth comparing: two letters more than the longest keyword.
+  static constexpr std::size_t kMaxWord = 16;
+
+  std::optional<std::string_view> compare(std::string_view word, std::uint32_t letters) const;
+
+  // The mailer's own words come back line after line: the answers for the
+  // latest ones, by a hash of the folded word.
+  struct CachedWord {
+    std::array<char, kMaxWord> letters{};
+    std::size_t size = 0;  // 0: empty
+    int keyword = -1;      // the keyword it is a near miss of, or -1
+  };
+  mutable std::array<CachedWord, 512> cache_{};
+
+  std::vector<Entry> keywords_;
+  // For each folded first letter, the keywords a word starting with it may
+  // be a near miss of.
+  std::array<std::vector<std::size_t>, 256> by_start_;
+  // For each pair of folded first letters, one bit for each word length
+  // that may be a near miss of a keyword.
+  std::array<std::uint32_t, 32 * 32> pair_lengths_{};
+};
+
+}  // namespace tolv::check

@@ -1,0 +1,134 @@
+"""tolvcheck against tolvctl on random configurations: the outcome it
+reports is the one tolvctl comes to (complete, or the same stop message),
+every warning tolvctl prints is among its findings, the fields it decodes
+are the bytes tolvctl writes, and what it reports as stored is what is
+stored."""
+
+import json
+import random
+import struct
+
+from e2e import Case, native_text
+from records import PRM_SIZE, mail_sys_fields, prm_addresses
+
+SEEDS = range(1, 31)
+DIRS = ["mdrive/mail/netmail", "mdrive/mail/inbound", "mdrive/mail/hold", "mdrive/cfg",
+        "local/out", "mdrive/" + "l" * 76]
+ADDRESSES = ["2:250/300", "250/300", "1:234", "7", "0:1/2", "2:250/300.5", " 1: 2/ 3",
+             "1 :2/3", "3:634/70 ; note", "-1/-1", "65536:1/1", "", "x"]
+DIRECTORY_VALUES = ["m:\\mail\\netmail", "m:\\mail\\inbound\\", "m:/mail/hold/", "M:\\",
+                    "m:", "m:\\missing", "local\\out", "q:\\mail", "", "m:\\ma?l",
+                    "m:\\" + "l" * 76, "  m:\\mail\\hold  "]
+NOISE = ["Baud 38400", "Port 1", "Busy ATH1|", "; comment", "% comment", "", "Zoom On",
+         " System Indented", "NetMial m:\\mail\\netmail", "Adress 1:2/3", "Sysopp Jane",
+         "Banner " + "=" * 300, "System " + "y" * 300, "Hold m:\\mail\\hold\0rest", "PrivNet 900"]
+
+
+def random_line(rng, includes):
+    roll = rng.random()
+    if roll < 0.35:
+        return rng.choice(NOISE)
+    if roll < 0.45:
+        return rng.choice(["System", "Sysop"]) + rng.choice([" ", "  ", "\t", ""]) + rng.choice(
+            ["My BBS", "J\xe9r\xf4me", "", "Jane ; sysop"])
+    if roll < 0.65:
+        return rng.choice(["Address", "Aka", "Point"]) + " " + rng.choice(ADDRESSES)
+    if roll < 0.72:
+        return "Zone " + rng.choice(["1", "2", "0", "65536", "-1", "foo"])
+    if roll < 0.80:
+        return rng.choice(["Boss 250/300", "Boss 2:203/411", "Boss 0/5", "Boss",
+                           "PrivateNet 900", "PrivateNet 0"])
+    if roll < 0.93:
+        return rng.choice(["NetMail", "NetFile", "Hold"]) + " " + rng.choice(DIRECTORY_VALUES)
+    return "Include " + rng.choice(includes)
+
+
+def configuration(seed):
+    rng = random.Random(seed)
+    in_tolvane = rng.random() < 0.3
+    folder = "mdrive/cfg/" if in_tolvane else ""
+    includes = ["One.Inc", "Two.Inc", "Missing.Inc", "Tolvane.Cfg", "m:\\cfg\\One.Inc"]
+    files = {}
+    complete_tail = ["System S", "Sysop O", "NetMail m:\\mail\\netmail",
+                     "NetFile m:\\mail\\inbound", "Hold m:\\mail\\hold"]
+    names = ["Tolvane.Cfg", "One.Inc", "Two.Inc"] + (["Tolvane.Evt"] if rng.random() < 0.6 else [])
+    for name in names:
+        lines = [random_line(rng, includes) for _ in range(rng.randrange(0, 14))]
+        if name == "Tolvane.Cfg" and rng.random() < 0.5:
+            lines += complete_tail
+        files[folder + name] = "".join(line + rng.choice(["\n", "\r\n"]) for line in lines)
+    env = {"TOLVANE": "m:\\cfg"} if in_tolvane else {}
+    return files, env, folder
+
+
+def check_against_tolvctl(folder):
+    def check(result):
+        report = json.loads(native_text(result.stdout))
+        outcome = report["outcome"]
+        assert result.status == (0 if outcome["complete"] else 1), result.status
+
+        converted = result.run("tolvctl")
+        assert (converted.status == 0) == outcome["complete"], \
+            "tolvctl exited %d, the report says complete=%r" % (converted.status,
+                                                                outcome["complete"])
+        if not outcome["complete"]:
+            ending = b"\r\r\n" + outcome["stop_message"].encode("latin-1") + b"\r\n"
+            if outcome["stop_reason"]:
+                ending += b"  " + outcome["stop_reason"].encode("latin-1") + b"\r\n"
+            assert converted.stdout.endswith(ending), \
+                "tolvctl ended %r, the report says %r" % (converted.stdout[-150:], ending)
+            assert not result.exists(folder + "Tolvane.Prm")
+
+        messages = [finding["message"] for finding in report["findings"]]
+        for line in converted.stdout.decode("latin-1").split("\r\n"):
+            if line.startswith(("Illegal zone:", "Directory '", "Include loop:")) or (
+                    line.startswith("Address ") and " ignored: " in line):
+                assert any(m.startswith(line) for m in messages) or report["findings_count"] > len(
+                    messages), "tolvctl's warning %r is not among the findings" % line
+        if not outcome["complete"]:
+            return
+
+        prm = result.read(folder + "Tolvane.Prm")
+        mail_sys = result.read(folder + "Mail.Sys")
+        assert len(prm) == PRM_SIZE
+        slots = prm_addresses(prm)
+        main = report["addresses"]["main"]["as_stored"]
+        assert slots[0] == (main["zone"], main["net"], main["node"], main["point"]), slots[0]
+        for slot in report["addresses"]["slots"]:
+            stored = slot["address"]
+            assert slots[slot["slot"]] == (stored["zone"], stored["net"], stored["node"],
+                                           stored["point"]), slot
+        settings = {s["name"]: s["value"] for s in report["settings"]}
+        fields = mail_sys_fields(mail_sys)
+        assert fields["netmail"].rstrip(b"\0") == settings["NetMail"].encode("latin-1")
+        assert fields["netfile"].rstrip(b"\0") == settings["NetFile"].encode("latin-1")
+
+        dumped = result.run("tolvcheck", ["--json", "--dump", folder + "Tolvane.Prm",
+                                          folder + "Mail.Sys"])
+        assert dumped.status == 0, dumped.stderr
+        control, system = json.loads(native_text(dumped.stdout))["dump"]
+        decoded = {f["name"]: f for f in control["fields"] if "address" in f}
+        for index, address in enumerate(slots):
+            got = decoded["addresses[%d]" % index]["address"]
+            assert (got["zone"], got["net"], got["node"], got["point"]) == address
+        for field in system["fields"]:
+            if "number" in field and field["name"] != "reserved":
+                assert field["number"] == struct.unpack_from("<h", mail_sys, field["offset"])[0]
+            if "text" in field:
+                raw = mail_sys[field["offset"]:field["offset"] + field["size"]]
+                assert field["text"].encode("latin-1") == raw.split(b"\0")[0]
+
+        again = result.run("tolvcheck", ["--json"])
+        states = [e["state"] for e in json.loads(native_text(again.stdout))["existing_outputs"]]
+        assert states == ["up_to_date", "up_to_date"], states
+    return check
+
+
+def property_case(seed):
+    files, env, folder = configuration(seed)
+    return Case(name="check_property.random_configuration_%02d" % seed, program="tolvcheck",
+                args=["--json"], files=files, dirs=DIRS, drives={"m": "mdrive"}, env=env,
+                status=None, check=check_against_tolvctl(folder))
+
+
+CASES = [property_case(seed) for seed in SEEDS]

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "check/command_line.h"
+
+namespace tolv::check {
+namespace {
+
+TEST(CheckCommandLine, ActionsAndFlags) {
+  const struct {
+    std::vector<std::string> arguments;
+    Action action;
+    bool json, strict;
+    std::vector<std::string> files;
+  } cases[] = {
+      {{}, Action::report, false, false, {}},
+      {{"--json"}, Action::report, true, false, {}},
+      {{"--strict", "--json"}, Action::report, true, true, {}},
+      {{"--dump", "Tolvane.Prm", "Mail.Sys"},
+       Action::dump,
+       false,
+       false,
+       {"Tolvane.Prm", "Mail.Sys"}},
+      {{"--json", "--dump", "a"}, Action::dump, true, false, {"a"}},
+      {{"--dump", "--", "--odd-name"}, Action::dump, false, false, {"--odd-name"}},
+      {{"--dump", "-"}, Action::dump, false, false, {"-"}},
+      {{"--help"}, Action::help, false, false, {}},
+      {{"-h"}, Action::help, false, false, {}},
+      {{"--version"}, Action::version, false, false, {}},
+      {{"--json", "--version", "--bogus"}, Action::version, true, false, {}},
+  };
+  for (const auto& c : cases) {
+    const Options options = parse_command_line(c.arguments);
+    const std::string name = ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(options.action, c.action) << name << ": " << options.error;
+    EXPECT_EQ(options.json, c.json) << name;
+    EXPECT_EQ(options.strict, c.strict) << name;
+    EXPECT_EQ(options.files, c.files) << name;
+  }
+}
+
+TEST(CheckCommandLine, UsageErrorsNameTheArgument) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* error;
+  } cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-j"}, "unknown option '-j'"},
+      {{"Tolvane.Cfg"}, "unexpected argument 'Tolvane.Cfg'; only --dump takes files"},
+      {{"--dump"}, "--dump needs at least one file"},
+      {{"--json", "--dump", "--"}, "--dump needs at least one file"},
+      {{"--bogus", "--help"}, "unknown option '--bogus'"},
+  };
+  for (const auto& c : cases) {
+    const Options options = parse_command_line(c.arguments);
+    EXPECT_EQ(options.action, Action::usage_error) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(options.error, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace tolv::check

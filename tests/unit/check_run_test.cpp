@@ -1,0 +1,130 @@
+#include "check/check_run.h"
+
+#include <gtest/gtest.h>
+
+#include "check/recorder.h"
+#include "fake_host.h"
+#include "run/conversion_run.h"
+
+namespace tolv::check {
+namespace {
+
+const char kComplete[] =
+    "System My BBS\nSysop Jim\nAddress 1:234/5\n"
+    "NetMail M:\\Mail\nNetFile M:\\In\nHold M:\\Hold\n";
+
+testing::FakeHost mail_host() {
+  testing::FakeHost host;
+  host.add_drive('M');
+  for (const char* dir : {"M:\\Mail", "M:\\In", "M:\\Hold"}) host.add_directory(dir);
+  return host;
+}
+
+const Setting& setting(const Report& report, const std::string& name) {
+  for (const Setting& each : report.settings) {
+    if (each.name == name) return each;
+  }
+  throw std::runtime_error("no setting " + name);
+}
+
+// The report reads through the host but prints nothing and writes nothing:
+// tolvctl's warnings become findings, and the files stay as they were.
+TEST(CheckRun, PrintsAndWritesNothing) {
+  testing::FakeHost host = mail_host();
+  host.add_file("Tolvane.Cfg",
+                std::string(kComplete) + "Zone 0\nHold M:\\Missing\nHold M:\\Hold\n");
+  const Report report = build_report(host);
+  EXPECT_EQ(host.out, "");
+  EXPECT_EQ(host.err, "");
+  EXPECT_FALSE(host.has_file("Tolvane.Prm"));
+  EXPECT_FALSE(host.has_file("Mail.Sys"));
+  EXPECT_TRUE(report.outcome.complete);
+  ASSERT_EQ(report.findings.size(), 2u);
+  EXPECT_EQ(report.findings[0].kind, "illegal_zone");
+  EXPECT_EQ(report.findings[0].at->line, 7u);
+  EXPECT_EQ(report.findings[1].message,
+            "Directory 'M:\\Missing' does not exist! Tolvane may fail to execute properly "
+            "because of this!");
+  EXPECT_EQ(report.findings[1].at->line, 8u);
+}
+
+// However many lines set a value, a few overridden lines and a count are kept.
+TEST(CheckRun, KeepsTheLatestOverridesAndCountsThemAll) {
+  testing::FakeHost host = mail_host();
+  std::string config = kComplete;
+  for (int i = 1; i <= 1000; ++i) config += "System Name " + std::to_string(i) + "\n";
+  for (int i = 0; i < 500; ++i) config += "NetMial M:\\Mail\n";
+  host.add_file("Tolvane.Cfg", config);
+  const Report report = build_report(host);
+  const Setting& system = setting(report, "System");
+  EXPECT_EQ(system.value, "Name 1000");
+  EXPECT_EQ(system.origin->line, 1006u);
+  EXPECT_EQ(system.overridden_count, 1000u);
+  ASSERT_EQ(system.overridden.size(), kKeptOverrides);
+  EXPECT_EQ(system.overridden[0].value, "Name 999");
+  EXPECT_EQ(system.overridden[0].at.line, 1005u);
+  EXPECT_EQ(system.overridden[2].value, "Name 997");
+  EXPECT_EQ(report.findings_count, 500u);
+  EXPECT_EQ(report.findings.size(), kKeptFindingsOfAKind);
+}
+
+// What the report says tolvctl would do is what tolvctl does on the same
+// files: both files written, or the same stop message.
+TEST(CheckRun, OutcomeIsTolvctls) {
+  const struct {
+    const char* name;
+    std::string config;
+    std::vector<std::string> missing;
+  } cases[] = {
+      {"complete", kComplete, {}},
+      {"no hold line",
+       "System S\nSysop O\nNetMail M:\\Mail\nNetFile M:\\In\n",
+       {"the hold directory: there is no Hold line"}},
+      {"missing netmail directory",
+       "System S\nSysop O\nNetMail M:\\Gone\nNetFile M:\\In\nHold M:\\Hold\n",
+       {"the netmail directory: 'M:\\Gone' (Tolvane.Cfg:3) does not exist"}},
+      {"point without a private net",
+       "System S\nSysop O\nPoint 1:234/5.6\nNetMail M:\\Mail\nNetFile M:\\In\nHold M:\\Hold\n",
+       {"a private net for the point 1:234/5.6 (Tolvane.Cfg:3): no Boss or PrivateNet line "
+        "gives one"}},
+      {"zone 0",
+       "Zone 0\nAddress 2/3\nSystem S\nSysop O\nNetMail M:\\Mail\nNetFile M:\\In\n"
+       "Hold M:\\Hold\n",
+       {"a nonzero zone for the main address 0:2/3.0 (Tolvane.Cfg:2)"}},
+      {"nothing at all",
+       "",
+       {"the system name: there is no System line", "the operator name: there is no Sysop line",
+        "the netmail directory: there is no NetMail line",
+        "the inbound file directory: there is no NetFile line",
+        "the hold directory: there is no Hold line"}},
+      {"directory too long for Mail.Sys",
+       std::string(kComplete) + "NetMail M:\\" + std::string(80, 'd') + "\n",
+       {}},
+  };
+  for (const auto& c : cases) {
+    testing::FakeHost checked = mail_host();
+    checked.add_directory("M:\\" + std::string(80, 'd'));
+    checked.add_file("Tolvane.Cfg", c.config);
+    const Report report = build_report(checked);
+    EXPECT_EQ(report.outcome.missing, c.missing) << c.name;
+
+    testing::FakeHost converted = mail_host();
+    converted.add_directory("M:\\" + std::string(80, 'd'));
+    converted.add_file("Tolvane.Cfg", c.config);
+    int status = -1;
+    try {
+      run_conversion(converted);
+    } catch (const testing::ProcessExit& exit) {
+      status = exit.status;
+    }
+    EXPECT_EQ(status == kExitComplete, report.outcome.complete) << c.name;
+    if (!report.outcome.complete) {
+      const std::string ending = "\r\r\n" + report.outcome.stop_message.value_or("?") + "\r\n";
+      ASSERT_GE(converted.out.size(), ending.size()) << c.name;
+      EXPECT_EQ(converted.out.substr(converted.out.size() - ending.size()), ending) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tolv::check

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "check/recorder.h"
+#include "check/typo_finder.h"
+
+namespace tolv::check {
+namespace {
+
+// The reader's own keyword table.
+const std::vector<std::string_view>& kNames = keyword_names();
+const TypoFinder kFinder(kNames);
+
+std::optional<std::string_view> near_keyword(std::string_view line) {
+  return kFinder.near_keyword(line);
+}
+std::optional<std::string_view> indented_keyword(std::string_view line) {
+  return kFinder.indented_keyword(line);
+}
+
+TEST(CheckTypoFinder, MisspeltKeywordsAreNearMisses) {
+  const struct {
+    const char* line;
+    std::string_view keyword;
+  } cases[] = {
+      {"NetMial c:\\mail\\netmail", "NetMail"},  // two neighbours swapped
+      {"Adress 2:250/300", "Address"},           // a letter dropped
+      {"Addres 2:250/300", "Address"},
+      {"Adddress 2:250/300", "Address"},  // a letter added
+      {"NETMAEL c:\\mail", "NetMail"},    // a changed letter, any case
+      {"Netfiel c:\\in", "NetFile"},
+      {"NetFle c:\\in", "NetFile"},
+      {"Sytem My BBS", "System"},
+      {"Systen My BBS", "System"},
+      {"Ssyop Jane", "Sysop"},  // the first two letters swapped
+      {"Sysp Jane", "Sysop"},
+      {"Inlcude Points.Inc", "Include"},
+      {"Includ Points.Inc", "Include"},
+      {"PrivatNet 900", "PrivateNet"},
+      {"PrivateNte 900", "PrivateNet"},
+      {"Hodl c:\\hold", "Hold"},
+      {"Bos 250/300", "Boss"},
+      {"Zoen 2", "Zone"},
+      {"Pointt 2:250/300.1", "Point"},  // read as Point by the reader, but a near miss alone
+      {"Piont 2:250/300.1", "Point"},
+      {"Akaa 2:250/301", "Aka"},
+      {"Aak 2:250/301", "Aka"},
+      {"NetMial\tc:\\mail", "NetMail"},
+      {"NetMial", "NetMail"},
+  };
+  for (const auto& c : cases) {
+    const std::optional<std::string_view> found = near_keyword(c.line);
+    ASSERT_TRUE(found.has_value()) << c.line;
+    EXPECT_EQ(*found, c.keyword) << c.line;
+  }
+}
+
+// Lines of a real mailer configuration that are not meant for the converter:
+// none of them may give a finding.
+TEST(CheckTypoFinder, MailerLinesAreNotNearMisses) {
+  const char* const lines[] = {
+      "Baud 38400",
+      "Port 1",
+      "Busy ATH1|",
+      "Zoom On",
+      "Modem ATZ",
+      "ModemTrans 0 115200 /X4",
+      "Dial 1-212- 212-",
+      "Nodelist c:\\nodelist",
+      "NodeList c:\\nodelist",
+      "Areas c:\\areas.bbs",
+      "Area 1:234/5",
+      "Log c:\\zido\\tolvane.log",
+      "StatusLog c:\\zido\\tolvane.log",
+      "Syslog c:\\log",
+      "Password 1:234/5 SECRET",
+      "Hangup ATH0|",
+      "Hard38400",
+      "Host zido",
+      "Holiday 12-25",
+      "Init ATZ|",
+      "Inbound c:\\inbound\\",
+      "Incoming c:\\incoming\\",
+      "Exclude 1:234/5",
+      "Prefix ATDT",
+      "Print On",
+      "PrivNet 900",
+      "Reset ATZ|",
+      "ReadHold Yes",
+      "NetTic c:\\tic\\",
+      "NetMon On",
+      "NetMailDir c:\\mail",
+      "Event All 00:00 06:00 Dynamic Mail",
+      "SysPage 5",
+      "SyncDelay 2",
+      "Snoop \\pipe\\snoop",
+      "Screen 25",
+      "Sound On",
+      "BoxSize 4096",
+      "Banner Welcome",
+      "Boxes 4",
+      "Domain fidonet.org",
+      "Answer ATA|",
+      "About c:\\about.txt",
+      "Application c:\\bbs\\run.bat",
+      "AutoBaud",
+      "Avail 00:00 24:00",
+      "Extern c:\\bbs\\extern.bat",
+      "ExtrnMail 255 EXTMAIL",
+      "Gong",
+      "Key !secret 1:234/5",
+      "Macro 1 ATDT5551212|",
+      "NoWazoo",
+      "NoSEAlink",
+      "Okfile c:\\zido\\okfile.lst",
+      "PollTries 10",
+      "PollDelay 600",
+      "Timeout 45",
+      "Tranx On",
+      "Unattended",
+      "Version7 c:\\nodelist",
+      "Cost 1-212- 20 40",
+      "Cursor On",
+      "Downloads c:\\files\\",
+      "Uploads c:\\upload\\",
+      "Done",
+      "None",
+      "Tone",
+      "Zone2",
+      "Add 1",
+      "Aux 2",
+      "Ask",
+      "Alt 1",
+      "Sys",
+      "Net",
+      "; NetMial in a comment",
+      "% Adress",
+      "",
+      "12 Adress",
+      "NetMial2 c:\\mail",
+  };
+  for (const char* line : lines) {
+    const std::optional<std::string_view> found = near_keyword(line);
+    EXPECT_FALSE(found.has_value()) << "'" << line << "' taken for " << found.value_or("");
+  }
+}
+
+TEST(CheckTypoFinder, ExactKeywordsInAnyCaseAreNotNearMisses) {
+  for (const std::string_view keyword : kNames) {
+    std::string upper(keyword);
+    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    EXPECT_FALSE(near_keyword(std::string(keyword) + " value")) << keyword;
+    EXPECT_FALSE(near_keyword(upper + " value")) << upper;
+  }
+}
+
+TEST(CheckTypoFinder, IndentedKeywords) {
+  const struct {
+    const char* line;
+    const char* keyword;  // nullptr: none
+  } cases[] = {
+      {" System My BBS", "System"},
+      {"\tNetMail c:\\mail", "NetMail"},
+      {"  \t hold c:\\hold", "Hold"},
+      {"  Address 2:250/300", "Address"},
+      {"System My BBS", nullptr},     // not indented
+      {"  Systems are go", nullptr},  // a longer word
+      {"  Baud 38400", nullptr},      // the mailer's own
+      {"  ; System in a comment", nullptr},
+      {"   ", nullptr},
+      {"  Zone2", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::optional<std::string_view> found = indented_keyword(c.line);
+    if (c.keyword == nullptr) {
+      EXPECT_FALSE(found.has_value()) << "'" << c.line << "' taken for " << found.value_or("");
+    } else {
+      EXPECT_EQ(found.value_or("(none)"), c.keyword) << "'" << c.line << "'";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tolv::check
