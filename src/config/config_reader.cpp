@@ -177,11 +177,11 @@ class Reader {
     platform::LineReader lines(*file);
     // Lambdas, so that each loop is compiled with its test inline.
     if (filter_ == LineFilter::keyword_lines) {
-      read_lines(lines, [](const char* text, std::size_t available) {
+      read_lines<false>(lines, [](const char* text, std::size_t available) {
         return starts_like_a_keyword(text, available);
       });
     } else {
-      read_lines(lines, [](const char*, std::size_t) { return true; });
+      read_lines<true>(lines, [](const char*, std::size_t) { return true; });
     }
     chain_.pop_back();
     if (lines.failed() && !stop_) {
@@ -198,12 +198,16 @@ class Reader {
     observer_.include_passed_over(name, path, why, failure);
   }
 
-  template <typename Wanted>
+  // every_line: the filter handed out all lines, so those that cannot start
+  // a keyword are left here, once the observer has seen them, by the same
+  // test that keyword_lines applies to the buffer.
+  template <bool every_line, typename Wanted>
   void read_lines(platform::LineReader& lines, const Wanted& wanted) {
     std::string_view line;
     while (!stop_ && lines.next_line_view_if(line, kMaxLineChars, wanted)) {
       if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
       observer_.line_read(line, lines.line_number(), lines.cut());
+      if (every_line && !starts_like_a_keyword(line.data(), line.size())) continue;
       // The line is a C text for the mailer: a NUL ends it.
       const std::size_t nul = line.find('\0');
       if (nul != std::string_view::npos) line = line.substr(0, nul);

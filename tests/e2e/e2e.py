@@ -190,18 +190,6 @@ def run_case(case: Case, leg: Leg) -> Result:
         }
         for key, value in case.env.items():
             env[key] = value.replace("{root}", root)
-        with subprocess.Popen(
-                leg.command(), cwd=os.path.join(root, case.cwd), env=env,
-                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                preexec_fn=case.preexec) as process:
-            try:
-                if case.during:
-                    case.during(process, root)
-                stdout, stderr = process.communicate(timeout=case.timeout)
-            except BaseException:
-                process.kill()
-                raise
-        result = Result(root, stdout, stderr, process.returncode)
         def rerun(program: str, args: List[str]) -> Result:
             again = subprocess.run(
                 leg.command(program) + args, cwd=os.path.join(root, case.cwd), env=env,
@@ -209,11 +197,18 @@ def run_case(case: Case, leg: Leg) -> Result:
                 timeout=case.timeout)
             return Result(root, again.stdout, again.stderr, again.returncode, rerun)
 
-        completed = subprocess.run(
-            leg.command(case.program) + case.args, cwd=os.path.join(root, case.cwd), env=env,
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-            timeout=case.timeout, preexec_fn=case.preexec)
-        result = Result(root, completed.stdout, completed.stderr, completed.returncode, rerun)
+        with subprocess.Popen(
+                leg.command(case.program) + case.args, cwd=os.path.join(root, case.cwd),
+                env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                stderr=subprocess.PIPE, preexec_fn=case.preexec) as process:
+            try:
+                if case.during:
+                    case.during(process, root)
+                stdout, stderr = process.communicate(timeout=case.timeout)
+            except BaseException:
+                process.kill()
+                raise
+        result = Result(root, stdout, stderr, process.returncode, rerun)
         check_result(case, result)
         return result
     finally:
