@@ -11,13 +11,12 @@
 #include "config/directory_text.h"
 #include "config/number_scanner.h"
 #include "fake_host.h"
+#include "fuzz_input.h"
 #include "output/control_record.h"
 
 namespace {
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
+using tolv::fuzz::require;
 
 bool only_white_space(std::string_view text) {
   for (char c : text) {

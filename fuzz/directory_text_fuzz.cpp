@@ -10,14 +10,13 @@
 #include "config/directory_setting.h"
 #include "config/directory_text.h"
 #include "fake_host.h"
+#include "fuzz_input.h"
 #include "platform/console.h"
 #include "platform/path_syntax.h"
 
 namespace {
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
+using tolv::fuzz::require;
 
 bool ends_in_separator(const std::string& text) {
   return !text.empty() && tolv::platform::is_separator(text.back());

@@ -16,41 +16,18 @@
 
 #include "config/config_reader.h"
 #include "fake_host.h"
+#include "fuzz_input.h"
 #include "output/control_record.h"
 #include "output/mail_sys_record.h"
 #include "run/conversion_run.h"
 
 namespace {
 
+using tolv::fuzz::require;
+using tolv::fuzz::set_up_host;
+using tolv::fuzz::split_parts;
+
 using tolv::testing::FakeHost;
-
-void require(bool condition) {
-  if (!condition) std::abort();
-}
-
-std::vector<std::string> split_parts(std::string_view input) {
-  constexpr std::string_view kMarker = "\n--\n";
-  constexpr std::size_t kMaxParts = 4;
-  std::vector<std::string> parts;
-  while (parts.size() + 1 < kMaxParts) {
-    const std::size_t at = input.find(kMarker);
-    if (at == std::string_view::npos) break;
-    parts.emplace_back(input.substr(0, at + 1));
-    input.remove_prefix(at + kMarker.size());
-  }
-  parts.emplace_back(input);
-  return parts;
-}
-
-void set_up_host(FakeHost& host, const std::vector<std::string>& parts) {
-  static const char* const kNames[] = {"Tolvane.Cfg", "One.Inc", "Two.Inc", "C:\\Three.Inc"};
-  for (std::size_t i = 0; i < parts.size(); ++i) host.add_file(kNames[i], parts[i]);
-  host.add_drive('C');
-  for (const char* directory : {"Mail", "Mail\\Netmail", "Mail\\Inbound", "Mail\\Outbound",
-                                "C:\\Zido", "C:\\Zido\\Netmail", "C:\\Zido\\Out"}) {
-    host.add_directory(directory);
-  }
-}
 
 bool all_zero(const unsigned char* begin, const unsigned char* end) {
   for (; begin != end; ++begin) {
