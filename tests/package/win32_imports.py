@@ -97,13 +97,10 @@ def check(exe, objdump, objcopy, allowed):
                           text=True).stdout
     with tempfile.TemporaryDirectory() as scratch:
         section = os.path.join(scratch, "rsrc.bin")
-        # A program without resources gives an empty section file, or none.
         subprocess.run([objcopy, "-O", "binary", "--only-section=.rsrc", exe, section],
                        check=True)
-        resources = b""
-        if os.path.exists(section):
-            with open(section, "rb") as handle:
-                resources = handle.read()
+        with open(section, "rb") as handle:
+            resources = handle.read()
     found = problems(dump, resources, allowed)
     for problem in found:
         print("FAILED: %s: %s" % (os.path.basename(exe), problem))
