@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Checks that the Windows program can start on Windows XP SP3: it imports
+"""Checks that each Windows program can start on Windows XP SP3: it imports
 only DLLs and functions that XP provides (the list beside this script), its
 header asks for no newer system, and it carries its application manifest
 (run as the invoker, no file virtualization, the supported systems).
 
-Usage: win32_imports.py --exe PROGRAM --objdump OBJDUMP --objcopy OBJCOPY
+Usage: win32_imports.py --exe PROGRAM... --objdump OBJDUMP --objcopy OBJCOPY
                         --allowed windows_xp_imports.txt"""
 
 import argparse
@@ -91,26 +91,35 @@ def problems(dump, resources, allowed):
     return found
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    for option in ("--exe", "--objdump", "--objcopy", "--allowed"):
-        parser.add_argument(option, required=True)
-    args = parser.parse_args()
-    dump = subprocess.run([args.objdump, "-p", args.exe], check=True, capture_output=True,
+def check(exe, objdump, objcopy, allowed):
+    """Prints what is wrong with one program; True if nothing is."""
+    dump = subprocess.run([objdump, "-p", exe], check=True, capture_output=True,
                           text=True).stdout
     with tempfile.TemporaryDirectory() as scratch:
         section = os.path.join(scratch, "rsrc.bin")
-        subprocess.run([args.objcopy, "-O", "binary", "--only-section=.rsrc", args.exe, section],
+        subprocess.run([objcopy, "-O", "binary", "--only-section=.rsrc", exe, section],
                        check=True)
         with open(section, "rb") as handle:
             resources = handle.read()
-    found = problems(dump, resources, read_allowed(args.allowed))
+    found = problems(dump, resources, allowed)
     for problem in found:
-        print("FAILED: %s: %s" % (os.path.basename(args.exe), problem))
+        print("FAILED: %s: %s" % (os.path.basename(exe), problem))
     if not found:
         print("%s: imports, header and manifest fit Windows XP SP3 and later"
-              % os.path.basename(args.exe))
-    return 1 if found else 0
+              % os.path.basename(exe))
+    return not found
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True, nargs="+")
+    for option in ("--objdump", "--objcopy", "--allowed"):
+        parser.add_argument(option, required=True)
+    args = parser.parse_args()
+    allowed = read_allowed(args.allowed)
+    # Every program is checked, so that one run names all that fail.
+    results = [check(exe, args.objdump, args.objcopy, allowed) for exe in args.exe]
+    return 0 if all(results) else 1
 
 
 if __name__ == "__main__":
