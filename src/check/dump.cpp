@@ -1,8 +1,8 @@
 #include "check/dump.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 
 namespace tolv::check {
 
@@ -16,9 +16,11 @@ constexpr std::size_t kReadLimit = std::size_t{1024} * 1024;
 DumpedFile dump_file(const std::string& path) {
   DumpedFile dumped{path, std::nullopt, {}};
   errno = 0;
-  // Names on the command line are the host's own, as for any other tool.
-  std::ifstream input(path, std::ios::binary);
-  if (!input) {
+  // Names on the command line are the host's own, as for any other tool. The
+  // C streams, not the C++ ones: those would pull into the Windows program
+  // runtime imports that the oldest Windows it supports may lack.
+  std::FILE* const input = std::fopen(path.c_str(), "rb");
+  if (input == nullptr) {
     dumped.error = "cannot be opened";
     if (errno != 0) dumped.error += std::string(" (") + std::strerror(errno) + ")";
     return dumped;
@@ -26,11 +28,13 @@ DumpedFile dump_file(const std::string& path) {
   std::string bytes;
   char buffer[4096];
   while (bytes.size() <= kReadLimit) {
-    input.read(buffer, sizeof buffer);
-    bytes.append(buffer, static_cast<std::size_t>(input.gcount()));
-    if (!input) break;
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, input);
+    bytes.append(buffer, got);
+    if (got < sizeof buffer) break;
   }
-  if (input.bad() || (!input.eof() && bytes.size() <= kReadLimit)) {
+  const bool failed = std::ferror(input) != 0;
+  std::fclose(input);
+  if (failed) {
     dumped.error = "cannot be read";
     return dumped;
   }
