@@ -146,6 +146,10 @@ void outcome_section(const Report& report, std::string& out) {
   }
   out += "  tolvctl would stop with: " + shown(outcome.stop_message.value_or("")) + "\n";
   if (outcome.stop_reason) out += "    " + shown(*outcome.stop_reason) + "\n";
+  if (outcome.refused) out += "  cannot replace " + target_words(*outcome.refused) + "\n";
+  for (const OutputTarget& target : outcome.writes) {
+    out += "  after writing " + target_words(target) + "\n";
+  }
   for (const std::string& piece : outcome.missing) out += "  missing " + shown(piece) + "\n";
 }
 
