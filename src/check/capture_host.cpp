@@ -38,6 +38,10 @@ platform::WriteOutcome CaptureHost::replace_file(const std::string&, const unsig
   return {platform::WriteStage::open_failed, platform::Failure::other, {}};
 }
 
+platform::Failure CaptureHost::replace_refusal(const std::string& path) const {
+  return real_.replace_refusal(path);
+}
+
 void CaptureHost::exit_process(int status) {
   real_.exit_process(status);
   std::abort();  // exit_process does not return; the compiler cannot see through the call

@@ -30,6 +30,7 @@ class CaptureHost : public platform::Host {
   bool drive_exists(char letter) const override;
   platform::WriteOutcome replace_file(const std::string& path, const unsigned char* data,
                                       std::size_t size) override;
+  platform::Failure replace_refusal(const std::string& path) const override;
   [[noreturn]] void exit_process(int status) override;
 
  private:

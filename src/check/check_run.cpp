@@ -114,6 +114,23 @@ std::vector<OutputTarget> output_targets(platform::Host& host, const ConversionS
   return targets;
 }
 
+// tolvctl writes Tolvane.Prm, then Mail.Sys, and stops at the first that it
+// cannot replace, with the words it uses for a file it cannot open.
+void foresee_writes(Outcome& outcome, platform::Host& host, const ConversionState& state) {
+  for (OutputTarget& target : output_targets(host, state)) {
+    const platform::Failure refusal = host.replace_refusal(target.path);
+    if (refusal != platform::Failure::none) {
+      outcome.stop_message = std::string(target.file == kControlFileName ? kControlFileOpenFailed
+                                                                         : kMailSysOpenFailed);
+      outcome.stop_reason = platform::failure_text(refusal);
+      outcome.refused = std::move(target);
+      return;
+    }
+    outcome.writes.push_back(std::move(target));
+  }
+  outcome.complete = true;
+}
+
 // More than either record, so that the size of any other file shows.
 constexpr std::size_t kReadLimit = std::size_t{64} * 1024;
 
@@ -152,7 +169,9 @@ void compare_existing(Report& report, platform::Host& host, const ConversionStat
                                 : RecordKind::mail_sys;
     if (record_kind_of_size(bytes.size()) != kind) {
       existing.state = ExistingState::wrong_size;
-    } else if (!report.outcome.complete) {
+    } else if (!report.outcome.complete && !report.outcome.refused) {
+      // A record that would be written is compared even when its file
+      // cannot be replaced: the report says what replacing it would change.
       existing.state = ExistingState::not_compared;
     } else {
       std::string expected;
@@ -202,7 +221,7 @@ void choose_first_to_fix(Report& report) {
       return;
     }
   }
-  if (outcome.read_stop) {
+  if (outcome.read_stop || outcome.refused) {
     outcome.first_to_fix =
         *outcome.stop_message + (outcome.stop_reason ? ": " + *outcome.stop_reason : "");
   } else if (!report.findings.empty()) {
@@ -246,8 +265,7 @@ Report build_report(platform::Host& real_host) {
     outcome.stop_message = std::string(*message);
     if (!state.setup_complete) name_missing_pieces(report, record);
   } else {
-    outcome.complete = true;
-    outcome.writes = output_targets(host, state);
+    foresee_writes(outcome, host, state);
   }
   if (!stop) add_record_findings(report, record, state);
   compare_existing(report, host, state, record);

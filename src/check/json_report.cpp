@@ -195,11 +195,13 @@ std::string render_json(const Report& report) {
   for (const OutputTarget& target : outcome.writes) writes.push_back(target_json(target));
   json missing = json::array();
   for (const std::string& piece : outcome.missing) missing.push_back(text(piece));
-  document["outcome"] = {{"complete", outcome.complete},
-                         {"stop_message", optional_text(outcome.stop_message)},
-                         {"stop_reason", optional_text(outcome.stop_reason)},
-                         {"missing", std::move(missing)},
-                         {"writes", std::move(writes)}};
+  document["outcome"] = {
+      {"complete", outcome.complete},
+      {"stop_message", optional_text(outcome.stop_message)},
+      {"stop_reason", optional_text(outcome.stop_reason)},
+      {"missing", std::move(missing)},
+      {"writes", std::move(writes)},
+      {"refused_output", outcome.refused ? target_json(*outcome.refused) : json(nullptr)}};
 
   json existing = json::array();
   for (const ExistingOutput& output : report.existing) {

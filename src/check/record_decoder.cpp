@@ -173,7 +173,7 @@ std::string comparable(const DecodedField& field) {
 }  // namespace
 
 std::string_view record_file_name(RecordKind kind) {
-  return kind == RecordKind::control_file ? "Tolvane.Prm" : "Mail.Sys";
+  return kind == RecordKind::control_file ? kControlFileName : kMailSysName;
 }
 
 std::optional<RecordKind> record_kind_of_size(std::size_t size) {

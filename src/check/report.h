@@ -106,7 +106,10 @@ struct Outcome {
   std::optional<std::string> stop_reason;   // the indented reason line that follows
   bool read_stop = false;                   // the reading itself stopped the run
   std::vector<std::string> missing;         // for an incomplete setup
-  std::vector<OutputTarget> writes;         // for a complete one
+  // For a complete one; when an output cannot be replaced, those written
+  // before tolvctl stops at it.
+  std::vector<OutputTarget> writes;
+  std::optional<OutputTarget> refused;  // the output tolvctl cannot replace
   // The one thing to fix first: the first finding or missing piece.
   std::optional<std::string> first_to_fix;
 };

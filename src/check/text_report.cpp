@@ -144,8 +144,12 @@ void outcome_section(const Report& report, std::string& out) {
     for (const OutputTarget& target : outcome.writes) out += "    " + target_words(target) + "\n";
     return;
   }
+  for (const OutputTarget& target : outcome.writes) {
+    out += "  tolvctl would first write " + target_words(target) + "\n";
+  }
   out += "  tolvctl would stop with: " + shown(outcome.stop_message.value_or("")) + "\n";
   if (outcome.stop_reason) out += "    " + shown(*outcome.stop_reason) + "\n";
+  if (outcome.refused) out += "  it cannot replace " + target_words(*outcome.refused) + "\n";
   for (const std::string& piece : outcome.missing) out += "  missing " + shown(piece) + "\n";
 }
 

@@ -51,8 +51,8 @@ ControlImage encode_control_record(const ControlRecord& record) {
 platform::WriteOutcome write_control_file(platform::Host& host, const ControlRecord& record,
                                           const ConversionState& state) {
   const ControlImage image = encode_control_record(record);
-  platform::WriteOutcome result =
-      write_file_image(host, state.config_dir, "Tolvane.Prm", image.data(), image.size());
+  platform::WriteOutcome result = write_file_image(
+      host, state.config_dir, std::string(kControlFileName), image.data(), image.size());
   if (result.stage == platform::WriteStage::written) {
     platform::print_out(host, "Version 16 Control file successfully written\n");
     platform::print_out(host, "vQLT 1.30 or above is required to use it\n\n");

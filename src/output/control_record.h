@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "state/control_record.h"
@@ -42,6 +43,13 @@ void init_control_record(ControlRecord& record);
 void finish_control_record(ControlRecord& record, ConversionState& state);
 
 ControlImage encode_control_record(const ControlRecord& record);
+
+// The file's name in the configuration directory, and tolvctl's words when
+// it cannot be replaced or written.
+constexpr std::string_view kControlFileName = "Tolvane.Prm";
+constexpr std::string_view kControlFileOpenFailed = "Unable to open TOLVANE.PRM";
+constexpr std::string_view kControlFileWriteFailed =
+    "Could not write control file data to TOLVANE.PRM";
 
 // Writes Tolvane.Prm and prints its success lines; the caller reports a
 // failure.

@@ -42,8 +42,8 @@ bool mail_sys_text_fits(const std::optional<std::string>& text) {
 platform::WriteOutcome write_mail_sys(platform::Host& host, const ControlRecord& control,
                                       const ConversionState& state) {
   const MailSysImage image = encode_mail_sys_record(fill_mail_sys_record(control));
-  platform::WriteOutcome result =
-      write_file_image(host, state.config_dir, "Mail.Sys", image.data(), image.size());
+  platform::WriteOutcome result = write_file_image(
+      host, state.config_dir, std::string(kMailSysName), image.data(), image.size());
   if (result.stage == platform::WriteStage::written) {
     platform::print_out(host, "MAIL.SYS file successfully written\n");
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "output/control_record.h"
 
@@ -43,6 +44,12 @@ MailSysRecord fill_mail_sys_record(const ControlRecord& control);
 MailSysImage encode_mail_sys_record(const MailSysRecord& record);
 
 bool mail_sys_text_fits(const std::optional<std::string>& text);
+
+// The file's name in the configuration directory, and tolvctl's words when
+// it cannot be replaced or written.
+constexpr std::string_view kMailSysName = "Mail.Sys";
+constexpr std::string_view kMailSysOpenFailed = "Could not open MAIL.SYS";
+constexpr std::string_view kMailSysWriteFailed = "Unable to write data to MAIL.SYS";
 
 // Writes Mail.Sys and prints its success line; the caller reports a failure.
 platform::WriteOutcome write_mail_sys(platform::Host& host, const ControlRecord& control,

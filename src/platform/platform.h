@@ -108,6 +108,12 @@ class Host {
   virtual WriteOutcome replace_file(const std::string& path, const unsigned char* data,
                                     std::size_t size) = 0;
 
+  // Why replace_file would fail at its open stage, found without creating,
+  // changing or removing anything; Failure::none when, as far as can be
+  // told beforehand, it would go ahead. What only the attempt shows (a full
+  // disk, a file another program holds) is not foreseen.
+  virtual Failure replace_refusal(const std::string& path) const = 0;
+
   // Ends the process after everything written has reached the console.
   [[noreturn]] virtual void exit_process(int status) = 0;
 };

@@ -34,6 +34,14 @@ bool host_entry_exists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
+// An output name that cannot be a host file is refused before the host is
+// asked anything: nothing of it exists, or it names a device.
+Failure output_name_refusal(const std::optional<MappedName>& target) {
+  if (!target || target->kind == NameKind::impossible) return Failure::not_found;
+  if (target->kind == NameKind::device) return Failure::not_regular;
+  return Failure::none;
+}
+
 class PosixHost final : public Host {
  public:
   PosixHost(EnvironmentBlock environment, std::string current_directory)
@@ -107,11 +115,9 @@ class PosixHost final : public Host {
   WriteOutcome replace_file(const std::string& path, const unsigned char* data,
                             std::size_t size) override {
     const auto target = drives_.map_name(path);
-    if (!target || target->kind == NameKind::impossible) {
-      return {WriteStage::open_failed, Failure::not_found, {}};
+    if (const Failure refusal = output_name_refusal(target); refusal != Failure::none) {
+      return {WriteStage::open_failed, refusal, {}};
     }
-    if (target->kind == NameKind::device)
-      return {WriteStage::open_failed, Failure::not_regular, {}};
     // What was printed before the write shows even when the write is held up
     // or a signal ends the process during it. Error stops print their lines
     // just before exit_process, which writes them out.
@@ -120,6 +126,14 @@ class PosixHost final : public Host {
     WriteOutcome outcome = replace_host_file(target->path, data, size);
     drives_.directory_changed();
     return outcome;
+  }
+
+  Failure replace_refusal(const std::string& path) const override {
+    const auto target = drives_.map_name(path);
+    if (const Failure refusal = output_name_refusal(target); refusal != Failure::none) {
+      return refusal;
+    }
+    return host_replace_refusal(target->path);
   }
 
   [[noreturn]] void exit_process(int status) override {

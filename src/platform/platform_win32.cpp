@@ -162,6 +162,10 @@ class Win32Host final : public Host {
     return win32::replace_file(path, data, size);
   }
 
+  Failure replace_refusal(const std::string& path) const override {
+    return win32::replace_refusal(path);
+  }
+
   [[noreturn]] void exit_process(int status) override {
     // Every write went straight to its handle, so nothing is left to flush.
     ::ExitProcess(static_cast<UINT>(status));

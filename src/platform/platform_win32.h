@@ -70,6 +70,11 @@ namespace tolv::platform::win32 {
 // Writes a file through a temporary beside it, renamed over the target.
 WriteOutcome replace_file(const std::string& path, const unsigned char* data, std::size_t size);
 
+// Why replace_file would fail before it writes anything, found without
+// creating anything; Failure::none when it would go ahead as far as can be
+// told.
+Failure replace_refusal(const std::string& path);
+
 // From here on, Ctrl+C, Ctrl+Break and closing the console remove the
 // temporary file being written before the process ends.
 void remove_temporary_on_console_events();

@@ -116,6 +116,38 @@ Failure rename_failure(DWORD error, const std::wstring& target, const std::wstri
   return Failure::permission_denied;
 }
 
+// What a replacement finds of the target before anything is created, and
+// whether it is refused there. The replacement and the question whether it
+// would go ahead both start here, so that they cannot disagree.
+struct Replacement {
+  HostName target;
+  DWORD old_attributes = INVALID_FILE_ATTRIBUTES;
+  Failure refusal = Failure::none;
+};
+
+Replacement plan_replacement(const std::string& path) {
+  Replacement plan{host_name(path), INVALID_FILE_ATTRIBUTES, Failure::none};
+  plan.refusal = plan.target.failure;
+  if (plan.refusal != Failure::none) return plan;
+  // Windows refuses to replace a directory or a read-only file; Wine
+  // replaces a read-only file, so both are checked here.
+  plan.old_attributes = ::GetFileAttributesW(plan.target.wide.c_str());
+  if (plan.old_attributes != INVALID_FILE_ATTRIBUTES) {
+    if ((plan.old_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      plan.refusal = Failure::is_directory;
+    } else if ((plan.old_attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      plan.refusal = Failure::read_only;
+    }
+  }
+  return plan;
+}
+
+// The directory the temporary file is created in, with its final separator.
+std::wstring directory_of(const std::wstring& target) {
+  const std::size_t slash = target.find_last_of(L'\\');
+  return slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
+}
+
 WriteOutcome failed(WriteStage stage, Failure failure, const std::wstring& temporary) {
   WriteOutcome outcome{stage, failure, {}};
   if (!remove_temporary(temporary)) outcome.leftover_temporary = display_name(temporary);
@@ -155,22 +187,11 @@ void remove_temporary_on_console_events() {
 }
 
 WriteOutcome replace_file(const std::string& path, const unsigned char* data, std::size_t size) {
-  const HostName target = host_name(path);
-  if (target.failure != Failure::none) return {WriteStage::open_failed, target.failure, {}};
-  // Windows refuses to replace a directory or a read-only file; Wine
-  // replaces a read-only file, so both are checked here.
-  const DWORD old_attributes = ::GetFileAttributesW(target.wide.c_str());
-  if (old_attributes != INVALID_FILE_ATTRIBUTES) {
-    if ((old_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      return {WriteStage::open_failed, Failure::is_directory, {}};
-    }
-    if ((old_attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-      return {WriteStage::open_failed, Failure::read_only, {}};
-    }
-  }
-  const std::size_t slash = target.wide.find_last_of(L'\\');
-  const std::wstring directory =
-      slash == std::wstring::npos ? std::wstring() : target.wide.substr(0, slash + 1);
+  const Replacement plan = plan_replacement(path);
+  if (plan.refusal != Failure::none) return {WriteStage::open_failed, plan.refusal, {}};
+  const HostName& target = plan.target;
+  const DWORD old_attributes = plan.old_attributes;
+  const std::wstring directory = directory_of(target.wide);
 
   std::wstring temporary;
   DWORD error = 0;
@@ -201,6 +222,20 @@ WriteOutcome replace_file(const std::string& path, const unsigned char* data, st
                   temporary);
   }
   return {};
+}
+
+Failure replace_refusal(const std::string& path) {
+  const Replacement plan = plan_replacement(path);
+  if (plan.refusal != Failure::none) return plan.refusal;
+  // The temporary file needs an existing directory; an unmapped drive has
+  // none. Whether its rights let us create a file shows only by trying.
+  std::wstring directory = directory_of(plan.target.wide);
+  if (directory.empty()) return Failure::none;
+  // A drive's root keeps its separator: without it the name is the volume.
+  if (directory.size() >= 2 && directory[directory.size() - 2] != L':') directory.pop_back();
+  const DWORD attributes = ::GetFileAttributesW(directory.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return error_failure(::GetLastError());
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Failure::none : Failure::not_found;
 }
 
 }  // namespace tolv::platform::win32

@@ -124,28 +124,45 @@ WriteOutcome give_up(WriteStage stage, Failure failure, const std::string& tempo
   return outcome;
 }
 
+// The file a replacement would write, what is there now, and whether it is
+// refused before anything is created. The replacement and the question
+// whether it would go ahead both start here, so that they cannot disagree.
+struct Replacement {
+  std::string path;
+  Failure refusal = Failure::none;
+  bool replacing = false;
+  struct stat old {};
+};
+
+Replacement plan_replacement(const std::string& name) {
+  const Resolved target = follow_links(name);
+  Replacement plan{target.path, target.failure, false, {}};
+  if (plan.refusal != Failure::none) return plan;
+  // Neither a directory nor a read-only file (no write permission for
+  // anyone, as Wine shows it) is replaced, as on Windows; root could.
+  plan.replacing = ::stat(plan.path.c_str(), &plan.old) == 0;
+  if (plan.replacing && S_ISDIR(plan.old.st_mode)) {
+    plan.refusal = Failure::is_directory;
+  } else if (plan.replacing && (plan.old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    plan.refusal = Failure::read_only;
+  }
+  return plan;
+}
+
 }  // namespace
 
 WriteOutcome replace_host_file(const std::string& name, const unsigned char* data,
                                std::size_t size) {
-  const Resolved target = follow_links(name);
-  if (target.failure != Failure::none) return {WriteStage::open_failed, target.failure, {}};
-  // Neither a directory nor a read-only file (no write permission for
-  // anyone, as Wine shows it) is replaced, as on Windows; root could.
-  struct stat old {};
-  const bool replacing = ::stat(target.path.c_str(), &old) == 0;
-  if (replacing && S_ISDIR(old.st_mode))
-    return {WriteStage::open_failed, Failure::is_directory, {}};
-  if (replacing && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    return {WriteStage::open_failed, Failure::read_only, {}};
-  }
+  const Replacement target = plan_replacement(name);
+  if (target.refusal != Failure::none) return {WriteStage::open_failed, target.refusal, {}};
 
   std::string temporary;
   const int fd = create_temporary(directory_of(target.path), temporary);
   if (fd < 0) return {WriteStage::open_failed, errno_failure(errno), {}};
-  bool written = write_all(fd, data, size) &&
-                 (!replacing || !S_ISREG(old.st_mode) || keep_metadata(fd, old)) &&
-                 ::fsync(fd) == 0;
+  bool written =
+      write_all(fd, data, size) &&
+      (!target.replacing || !S_ISREG(target.old.st_mode) || keep_metadata(fd, target.old)) &&
+      ::fsync(fd) == 0;
   Failure failure = written ? Failure::none : errno_failure(errno);
   if (::close(fd) != 0 && written) {
     written = false;
@@ -161,6 +178,17 @@ WriteOutcome replace_host_file(const std::string& name, const unsigned char* dat
   }
   remove_on_termination(nullptr);
   return {};
+}
+
+Failure host_replace_refusal(const std::string& name) {
+  const Replacement target = plan_replacement(name);
+  if (target.refusal != Failure::none) return target.refusal;
+  // The temporary file is created beside the target, by the effective user
+  // as open() checks it.
+  if (::faccessat(AT_FDCWD, directory_of(target.path).c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return errno_failure(errno);
+  }
+  return Failure::none;
 }
 
 }  // namespace tolv::platform

@@ -15,4 +15,9 @@ namespace tolv::platform {
 WriteOutcome replace_host_file(const std::string& target, const unsigned char* data,
                                std::size_t size);
 
+// Why replace_host_file would fail before it writes anything, asked without
+// touching the disk; Failure::none when it would go ahead as far as can be
+// told.
+Failure host_replace_refusal(const std::string& target);
+
 }  // namespace tolv::platform

@@ -59,10 +59,10 @@ void convert(platform::Host& host) {
     fatal_error(host, *stop);
   }
 
-  stop_unless_written(host, write_control_file(host, record, state), "Unable to open TOLVANE.PRM",
-                      "Could not write control file data to TOLVANE.PRM");
-  stop_unless_written(host, write_mail_sys(host, record, state), "Could not open MAIL.SYS",
-                      "Unable to write data to MAIL.SYS");
+  stop_unless_written(host, write_control_file(host, record, state), kControlFileOpenFailed,
+                      kControlFileWriteFailed);
+  stop_unless_written(host, write_mail_sys(host, record, state), kMailSysOpenFailed,
+                      kMailSysWriteFailed);
 }
 
 }  // namespace

@@ -20,16 +20,23 @@ def findings(document):
 
 def tolvctl_agrees(result, document):
     """tolvctl on the same files ends as the report says it would."""
-    converted = result.run("tolvctl")
     outcome = document["outcome"]
+    refused = outcome["refused_output"]
+    kept = result.read(refused["file"]) if refused is not None else None
+    converted = result.run("tolvctl")
+    if refused is not None:
+        assert result.read(refused["file"]) == kept, "tolvctl replaced %s" % refused["file"]
     if outcome["complete"]:
         assert converted.status == 0, "tolvctl stopped: %r" % converted.stdout
         assert converted.stdout.endswith(b"MAIL.SYS file successfully written\r\n")
     else:
         assert converted.status == 1, "tolvctl exited %d" % converted.status
         message = outcome["stop_message"].encode("latin-1")
-        assert converted.stdout.endswith(b"\r\r\n" + message + b"\r\n"), \
-            "tolvctl ended %r, the report says %r" % (converted.stdout[-120:], message)
+        ending = b"\r\r\n" + message + b"\r\n"
+        if outcome["stop_reason"] is not None:
+            ending += b"  " + outcome["stop_reason"].encode("latin-1") + b"\r\n"
+        assert converted.stdout.endswith(ending), \
+            "tolvctl ended %r, the report says %r" % (converted.stdout[-120:], ending)
 
 
 def report_of(result, *args):
@@ -132,11 +139,28 @@ MISTAKES = [
       "  fix first: Too many files read: Include f16.inc would open more than 1000 files in one "
       "run"],
      ["include_passed_over"] * 20),
+    ("check.read_only_control_file",
+     {"Tolvane.Cfg": BASE, "Tolvane.Prm": stale_control_file()}, {}, 1,
+     ["  tolvctl would stop with: Unable to open TOLVANE.PRM",
+      "    the file is read-only",
+      "  fix first: Unable to open TOLVANE.PRM: the file is read-only",
+      "    fields that differ: addresses[0]"],
+     []),
     ("check.directory_too_long_for_mail_sys",
      {"Tolvane.Cfg": BASE + "NetMail m:\\" + "d" * 80 + "\n"}, {}, 1,
      ["  tolvctl would stop with: Net Mailpath is too long for MAIL.SYS (79 characters at most)"],
      ["directory_too_long"]),
 ]
+
+
+def read_only(name):
+    def setup(root):
+        os.chmod(os.path.join(root, name), 0o444)
+    return setup
+
+
+# What a row needs of the tree beyond its files.
+SETUPS = {"check.read_only_control_file": read_only("Tolvane.Prm")}
 
 
 def mistake_case(name, files, env, status, lines, kinds):
@@ -151,7 +175,7 @@ def mistake_case(name, files, env, status, lines, kinds):
         tolvctl_agrees(result, document)
     dirs = MAIL_DIRS + ([LONG_DIR] if "too_long" in name else [])
     return Case(name=name, program="tolvcheck", files=files, dirs=dirs, drives=DRIVES, env=env,
-                status=status, check=check)
+                status=status, setup=SETUPS.get(name), check=check)
 
 
 def check_sample(result):

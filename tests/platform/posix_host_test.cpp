@@ -231,6 +231,47 @@ TEST_F(PosixHostTest, RefusedReplacementsLeaveNoTemporary) {
   EXPECT_EQ(tree_.read("mdrive/work/a|b"), "a name Windows cannot have");
 }
 
+// The question is answered without touching the tree, and the answer is
+// what the replacement then reports at its open stage.
+TEST_F(PosixHostTest, RefusalIsForeseenWithoutWriting) {
+  tree_.file("mdrive/work/readonly.prm", "old");
+  make_read_only(tree_.path("mdrive/work/readonly.prm"));
+  const struct {
+    const char* path;
+    Failure refusal;
+  } cases[] = {
+      {"readonly.prm", Failure::read_only}, {"READONLY.PRM", Failure::read_only},
+      {"sub", Failure::is_directory},       {"missing\\x.prm", Failure::not_found},
+      {"q:\\x.prm", Failure::not_found},    {"nul", Failure::not_regular},
+      {"mixed.txt", Failure::none},         {"sub\\New.Prm", Failure::none},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> before = tree_.entries("mdrive/work");
+    EXPECT_EQ(host_->replace_refusal(c.path), c.refusal) << c.path;
+    EXPECT_EQ(tree_.entries("mdrive/work"), before) << c.path;
+    EXPECT_EQ(tree_.entries("mdrive/work/sub"), std::vector<std::string>{}) << c.path;
+    const WriteOutcome outcome = host_->replace_file(c.path, kContent, sizeof kContent);
+    EXPECT_EQ(outcome.stage,
+              c.refusal == Failure::none ? WriteStage::written : WriteStage::open_failed)
+        << c.path;
+    EXPECT_EQ(outcome.failure, c.refusal) << c.path;
+  }
+  EXPECT_EQ(tree_.read("mdrive/work/readonly.prm"), "old");
+}
+
+TEST_F(PosixHostTest, DirectoryThatTakesNoNewFileIsForeseen) {
+  tree_.directory("mdrive/work/locked");
+  std::filesystem::permissions(
+      tree_.path("mdrive/work/locked"),
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (std::ofstream(tree_.path("mdrive/work/locked/probe")).is_open()) {
+    GTEST_SKIP() << "this user may create files in a directory of mode 500";
+  }
+  EXPECT_EQ(host_->replace_refusal("locked\\Tolvane.Prm"), Failure::permission_denied);
+  EXPECT_EQ(host_->replace_file("locked\\Tolvane.Prm", kContent, sizeof kContent).failure,
+            Failure::permission_denied);
+}
+
 TEST(PosixHostEnvironment, WinePrefixAndHomeByTheirExactNames) {
   ScratchTree tree;
   tree.drive("lower", 'm', "lower-drive");

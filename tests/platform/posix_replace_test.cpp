@@ -62,6 +62,7 @@ TEST(PosixReplace, LinksOfTheUserAreWrittenThrough) {
     ScratchTree tree;
     tree.file("data/real.prm", "old");
     for (const auto& [name, target] : c.links) link(tree, name, target);
+    EXPECT_EQ(host_replace_refusal(tree.path("out.prm")), c.failure) << c.label;
     const WriteOutcome outcome = replace_host_file(tree.path("out.prm"), kContent, sizeof kContent);
     EXPECT_EQ(outcome.stage, c.stage) << c.label;
     EXPECT_EQ(outcome.failure, c.failure) << c.label;
@@ -88,6 +89,7 @@ TEST(PosixReplace, LinkOfAnotherUserIsRefused) {
   link(tree, "out.prm", "data/hop");
   link(tree, "data/hop", "real.prm");
   ASSERT_EQ(::lchown(tree.path("data/hop").c_str(), 65534, 65534), 0);
+  EXPECT_EQ(host_replace_refusal(tree.path("out.prm")), Failure::untrusted_link);
   const WriteOutcome outcome = replace_host_file(tree.path("out.prm"), kContent, sizeof kContent);
   EXPECT_EQ(outcome.stage, WriteStage::open_failed);
   EXPECT_EQ(outcome.failure, Failure::untrusted_link);

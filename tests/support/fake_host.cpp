@@ -73,6 +73,10 @@ void FakeHost::fail_writes(const std::string& path, platform::WriteStage stage,
   failing_writes_[key(path)] = platform::WriteOutcome{stage, failure, {}};
 }
 
+void FakeHost::refuse_replace(const std::string& path, platform::Failure failure) {
+  refused_replacements_[key(path)] = failure;
+}
+
 bool FakeHost::has_file(const std::string& path) const { return files_.count(key(path)) != 0; }
 std::string FakeHost::file(const std::string& path) const { return files_.at(key(path)); }
 
@@ -114,10 +118,19 @@ bool FakeHost::drive_exists(char letter) const {
 
 platform::WriteOutcome FakeHost::replace_file(const std::string& path, const unsigned char* data,
                                               std::size_t size) {
+  if (const platform::Failure refusal = replace_refusal(path); refusal != platform::Failure::none)
+    return {platform::WriteStage::open_failed, refusal, {}};
   const auto failing = failing_writes_.find(key(path));
   if (failing != failing_writes_.end()) return failing->second;
   add_file(path, std::string(reinterpret_cast<const char*>(data), size));
   return {};
+}
+
+platform::Failure FakeHost::replace_refusal(const std::string& path) const {
+  const auto refused = refused_replacements_.find(key(path));
+  if (refused != refused_replacements_.end()) return refused->second;
+  return directories_.count(key(path)) != 0 ? platform::Failure::is_directory
+                                            : platform::Failure::none;
 }
 
 void FakeHost::exit_process(int status) { throw ProcessExit{status}; }

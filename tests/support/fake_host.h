@@ -27,6 +27,10 @@ class FakeHost : public platform::Host {
   // Every later write of this file fails this way.
   void fail_writes(const std::string& path, platform::WriteStage stage,
                    platform::Failure failure = platform::Failure::other);
+  // Every later replacement of this file is refused before anything is
+  // written, as a read-only file is, and replace_refusal foresees it.
+  void refuse_replace(const std::string& path,
+                      platform::Failure failure = platform::Failure::read_only);
 
   bool has_file(const std::string& path) const;
   std::string file(const std::string& path) const;
@@ -44,6 +48,7 @@ class FakeHost : public platform::Host {
   bool drive_exists(char letter) const override;
   platform::WriteOutcome replace_file(const std::string& path, const unsigned char* data,
                                       std::size_t size) override;
+  platform::Failure replace_refusal(const std::string& path) const override;
   [[noreturn]] void exit_process(int status) override;
 
  private:
@@ -55,6 +60,7 @@ class FakeHost : public platform::Host {
   std::set<char> drives_;
   std::vector<std::pair<std::string, std::string>> env_;
   std::map<std::string, platform::WriteOutcome> failing_writes_;
+  std::map<std::string, platform::Failure> refused_replacements_;
 };
 
 }  // namespace tolv::testing

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "check/recorder.h"
 #include "fake_host.h"
 #include "run/conversion_run.h"
@@ -120,6 +123,82 @@ TEST(CheckRun, OutcomeIsTolvctls) {
     EXPECT_EQ(status == kExitComplete, report.outcome.complete) << c.name;
     if (!report.outcome.complete) {
       const std::string ending = "\r\r\n" + report.outcome.stop_message.value_or("?") + "\r\n";
+      ASSERT_GE(converted.out.size(), ending.size()) << c.name;
+      EXPECT_EQ(converted.out.substr(converted.out.size() - ending.size()), ending) << c.name;
+    }
+  }
+}
+
+// An output that tolvctl could not replace ends its run with the open
+// message and the reason; the report foresees it, stops at the same file,
+// and still writes nothing.
+TEST(CheckRun, ForeseesAnOutputThatCannotBeReplaced) {
+  const struct {
+    const char* name;
+    const char* refused;    // refused with read_only, or nullptr
+    const char* directory;  // a directory of an output's name, or nullptr
+    std::optional<std::string> stop_message;
+    std::optional<std::string> stop_reason;
+    std::vector<std::string> writes;
+  } cases[] = {
+      {"fine", nullptr, nullptr, std::nullopt, std::nullopt, {"Tolvane.Prm", "Mail.Sys"}},
+      {"read-only Tolvane.Prm",
+       "TOLVANE.PRM",
+       nullptr,
+       "Unable to open TOLVANE.PRM",
+       "the file is read-only",
+       {}},
+      {"Tolvane.Prm a directory",
+       nullptr,
+       "Tolvane.Prm",
+       "Unable to open TOLVANE.PRM",
+       "it is a directory",
+       {}},
+      {"read-only Mail.Sys",
+       "mail.sys",
+       nullptr,
+       "Could not open MAIL.SYS",
+       "the file is read-only",
+       {"Tolvane.Prm"}},
+  };
+  const auto set_up = [](testing::FakeHost& host, const auto& c) {
+    host.add_file("Tolvane.Cfg", kComplete);
+    if (c.refused) host.refuse_replace(c.refused);
+    if (c.directory) host.add_directory(c.directory);
+  };
+  for (const auto& c : cases) {
+    testing::FakeHost checked = mail_host();
+    set_up(checked, c);
+    const Report report = build_report(checked);
+    const Outcome& outcome = report.outcome;
+    EXPECT_EQ(outcome.complete, !c.stop_message) << c.name;
+    EXPECT_EQ(outcome.stop_message, c.stop_message) << c.name;
+    EXPECT_EQ(outcome.stop_reason, c.stop_reason) << c.name;
+    std::vector<std::string> writes;
+    for (const OutputTarget& target : outcome.writes) writes.push_back(target.file);
+    EXPECT_EQ(writes, c.writes) << c.name;
+    EXPECT_EQ(outcome.refused.has_value(), c.stop_message.has_value()) << c.name;
+    if (c.stop_message) {
+      EXPECT_EQ(outcome.first_to_fix, *c.stop_message + ": " + *c.stop_reason) << c.name;
+    }
+    EXPECT_FALSE(checked.has_file("Tolvane.Prm")) << c.name;
+    EXPECT_FALSE(checked.has_file("Mail.Sys")) << c.name;
+
+    testing::FakeHost converted = mail_host();
+    set_up(converted, c);
+    int status = -1;
+    try {
+      run_conversion(converted);
+    } catch (const testing::ProcessExit& exit) {
+      status = exit.status;
+    }
+    EXPECT_EQ(status == kExitComplete, outcome.complete) << c.name;
+    for (const char* file : {"Tolvane.Prm", "Mail.Sys"}) {
+      const bool written = std::find(c.writes.begin(), c.writes.end(), file) != c.writes.end();
+      EXPECT_EQ(converted.has_file(file), written) << c.name << ": " << file;
+    }
+    if (c.stop_message) {
+      const std::string ending = "\r\r\n" + *c.stop_message + "\r\n  " + *c.stop_reason + "\r\n";
       ASSERT_GE(converted.out.size(), ending.size()) << c.name;
       EXPECT_EQ(converted.out.substr(converted.out.size() - ending.size()), ending) << c.name;
     }
