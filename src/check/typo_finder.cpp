@@ -18,7 +18,6 @@ std::string_view leading_word(std::string_view text) {
   return text.substr(0, end);
 }
 
-
 std::uint32_t letter_bits(std::string_view folded) {
   std::uint32_t bits = 0;
   for (const char c : folded) bits |= 1u << ((static_cast<unsigned>(c) - 'a') & 31u);
