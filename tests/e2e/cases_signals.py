@@ -33,6 +33,13 @@ def both_new(result):
     new_mail_sys(result)
 
 
+def shim_env(signal_at):
+    """The environment that preloads the shim, which sends the signal at
+    `signal_at` (call:count:signal); ASan must accept a library ahead of it."""
+    return {"LD_PRELOAD": SHIM, "TOLVCTL_SIGNAL_AT": signal_at,
+            "ASAN_OPTIONS": "verify_asan_link_order=0"}
+
+
 def stops_with(before, message, reason):
     """stdout is `before`, then the error stop with `message` and the reason
     line."""
@@ -149,8 +156,7 @@ def signal_during_write_case(label, call, number, prm, mail_sys, stdout):
         name="signals." + label,
         files=dict(OLD_FILES, **{"Tolvane.Cfg": CONFIG}),
         dirs=DIRECTORIES,
-        env={"LD_PRELOAD": SHIM, "TOLVCTL_SIGNAL_AT": "%s:%d" % (call, number),
-             "ASAN_OPTIONS": "verify_asan_link_order=0"},
+        env=shim_env("%s:%d" % (call, number)),
         setup=shim_present,
         preexec=signals_from_the_start(),
         skip_on={"wine": WINE_SHIM},
@@ -168,8 +174,7 @@ OTHER_SIGNALS = [
         name="signals.killed_while_tolvane_prm_is_synced",
         files=dict(OLD_FILES, **{"Tolvane.Cfg": CONFIG}),
         dirs=DIRECTORIES,
-        env={"LD_PRELOAD": SHIM, "TOLVCTL_SIGNAL_AT": "fsync:1:%d" % signal.SIGKILL,
-             "ASAN_OPTIONS": "verify_asan_link_order=0"},
+        env=shim_env("fsync:1:%d" % signal.SIGKILL),
         setup=shim_present,
         skip_on={"wine": WINE_SHIM},
         stdout=SUMMARY,
@@ -181,8 +186,7 @@ OTHER_SIGNALS = [
         name="signals.hangup_ignored_since_the_start",
         files=dict(OLD_FILES, **{"Tolvane.Cfg": CONFIG}),
         dirs=DIRECTORIES,
-        env={"LD_PRELOAD": SHIM, "TOLVCTL_SIGNAL_AT": "fsync:1:%d" % signal.SIGHUP,
-             "ASAN_OPTIONS": "verify_asan_link_order=0"},
+        env=shim_env("fsync:1:%d" % signal.SIGHUP),
         setup=shim_present,
         preexec=signals_from_the_start(ignored=(signal.SIGHUP,)),
         skip_on={"wine": WINE_SHIM},
