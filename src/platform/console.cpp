@@ -21,4 +21,15 @@ void print(Host& host, Stream stream, std::string_view text) {
   host.write_console(stream, to_console_text(text));
 }
 
+void print_in_pieces(Host& host, Stream stream, std::string_view text) {
+  for (;;) {
+    const std::size_t line_feed = text.find('\n');
+    if (line_feed == std::string_view::npos) break;
+    if (line_feed > 0) host.write_console(stream, text.substr(0, line_feed));
+    host.write_console(stream, "\r\n");
+    text.remove_prefix(line_feed + 1);
+  }
+  if (!text.empty()) host.write_console(stream, text);
+}
+
 }  // namespace tolv::platform

@@ -13,6 +13,10 @@ std::string to_console_text(std::string_view text);
 
 void print(Host& host, Stream stream, std::string_view text);
 
+// The same bytes, written piece by piece without building the text first, for
+// the stop that comes for want of memory.
+void print_in_pieces(Host& host, Stream stream, std::string_view text);
+
 inline void print_out(Host& host, std::string_view text) { print(host, Stream::out, text); }
 inline void print_err(Host& host, std::string_view text) { print(host, Stream::err, text); }
 

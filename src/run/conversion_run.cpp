@@ -20,19 +20,6 @@ void print_banner(platform::Host& host) {
                       "\nConverts Tolvane.Evt and Tolvane.Cfg into Tolvane.Prm and Mail.Sys\n\n");
 }
 
-// Standard output text with its line feeds as CR LF, written piece by
-// piece: the stop for want of memory comes this way.
-void write_without_allocating(platform::Host& host, std::string_view text) {
-  for (;;) {
-    const std::size_t line_feed = text.find('\n');
-    if (line_feed == std::string_view::npos) break;
-    if (line_feed > 0) host.write_console(platform::Stream::out, text.substr(0, line_feed));
-    host.write_console(platform::Stream::out, "\r\n");
-    text.remove_prefix(line_feed + 1);
-  }
-  if (!text.empty()) host.write_console(platform::Stream::out, text);
-}
-
 void stop_unless_written(platform::Host& host, const platform::WriteOutcome& result,
                          std::string_view open_failed, std::string_view write_failed) {
   if (result.stage == platform::WriteStage::open_failed) {
@@ -68,13 +55,16 @@ void convert(platform::Host& host) {
 }  // namespace
 
 void fatal_error(platform::Host& host, std::string_view message, platform::Failure reason) {
-  write_without_allocating(host, "\r\n");
-  write_without_allocating(host, message);
-  write_without_allocating(host, "\n");
+  const auto out = [&host](std::string_view text) {
+    platform::print_in_pieces(host, platform::Stream::out, text);
+  };
+  out("\r\n");
+  out(message);
+  out("\n");
   if (reason != platform::Failure::none) {
-    write_without_allocating(host, "  ");
-    write_without_allocating(host, platform::failure_text(reason));
-    write_without_allocating(host, "\n");
+    out("  ");
+    out(platform::failure_text(reason));
+    out("\n");
   }
   host.exit_process(kExitError);
   std::abort();  // exit_process does not return; the compiler cannot see through the call

@@ -21,6 +21,10 @@ TEST(ConsoleText, LineFeedsBecomeCrLfAndCarriageReturnsStay) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(platform::to_console_text(c.text), c.console) << "text: " << c.text;
+    // The piecewise form of the out-of-memory stop writes the same bytes.
+    testing::FakeHost host;
+    platform::print_in_pieces(host, platform::Stream::out, c.text);
+    EXPECT_EQ(host.out, c.console) << "text: " << c.text;
   }
 }
 
