@@ -44,47 +44,60 @@ set(_tolvctl_dir_permissions
 # Packages must not depend on the umask of whoever builds them.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${_tolvctl_dir_permissions})
 
-# The README that users get leaves out what only a developer needs (building,
-# testing, packaging): those parts of README.md stand between the lines
-# <!-- developer --> and <!-- /developer -->.
-set(_tolvctl_readme ${PROJECT_SOURCE_DIR}/README.md)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${_tolvctl_readme} ${PROJECT_SOURCE_DIR}/LICENSE)
-file(READ ${_tolvctl_readme} _tolvctl_README_text)
-string(REPLACE "\r\n" "\n" _tolvctl_README_text "${_tolvctl_README_text}")
-set(_tolvctl_user_readme "")
-while(TRUE)
-  string(FIND "${_tolvctl_README_text}" "<!-- developer -->\n" _start)
-  if(_start EQUAL -1)
-    string(APPEND _tolvctl_user_readme "${_tolvctl_README_text}")
-    break()
-  endif()
-  string(SUBSTRING "${_tolvctl_README_text}" 0 ${_start} _before)
-  string(APPEND _tolvctl_user_readme "${_before}")
-  string(SUBSTRING "${_tolvctl_README_text}" ${_start} -1 _tolvctl_README_text)
-  string(FIND "${_tolvctl_README_text}" "<!-- /developer -->\n" _end)
-  if(_end EQUAL -1)
-    message(FATAL_ERROR "README.md: <!-- developer --> without <!-- /developer -->")
-  endif()
-  math(EXPR _end "${_end} + 20")
-  string(SUBSTRING "${_tolvctl_README_text}" ${_end} -1 _tolvctl_README_text)
-  # The blank line before the developer part already separates what follows.
-  string(REGEX REPLACE "^\n" "" _tolvctl_README_text "${_tolvctl_README_text}")
-endwhile()
-set(_tolvctl_README_text "${_tolvctl_user_readme}")
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE _tolvctl_LICENSE_text)
-string(REPLACE "\r\n" "\n" _tolvctl_LICENSE_text "${_tolvctl_LICENSE_text}")
+# The manual pages, each with the one version and release date.
+set(_tolvctl_man_pages tolvctl.1 tolvcheck.1 tolvane.cfg.5 tolvane.prm.5)
+set(TOLVCTL_MAN_DIR ${PROJECT_BINARY_DIR}/doc)
+foreach(_page IN LISTS _tolvctl_man_pages)
+  configure_file(${PROJECT_SOURCE_DIR}/doc/${_page}.in ${TOLVCTL_MAN_DIR}/${_page} @ONLY)
+endforeach()
+
+# A text of the source tree with LF line ends, whatever the checkout made
+# of them.
+function(tolvctl_read_text path out)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+  file(READ ${path} _text)
+  string(REPLACE "\r\n" "\n" _text "${_text}")
+  set(${out} "${_text}" PARENT_SCOPE)
+endfunction()
+tolvctl_read_text(${PROJECT_SOURCE_DIR}/LICENSE _tolvctl_LICENSE_text)
+tolvctl_read_text(${PROJECT_SOURCE_DIR}/NEWS.md _tolvctl_NEWS_text)
 
 if(WIN32)
   install(TARGETS ${_tolvctl_programs} RUNTIME DESTINATION .)
 
+  # Each package has a README of its own, which names what it holds.
   # Notepad of the older Windows versions wants CR LF line ends.
-  foreach(_name IN ITEMS README LICENSE)
+  tolvctl_read_text(${PROJECT_SOURCE_DIR}/packaging/win32/README.txt _tolvctl_README_text)
+  foreach(_name IN ITEMS README LICENSE NEWS)
     string(REPLACE "\n" "\r\n" _text "${_tolvctl_${_name}_text}")
     file(WRITE ${PROJECT_BINARY_DIR}/packaging/${_name}.txt "${_text}")
     install(FILES ${PROJECT_BINARY_DIR}/packaging/${_name}.txt DESTINATION .
             PERMISSIONS ${_tolvctl_doc_files_permissions})
   endforeach()
+
+  # The manual pages as plain text, so that a Windows sysop has the same
+  # reference: tolvctl.1.txt and so on. Rendering needs groff on the build
+  # host; without it the zip cannot be made, and says so.
+  find_program(TOLVCTL_GROFF groff)
+  if(TOLVCTL_GROFF)
+    set(_tolvctl_rendered)
+    foreach(_page IN LISTS _tolvctl_man_pages)
+      set(_text ${PROJECT_BINARY_DIR}/packaging/${_page}.txt)
+      add_custom_command(
+        OUTPUT ${_text}
+        COMMAND ${CMAKE_COMMAND} -DGROFF=${TOLVCTL_GROFF} -DPAGE=${TOLVCTL_MAN_DIR}/${_page}
+                -DTEXT=${_text} -P ${PROJECT_SOURCE_DIR}/cmake/RenderManual.cmake
+        DEPENDS ${TOLVCTL_MAN_DIR}/${_page} ${PROJECT_SOURCE_DIR}/cmake/RenderManual.cmake
+        COMMENT "Rendering ${_page} as text"
+        VERBATIM)
+      list(APPEND _tolvctl_rendered ${_text})
+    endforeach()
+    add_custom_target(tolvctl_rendered_manual ALL DEPENDS ${_tolvctl_rendered})
+    install(FILES ${_tolvctl_rendered} DESTINATION . PERMISSIONS ${_tolvctl_doc_files_permissions})
+  else()
+    install(CODE "message(FATAL_ERROR \"groff is needed to render the manual pages for the zip \"
+                  \"(apt-get install groff-base)\")")
+  endif()
 
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/sample DESTINATION .
           FILE_PERMISSIONS ${_tolvctl_doc_files_permissions}
@@ -109,18 +122,30 @@ else()
     endforeach()
   endif()
 
-  # Debian wants the man page and the changelog compressed with gzip -9n
-  # (no name or time stamp in the header, so that rebuilds are identical).
+  # Debian wants the manual pages, the news and the changelog compressed
+  # with gzip -9n (no name or time stamp in the header, so that rebuilds are
+  # identical). The user's news of each release is NEWS.gz.
   find_program(TOLVCTL_GZIP gzip)
-  set(_tolvctl_man_page ${PROJECT_SOURCE_DIR}/doc/tolvctl.1)
-  set(_tolvcheck_man_page ${PROJECT_SOURCE_DIR}/doc/tolvcheck.1)
   set(TOLVCTL_DEB_VERSION ${PROJECT_VERSION}-1)
+  include(${PROJECT_SOURCE_DIR}/cmake/ChangelogDate.cmake)
+  tolvctl_changelog_date(${TOLVCTL_RELEASE_DATE} TOLVCTL_CHANGELOG_DATE)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in
                  ${PROJECT_BINARY_DIR}/packaging/changelog.Debian @ONLY)
-  if(TOLVCTL_GZIP)
-    set(_tolvctl_compressed)
-    foreach(_source IN ITEMS ${_tolvctl_man_page} ${_tolvcheck_man_page}
-                             ${PROJECT_BINARY_DIR}/packaging/changelog.Debian)
+  file(WRITE ${PROJECT_BINARY_DIR}/packaging/NEWS "${_tolvctl_NEWS_text}")
+  # Each document and where it goes, compressed when gzip is there.
+  set(_tolvctl_deb_docs
+      "${TOLVCTL_MAN_DIR}/tolvctl.1|${CMAKE_INSTALL_MANDIR}/man1"
+      "${TOLVCTL_MAN_DIR}/tolvcheck.1|${CMAKE_INSTALL_MANDIR}/man1"
+      "${TOLVCTL_MAN_DIR}/tolvane.cfg.5|${CMAKE_INSTALL_MANDIR}/man5"
+      "${TOLVCTL_MAN_DIR}/tolvane.prm.5|${CMAKE_INSTALL_MANDIR}/man5"
+      "${PROJECT_BINARY_DIR}/packaging/NEWS|${CMAKE_INSTALL_DOCDIR}"
+      "${PROJECT_BINARY_DIR}/packaging/changelog.Debian|${CMAKE_INSTALL_DOCDIR}")
+  set(_tolvctl_compressed)
+  foreach(_doc IN LISTS _tolvctl_deb_docs)
+    string(REPLACE "|" ";" _doc "${_doc}")
+    list(GET _doc 0 _source)
+    list(GET _doc 1 _destination)
+    if(TOLVCTL_GZIP)
       get_filename_component(_name ${_source} NAME)
       set(_copy ${PROJECT_BINARY_DIR}/packaging/gz/${_name})
       add_custom_command(
@@ -132,26 +157,16 @@ else()
         COMMENT "Compressing ${_name}"
         VERBATIM)
       list(APPEND _tolvctl_compressed ${_copy}.gz)
-    endforeach()
+      set(_source ${_copy}.gz)
+    endif()
+    install(FILES ${_source} DESTINATION ${_destination}
+            PERMISSIONS ${_tolvctl_doc_files_permissions})
+  endforeach()
+  if(TOLVCTL_GZIP)
     add_custom_target(tolvctl_compressed_docs ALL DEPENDS ${_tolvctl_compressed})
-    install(FILES ${PROJECT_BINARY_DIR}/packaging/gz/tolvctl.1.gz
-                  ${PROJECT_BINARY_DIR}/packaging/gz/tolvcheck.1.gz
-            DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-            PERMISSIONS ${_tolvctl_doc_files_permissions})
-    install(FILES ${PROJECT_BINARY_DIR}/packaging/gz/changelog.Debian.gz
-            DESTINATION ${CMAKE_INSTALL_DOCDIR}
-            PERMISSIONS ${_tolvctl_doc_files_permissions})
-  else()
-    install(FILES ${_tolvctl_man_page} ${_tolvcheck_man_page}
-            DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-            PERMISSIONS ${_tolvctl_doc_files_permissions})
-    install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.Debian
-            DESTINATION ${CMAKE_INSTALL_DOCDIR}
-            PERMISSIONS ${_tolvctl_doc_files_permissions})
   endif()
 
-  file(WRITE ${PROJECT_BINARY_DIR}/packaging/README.md "${_tolvctl_README_text}")
-  install(FILES ${PROJECT_BINARY_DIR}/packaging/README.md
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/README
           ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
           DESTINATION ${CMAKE_INSTALL_DOCDIR}
           PERMISSIONS ${_tolvctl_doc_files_permissions})

@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
-"""Checks of what a user gets: the man page, the Debian package and the
-Windows zip. Each check builds or unpacks what it needs in a scratch
+"""Checks of what a user gets: the manual pages and documents, the Debian
+package and the Windows zip. Each check builds or unpacks what it needs in a scratch
 directory and runs the packaged program on the sample configuration.
 
 Exit status 77 means the check was skipped; the reason is printed."""
 
 import argparse
+import datetime
 import glob
 import gzip
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -24,12 +26,9 @@ SUCCESS_TAIL = (b"Version 16 Control file successfully written\r\n"
                 b"vQLT 1.30 or above is required to use it\r\n\r\n"
                 b"MAIL.SYS file successfully written\r\n")
 SAMPLE_FILES = ["Tolvane.Evt", "Tolvane.Cfg", "Points.Inc"]
-# What only a developer runs; a user's README names none of it.
-DEVELOPER_COMMANDS = ["cmake", "ctest", "tests/run-all", "examples/run-sample", ".ci/run",
-                      "bench/run"]
-# Sections that a user's README must keep.
-USER_SECTIONS = ["## Running it", "## Drive letters on Linux", "## Troubleshooting",
-                 "## Layout of Tolvane.Prm", "## Layout of Mail.Sys"]
+MAN_PAGES = ["tolvctl.1", "tolvcheck.1", "tolvane.cfg.5", "tolvane.prm.5"]
+# The zip's documents beside README.txt, all with CR LF line ends.
+ZIP_TEXTS = ["README.txt", "LICENSE.txt", "NEWS.txt"] + [page + ".txt" for page in MAN_PAGES]
 # A package outside the Debian archive closes no bug in its first upload.
 LINTIAN_ACCEPTED = {"initial-upload-closes-no-bugs"}
 
@@ -60,17 +59,15 @@ def build_package(cpack, build_dir, generator, out_dir):
         fail("cpack -G %s exited with %d" % (generator, completed.returncode))
 
 
-def check_user_readme(text, where):
-    """The README a package installs: the parts for users, none of the
-    developer's commands."""
-    found = [command for command in DEVELOPER_COMMANDS if command in text]
-    if found:
-        fail("%s names developer commands: %s" % (where, found))
-    missing = [section for section in USER_SECTIONS if section not in text]
+def check_cited_names(text, shipped, pattern, where):
+    """A package's README names only what the package holds."""
+    cited = sorted(set(re.findall(pattern, text)))
+    if not cited:
+        fail("%s names none of the files of its package" % where)
+    missing = [name for name in cited if not shipped(name)]
     if missing:
-        fail("%s lacks the sections %s" % (where, missing))
-    if "<!--" in text:
-        fail("%s still holds the developer markers" % where)
+        fail("%s names what its package does not hold: %s" % (where, missing))
+    print("%s names %s" % (where, ", ".join(cited)))
 
 
 def licence_words(text):
@@ -140,22 +137,91 @@ def convert_sample(command, sample_dir, scratch, env_extra=None, check_command=N
         check_sample(check_command, work, env)
 
 
+def title_line(page):
+    """The date and version that a page's .TH line gives."""
+    with open(page, encoding="utf-8") as handle:
+        for line in handle:
+            if line.startswith(".TH "):
+                words = shlex.split(line)
+                if len(words) < 5 or not words[4].startswith("tolvctl "):
+                    fail("%s: the .TH line does not name the version: %r" % (page, line))
+                return words[3], words[4][len("tolvctl "):]
+    fail("%s has no .TH line" % page)
+
+
+def news_release(source_dir):
+    """The version and date of the first entry of NEWS.md."""
+    with open(os.path.join(source_dir, "NEWS.md"), encoding="utf-8") as handle:
+        for line in handle:
+            found = re.match(r"## tolvctl (\S+) \((\d{4}-\d\d-\d\d)\)$", line.rstrip("\n"))
+            if found:
+                return found.group(1), found.group(2)
+    fail("NEWS.md has no entry headed '## tolvctl VERSION (YYYY-MM-DD)'")
+
+
 def man_lint(args):
+    """Every page lints clean with each tool there is, and every page names
+    the one version and release date, as the first entry of NEWS.md does."""
+    pages = [os.path.join(args.man_dir, page) for page in MAN_PAGES]
+    for page in pages:
+        if title_line(page) != (args.date, args.version):
+            fail("%s names %s, not the release %s of %s" % (page, title_line(page), args.version,
+                                                             args.date))
+    if news_release(args.source_dir) != (args.version, args.date):
+        fail("the first entry of NEWS.md is %s, not %s of %s"
+             % (news_release(args.source_dir), args.version, args.date))
     checks = []
-    for name in ("tolvctl.1", "tolvcheck.1"):
-        page = os.path.join(args.source_dir, "doc", name)
+    for page in pages:
         if shutil.which("groff"):
             checks.append(["groff", "-ww", "-z", "-man", page])
         if shutil.which("mandoc"):
             checks.append(["mandoc", "-T", "lint", "-W", "warning", page])
+        if shutil.which("man"):
+            checks.append(["man", "--warnings", "-l", page])
     if not checks:
-        skip("neither groff nor mandoc is installed (apt-get install groff mandoc)")
+        skip("neither groff, mandoc nor man is installed (apt-get install groff mandoc man-db)")
     for command in checks:
-        completed = run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        report = completed.stdout.decode("utf-8", "replace")
+        # man prints the page itself on standard output; its warnings go to
+        # standard error, as do groff's.
+        completed = run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                        env=dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8"))
+        report = completed.stderr.decode("utf-8", "replace")
+        if command[0] != "man":
+            report += completed.stdout.decode("utf-8", "replace")
         if completed.returncode != 0 or report.strip():
-            fail("%s reports:\n%s" % (command[0], report))
-    print("man page lints clean with " + ", ".join(c[0] for c in checks))
+            fail("%s reports:\n%s" % (" ".join(command), report))
+    print("the manual pages name %s of %s and lint clean with %s"
+          % (args.version, args.date, ", ".join(sorted(set(c[0] for c in checks)))))
+
+
+def doc_names(args):
+    """The files of the source tree that README.md and CONTRIBUTING.md name
+    are there, and the README names its two commands."""
+    top_level = set(os.listdir(args.source_dir)) - {"build", "scratch", ".git"}
+    for document in ("README.md", "CONTRIBUTING.md"):
+        with open(os.path.join(args.source_dir, document), encoding="utf-8") as handle:
+            text = handle.read()
+        names = re.findall(r"`([^`\s]+)`", text) + re.findall(r"\]\(([^)\s]+)\)", text)
+        missing = []
+        for name in names:
+            if not re.fullmatch(r"[\w.*<>-]+(/[\w.*<>-]+)*/?", name):
+                continue
+            # A path into the tree, or a document at its top (NEWS.md).
+            if "/" in name.rstrip("/"):
+                if name.split("/")[0] not in top_level:
+                    continue
+            elif not re.fullmatch(r"[A-Z]+\.md|LICENSE", name):
+                continue
+            pattern = re.sub(r"<[^>]*>", "*", name.rstrip("/"))
+            if not glob.glob(os.path.join(args.source_dir, pattern)):
+                missing.append(name)
+        if missing:
+            fail("%s names what the tree does not hold: %s" % (document, sorted(set(missing))))
+        if document == "README.md":
+            for command in ("examples/run-sample", "tests/run-all"):
+                if "    " + command + "\n" not in text:
+                    fail("README.md does not show the command %s" % command)
+    print("the names that README.md and CONTRIBUTING.md cite are in the tree")
 
 
 def deb_build(args):
@@ -200,16 +266,17 @@ def deb_run(args):
         root = os.path.join(scratch, "root")
         run(["dpkg", "-x", deb, root], check=True)
         doc = os.path.join(root, "usr", "share", "doc", "tolvctl")
+        man = os.path.join(root, "usr", "share", "man")
+        pages = {page: os.path.join(man, "man" + page[-1], page + ".gz") for page in MAN_PAGES}
         expected = [
             os.path.join(root, "usr", "bin", "tolvctl"),
-            os.path.join(root, "usr", "share", "man", "man1", "tolvctl.1.gz"),
             os.path.join(root, "usr", "bin", "tolvcheck"),
-            os.path.join(root, "usr", "share", "man", "man1", "tolvcheck.1.gz"),
-            os.path.join(doc, "README.md"),
+            os.path.join(doc, "README"),
+            os.path.join(doc, "NEWS.gz"),
             os.path.join(doc, "copyright"),
             os.path.join(doc, "LICENSE"),
             os.path.join(doc, "changelog.Debian.gz"),
-        ] + [os.path.join(doc, "sample", name) for name in SAMPLE_FILES]
+        ] + list(pages.values()) + [os.path.join(doc, "sample", name) for name in SAMPLE_FILES]
         missing = [path for path in expected if not os.path.isfile(path)]
         if missing:
             fail("missing from the package: %s" % missing)
@@ -218,19 +285,48 @@ def deb_run(args):
             fail("LICENSE in the package is not a link to copyright")
         with open(os.path.join(doc, "copyright"), encoding="utf-8") as handle:
             check_licence(handle.read(), args.source_dir, "the installed copyright")
-        with open(os.path.join(doc, "README.md"), encoding="utf-8") as handle:
-            check_user_readme(handle.read(), "the installed README.md")
         if args.maintainer not in fields["Maintainer"]:
             fail("Maintainer %r is not TOLVCTL_MAINTAINER %r"
                  % (fields["Maintainer"], args.maintainer))
-        with open(expected[1], "rb") as handle:
-            compressed = handle.read()
-        # gzip -n: no file name (flag bit 3) and no time stamp in the header.
-        if compressed[3] & 0x08 or compressed[4:8] != b"\0\0\0\0":
-            fail("the man page is compressed with a name or time stamp")
-        with open(os.path.join(args.source_dir, "doc", "tolvctl.1"), "rb") as handle:
-            if gzip.decompress(compressed) != handle.read():
-                fail("the packaged man page is not doc/tolvctl.1")
+
+        def unpacked(path):
+            with open(path, "rb") as handle:
+                compressed = handle.read()
+            # gzip -n: no file name (flag bit 3) and no time stamp in the header.
+            if compressed[3] & 0x08 or compressed[4:8] != b"\0\0\0\0":
+                fail("%s is compressed with a name or time stamp" % path)
+            return gzip.decompress(compressed)
+
+        for page, path in pages.items():
+            with open(os.path.join(args.man_dir, page), "rb") as handle:
+                if unpacked(path) != handle.read():
+                    fail("the packaged %s is not the page built from doc/%s.in" % (page, page))
+        with open(os.path.join(args.source_dir, "NEWS.md"), "rb") as handle:
+            if unpacked(os.path.join(doc, "NEWS.gz")) != handle.read().replace(b"\r\n", b"\n"):
+                fail("the packaged NEWS.gz is not NEWS.md")
+        changelog = unpacked(os.path.join(doc, "changelog.Debian.gz")).decode("utf-8")
+        released = datetime.datetime.strptime(args.date, "%Y-%m-%d")
+        stamp = released.strftime("%a, %d %b %Y 12:00:00 +0000")
+        if not changelog.startswith("tolvctl (%s-" % args.version) or stamp not in changelog:
+            fail("the changelog does not name %s of %s (%s):\n%s"
+                 % (args.version, args.date, stamp, changelog))
+
+        def shipped(name):
+            page = re.fullmatch(r"man (?:(\d) )?(\S+)|(\S+)\((\d)\)", name)
+            if page:
+                title, section = page.group(2) or page.group(3), page.group(1) or page.group(4)
+                return bool(glob.glob(os.path.join(man, "man" + (section or "*"),
+                                                   "%s.%s.gz" % (title, section or "*"))))
+            return os.path.lexists(root + name.rstrip("/"))
+
+        with open(os.path.join(doc, "README"), encoding="utf-8") as handle:
+            readme = handle.read()
+        check_cited_names(readme, shipped,
+                          r"/usr/[\w./-]*\w/?|man (?:\d )?[a-z][\w.]*[a-z]|\b[a-z][\w.]*\(\d\)",
+                          "the installed README")
+        for name in ["man " + page.rsplit(".", 1)[0] for page in MAN_PAGES]:
+            if not re.search(r"man (\d )?%s\b" % re.escape(name[4:]), readme):
+                fail("the installed README does not point to %s" % name)
         convert_sample([os.path.join(root, "usr", "bin", "tolvctl")],
                        os.path.join(doc, "sample"), scratch,
                        check_command=[os.path.join(root, "usr", "bin", "tolvcheck")])
@@ -281,19 +377,33 @@ def zip_run(args):
         if len(tops) != 1:
             fail("the zip should hold one folder, not %s" % tops)
         top = os.path.join(unpacked, tops[0])
-        for name in ["tolvctl.exe", "tolvcheck.exe", "README.txt", "LICENSE.txt"] + [
+        for name in ["tolvctl.exe", "tolvcheck.exe"] + ZIP_TEXTS + [
                 "sample/" + n for n in SAMPLE_FILES]:
             if not os.path.isfile(os.path.join(top, name)):
                 fail("%s is missing from the zip" % name)
         texts = {}
-        for name in ("README.txt", "LICENSE.txt"):
+        for name in ZIP_TEXTS:
             with open(os.path.join(top, name), "rb") as handle:
                 text = handle.read()
             if b"\n" not in text or text.count(b"\n") != text.count(b"\r\n"):
                 fail("%s does not have CR LF line ends throughout" % name)
-            texts[name] = text.decode("utf-8")
-        check_user_readme(texts["README.txt"], "README.txt in the zip")
+            if name != "LICENSE.txt" and any(byte > 127 or byte == 8 for byte in text):
+                fail("%s is not plain ASCII text" % name)
+            texts[name] = text.decode("utf-8").replace("\r\n", "\n")
         check_licence(texts["LICENSE.txt"], args.source_dir, "LICENSE.txt in the zip")
+        with open(os.path.join(args.source_dir, "NEWS.md"), encoding="utf-8") as handle:
+            if texts["NEWS.txt"] != handle.read().replace("\r\n", "\n"):
+                fail("NEWS.txt in the zip is not NEWS.md")
+        for page in MAN_PAGES:
+            title = page.rsplit(".", 1)[0].upper()
+            if not texts[page + ".txt"].startswith(title + "("):
+                fail("%s.txt does not start with the page's title %s" % (page, title))
+        check_cited_names(texts["README.txt"],
+                          lambda name: os.path.exists(os.path.join(top, name.rstrip("\\"))),
+                          r"[\w.-]+\.(?:txt|exe)\b|\bsample\\", "README.txt in the zip")
+        unnamed = [name for name in ZIP_TEXTS[1:] if name not in texts["README.txt"]]
+        if unnamed:
+            fail("README.txt in the zip does not point to %s" % unnamed)
 
         # The build's shared prefix when ctest provides it; otherwise one of
         # its own, kept in the build tree, since making one takes Wine a while.
@@ -313,12 +423,14 @@ def zip_run(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("check", choices=["man-lint", "deb-build", "deb-run", "deb-lintian",
+    parser.add_argument("check", choices=["man-lint", "doc-names", "deb-build", "deb-run", "deb-lintian",
                                           "zip-build", "zip-run"])
     parser.add_argument("--source-dir", required=True)
     parser.add_argument("--build-dir")
     parser.add_argument("--out-dir")
     parser.add_argument("--version")
+    parser.add_argument("--date")
+    parser.add_argument("--man-dir")
     parser.add_argument("--emulator", default="")
     parser.add_argument("--cpack", default="cpack")
     parser.add_argument("--cmake", default="cmake")
@@ -328,6 +440,7 @@ def main():
     args = parser.parse_args()
     checks = {
         "man-lint": man_lint,
+        "doc-names": doc_names,
         "deb-build": deb_build,
         "deb-run": deb_run,
         "deb-lintian": deb_lintian,
