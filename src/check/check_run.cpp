@@ -22,7 +22,7 @@ std::string where(const std::optional<Origin>& origin) {
   return origin ? " (" + origin->file + ":" + std::to_string(origin->line) + ")" : "";
 }
 
-void note_inputs_not_read(Report& report, platform::Host& host, const ConversionState& state,
+void note_inputs_not_read(Report& report, platform::ReadOnlyHost& host, const ConversionState& state,
                           bool stopped) {
   bool any_read = false;
   std::size_t at = 0;
@@ -88,7 +88,7 @@ void name_missing_pieces(Report& report, const ControlRecord& record) {
   }
 }
 
-std::vector<OutputTarget> output_targets(platform::Host& host, const ConversionState& state) {
+std::vector<OutputTarget> output_targets(platform::ReadOnlyHost& host, const ConversionState& state) {
   std::vector<OutputTarget> targets;
   for (const RecordKind kind : {RecordKind::control_file, RecordKind::mail_sys}) {
     const std::string file(record_file_name(kind));
@@ -100,7 +100,7 @@ std::vector<OutputTarget> output_targets(platform::Host& host, const ConversionS
 
 // tolvctl writes Tolvane.Prm, then Mail.Sys, and stops at the first that it
 // cannot replace, with the words it uses for a file it cannot open.
-void foresee_writes(Outcome& outcome, platform::Host& host, const ConversionState& state) {
+void foresee_writes(Outcome& outcome, platform::ReadOnlyHost& host, const ConversionState& state) {
   for (OutputTarget& target : output_targets(host, state)) {
     const platform::Failure refusal = host.replace_refusal(target.path);
     if (refusal != platform::Failure::none) {
@@ -118,7 +118,7 @@ void foresee_writes(Outcome& outcome, platform::Host& host, const ConversionStat
 // More than either record, so that the size of any other file shows.
 constexpr std::size_t kReadLimit = std::size_t{64} * 1024;
 
-void compare_existing(Report& report, platform::Host& host, const ConversionState& state,
+void compare_existing(Report& report, platform::ReadOnlyHost& host, const ConversionState& state,
                       const ControlRecord& record) {
   for (const OutputTarget& target : output_targets(host, state)) {
     ExistingOutput existing{target, ExistingState::missing, 0, {}, {}};
@@ -218,7 +218,7 @@ void choose_first_to_fix(Report& report) {
 
 }  // namespace
 
-Report build_report(platform::Host& host) {
+Report build_report(platform::ReadOnlyHost& host) {
   Report report;
   Recorder recorder(host, report);
   const Conversion conversion = convert_configuration(host, recorder, LineFilter::all_lines);

@@ -46,7 +46,7 @@ void add_finding(Report& report, std::optional<Origin> at, FindingKind kind, std
   report.findings.push_back({std::move(at), kind, std::move(message)});
 }
 
-Recorder::Recorder(platform::Host& host, Report& report)
+Recorder::Recorder(platform::ReadOnlyHost& host, Report& report)
     : host_(host), report_(report), typos_(keyword_names()) {
   // The settings in the order of their kinds, then the directories among them.
   report_.settings.resize(kSettingKinds);

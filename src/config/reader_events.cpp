@@ -32,7 +32,7 @@ std::string warning_console_text(const Warning& warning) {
   return text;
 }
 
-void print_warning(platform::Host& host, const Warning& warning) {
+void print_warning(platform::ReadOnlyHost& host, const Warning& warning) {
   platform::print_out(host, warning_console_text(warning));
 }
 
