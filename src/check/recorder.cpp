@@ -54,10 +54,9 @@ Recorder::Recorder(platform::ReadOnlyHost& host, Report& report)
     const auto kind = static_cast<std::size_t>(keyword.kind);
     if (kind < kSettingKinds) report_.settings[kind].name = std::string(keyword.name);
   }
-  for (const Setting& each : report_.settings) {
-    const Keyword* const keyword = find_keyword(each.name);
-    if (keyword != nullptr && is_directory_kind(keyword->kind)) {
-      report_.directories.push_back(Directory{each.name, {}, {}, {}, false});
+  for (std::size_t kind = 0; kind < kSettingKinds; ++kind) {
+    if (is_directory_kind(static_cast<KeywordKind>(kind))) {
+      report_.directories.push_back(Directory{report_.settings[kind].name, {}, {}, {}, false});
     }
   }
 }

@@ -268,25 +268,8 @@ bool may_start_with_keyword(const char* text, std::size_t available) {
 
 std::string copy_text_setting(std::string_view value) { return std::string(skip_blanks(value)); }
 
-ConfigDirChoice choose_config_dir(platform::ReadOnlyHost& host, ConversionState& state,
-                                  std::optional<std::string>* tolvane) {
-  std::optional<std::string> value = host.environment("TOLVANE");
-  ConfigDirChoice why = ConfigDirChoice::tolvane_unset;
-  if (value) {
-    if (host.entry_exists("Tolvane.Cfg")) {
-      why = ConfigDirChoice::config_in_current_directory;
-    } else {
-      why = ConfigDirChoice::tolvane;
-      state.config_dir = *value;
-      add_trailing_separator(*state.config_dir);
-    }
-  }
-  if (tolvane) *tolvane = std::move(value);
-  return why;
-}
-
-ReadResult read_configuration(platform::ReadOnlyHost& host, ControlRecord& record, ConversionState& state,
-                              ReaderListener& listener, LineFilter filter) {
+ReadResult read_configuration(platform::ReadOnlyHost& host, ControlRecord& record,
+                              ConversionState& state, ReaderListener& listener, LineFilter filter) {
   std::optional<std::string> tolvane;
   const ConfigDirChoice why = choose_config_dir(host, state, &tolvane);
   listener.config_dir_chosen(why, tolvane, state.config_dir);
@@ -298,15 +281,16 @@ ReadResult read_configuration(platform::ReadOnlyHost& host, ControlRecord& recor
   return reader.stop();
 }
 
-ReadResult parse_config_file(platform::ReadOnlyHost& host, ControlRecord& record, ConversionState& state,
-                             const std::string& name, ReaderListener& listener, LineFilter filter) {
+ReadResult parse_config_file(platform::ReadOnlyHost& host, ControlRecord& record,
+                             ConversionState& state, const std::string& name,
+                             ReaderListener& listener, LineFilter filter) {
   Reader reader(host, record, state, listener, filter);
   reader.read_file(name);
   return reader.stop();
 }
 
-ReadResult parse_config_file(platform::ReadOnlyHost& host, ControlRecord& record, ConversionState& state,
-                             const std::string& name) {
+ReadResult parse_config_file(platform::ReadOnlyHost& host, ControlRecord& record,
+                             ConversionState& state, const std::string& name) {
   WarningPrinter printer(host);
   return parse_config_file(host, record, state, name, printer, LineFilter::keyword_lines);
 }
