@@ -12,8 +12,6 @@ namespace tolv::check {
 
 namespace {
 
-const char* const kInputNames[] = {"Tolvane.Evt", "Tolvane.Cfg"};
-
 std::string prefixed(const ConversionState& state, std::string_view name) {
   return state.config_dir.value_or(std::string()) + std::string(name);
 }
@@ -22,11 +20,11 @@ std::string where(const std::optional<Origin>& origin) {
   return origin ? " (" + origin->file + ":" + std::to_string(origin->line) + ")" : "";
 }
 
-void note_inputs_not_read(Report& report, platform::ReadOnlyHost& host, const ConversionState& state,
-                          bool stopped) {
+void note_inputs_not_read(Report& report, platform::ReadOnlyHost& host,
+                          const ConversionState& state, bool stopped) {
   bool any_read = false;
   std::size_t at = 0;
-  for (const char* name : kInputNames) {
+  for (const char* name : kInputFiles) {
     bool read = false;
     for (const FileRead& file : report.files) read = read || (file.depth == 0 && file.name == name);
     any_read = any_read || read;
@@ -88,7 +86,8 @@ void name_missing_pieces(Report& report, const ControlRecord& record) {
   }
 }
 
-std::vector<OutputTarget> output_targets(platform::ReadOnlyHost& host, const ConversionState& state) {
+std::vector<OutputTarget> output_targets(platform::ReadOnlyHost& host,
+                                         const ConversionState& state) {
   std::vector<OutputTarget> targets;
   for (const RecordKind kind : {RecordKind::control_file, RecordKind::mail_sys}) {
     const std::string file(record_file_name(kind));

@@ -86,7 +86,7 @@ void Recorder::config_dir_chosen(ConfigDirChoice why, const std::optional<std::s
 }
 
 void Recorder::file_opened(const std::string& name, const std::string& path, int depth) {
-  if (depth == 0 && name == "Tolvane.Cfg" && !report_.directory.prefix) {
+  if (depth == 0 && name == kConfigFile && !report_.directory.prefix) {
     report_.directory.chosen_by = DirectoryChoice::current_directory;
   }
   report_.files.push_back(FileRead{name, path, depth, host_.host_path(path), 0});
