@@ -225,6 +225,13 @@ Report build_report(platform::ReadOnlyHost& host) {
   const ConversionState& state = conversion.state;
   const ReadResult& stop = conversion.read_stop;
 
+  // With TOLVANE unset the reader looks for nothing: whether Tolvane.Cfg is
+  // here is asked for the report's words alone.
+  ConfigDirectory& directory = report.directory;
+  if (!directory.tolvane && directory.chosen_by == DirectoryChoice::none &&
+      host.entry_exists(kConfigFile)) {
+    directory.chosen_by = DirectoryChoice::current_directory;
+  }
   note_inputs_not_read(report, host, state, stop.has_value());
   report.main.as_written = conversion.main_as_written;
   report.main.as_stored = record.addresses[0];

@@ -76,8 +76,8 @@ void Recorder::config_dir_chosen(ConfigDirChoice why, const std::optional<std::s
   ConfigDirectory& directory = report_.directory;
   directory.tolvane = tolvane;
   directory.prefix = prefix;
-  // With TOLVANE unset nothing is looked for: whether Tolvane.Cfg is here
-  // shows once it is read.
+  // With TOLVANE unset nothing is looked for; build_report says whether
+  // Tolvane.Cfg is here.
   directory.chosen_by = why == ConfigDirChoice::tolvane ? DirectoryChoice::tolvane
                         : why == ConfigDirChoice::config_in_current_directory
                             ? DirectoryChoice::current_directory
@@ -86,9 +86,6 @@ void Recorder::config_dir_chosen(ConfigDirChoice why, const std::optional<std::s
 }
 
 void Recorder::file_opened(const std::string& name, const std::string& path, int depth) {
-  if (depth == 0 && name == kConfigFile && !report_.directory.prefix) {
-    report_.directory.chosen_by = DirectoryChoice::current_directory;
-  }
   report_.files.push_back(FileRead{name, path, depth, host_.host_path(path), 0});
   open_.push_back(OpenFile{report_.files.size() - 1, path, {}, 0, false, std::nullopt});
 }
