@@ -12,8 +12,6 @@ namespace tolv::check {
 
 namespace {
 
-const char* const kInputNames[] = {"Tolvane.Evt", "Tolvane.Cfg"};
-
 std::string prefixed(const ConversionState& state, std::string_view name) {
   return state.config_dir.value_or(std::string()) + std::string(name);
 }
@@ -22,11 +20,11 @@ std::string where(const std::optional<Origin>& origin) {
   return origin ? " (" + origin->file + ":" + std::to_string(origin->line) + ")" : "";
 }
 
-void note_inputs_not_read(Report& report, platform::Host& host, const ConversionState& state,
-                          bool stopped) {
+void note_inputs_not_read(Report& report, platform::ReadOnlyHost& host,
+                          const ConversionState& state, bool stopped) {
   bool any_read = false;
   std::size_t at = 0;
-  for (const char* name : kInputNames) {
+  for (const char* name : kInputFiles) {
     bool read = false;
     for (const FileRead& file : report.files) read = read || (file.depth == 0 && file.name == name);
     any_read = any_read || read;
@@ -88,7 +86,8 @@ void name_missing_pieces(Report& report, const ControlRecord& record) {
   }
 }
 
-std::vector<OutputTarget> output_targets(platform::Host& host, const ConversionState& state) {
+std::vector<OutputTarget> output_targets(platform::ReadOnlyHost& host,
+                                         const ConversionState& state) {
   std::vector<OutputTarget> targets;
   for (const RecordKind kind : {RecordKind::control_file, RecordKind::mail_sys}) {
     const std::string file(record_file_name(kind));
@@ -100,7 +99,7 @@ std::vector<OutputTarget> output_targets(platform::Host& host, const ConversionS
 
 // tolvctl writes Tolvane.Prm, then Mail.Sys, and stops at the first that it
 // cannot replace, with the words it uses for a file it cannot open.
-void foresee_writes(Outcome& outcome, platform::Host& host, const ConversionState& state) {
+void foresee_writes(Outcome& outcome, platform::ReadOnlyHost& host, const ConversionState& state) {
   for (OutputTarget& target : output_targets(host, state)) {
     const platform::Failure refusal = host.replace_refusal(target.path);
     if (refusal != platform::Failure::none) {
@@ -118,7 +117,7 @@ void foresee_writes(Outcome& outcome, platform::Host& host, const ConversionStat
 // More than either record, so that the size of any other file shows.
 constexpr std::size_t kReadLimit = std::size_t{64} * 1024;
 
-void compare_existing(Report& report, platform::Host& host, const ConversionState& state,
+void compare_existing(Report& report, platform::ReadOnlyHost& host, const ConversionState& state,
                       const ControlRecord& record) {
   for (const OutputTarget& target : output_targets(host, state)) {
     ExistingOutput existing{target, ExistingState::missing, 0, {}, {}};
@@ -218,7 +217,7 @@ void choose_first_to_fix(Report& report) {
 
 }  // namespace
 
-Report build_report(platform::Host& host) {
+Report build_report(platform::ReadOnlyHost& host) {
   Report report;
   Recorder recorder(host, report);
   const Conversion conversion = convert_configuration(host, recorder, LineFilter::all_lines);
@@ -226,6 +225,13 @@ Report build_report(platform::Host& host) {
   const ConversionState& state = conversion.state;
   const ReadResult& stop = conversion.read_stop;
 
+  // With TOLVANE unset the reader looks for nothing: whether Tolvane.Cfg is
+  // here is asked for the report's words alone.
+  ConfigDirectory& directory = report.directory;
+  if (!directory.tolvane && directory.chosen_by == DirectoryChoice::none &&
+      host.entry_exists(kConfigFile)) {
+    directory.chosen_by = DirectoryChoice::current_directory;
+  }
   note_inputs_not_read(report, host, state, stop.has_value());
   report.main.as_written = conversion.main_as_written;
   report.main.as_stored = record.addresses[0];

@@ -46,7 +46,7 @@ void add_finding(Report& report, std::optional<Origin> at, FindingKind kind, std
   report.findings.push_back({std::move(at), kind, std::move(message)});
 }
 
-Recorder::Recorder(platform::Host& host, Report& report)
+Recorder::Recorder(platform::ReadOnlyHost& host, Report& report)
     : host_(host), report_(report), typos_(keyword_names()) {
   // The settings in the order of their kinds, then the directories among them.
   report_.settings.resize(kSettingKinds);
@@ -54,10 +54,9 @@ Recorder::Recorder(platform::Host& host, Report& report)
     const auto kind = static_cast<std::size_t>(keyword.kind);
     if (kind < kSettingKinds) report_.settings[kind].name = std::string(keyword.name);
   }
-  for (const Setting& each : report_.settings) {
-    const Keyword* const keyword = find_keyword(each.name);
-    if (keyword != nullptr && is_directory_kind(keyword->kind)) {
-      report_.directories.push_back(Directory{each.name, {}, {}, {}, false});
+  for (std::size_t kind = 0; kind < kSettingKinds; ++kind) {
+    if (is_directory_kind(static_cast<KeywordKind>(kind))) {
+      report_.directories.push_back(Directory{report_.settings[kind].name, {}, {}, {}, false});
     }
   }
 }
@@ -77,8 +76,8 @@ void Recorder::config_dir_chosen(ConfigDirChoice why, const std::optional<std::s
   ConfigDirectory& directory = report_.directory;
   directory.tolvane = tolvane;
   directory.prefix = prefix;
-  // With TOLVANE unset nothing is looked for: whether Tolvane.Cfg is here
-  // shows once it is read.
+  // With TOLVANE unset nothing is looked for; build_report says whether
+  // Tolvane.Cfg is here.
   directory.chosen_by = why == ConfigDirChoice::tolvane ? DirectoryChoice::tolvane
                         : why == ConfigDirChoice::config_in_current_directory
                             ? DirectoryChoice::current_directory
@@ -87,9 +86,6 @@ void Recorder::config_dir_chosen(ConfigDirChoice why, const std::optional<std::s
 }
 
 void Recorder::file_opened(const std::string& name, const std::string& path, int depth) {
-  if (depth == 0 && name == "Tolvane.Cfg" && !report_.directory.prefix) {
-    report_.directory.chosen_by = DirectoryChoice::current_directory;
-  }
   report_.files.push_back(FileRead{name, path, depth, host_.host_path(path), 0});
   open_.push_back(OpenFile{report_.files.size() - 1, path, {}, 0, false, std::nullopt});
 }

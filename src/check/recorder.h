@@ -27,7 +27,7 @@ void add_finding(Report& report, std::optional<Origin> at, FindingKind kind, std
 
 class Recorder : public ConversionListener {
  public:
-  Recorder(platform::Host& host, Report& report);
+  Recorder(platform::ReadOnlyHost& host, Report& report);
 
   void config_dir_chosen(ConfigDirChoice why, const std::optional<std::string>& tolvane,
                          const std::optional<std::string>& prefix) override;
@@ -63,7 +63,7 @@ class Recorder : public ConversionListener {
   void record_directory(const Keyword& keyword, const Origin& origin);
   Setting& setting(KeywordKind kind);
 
-  platform::Host& host_;
+  platform::ReadOnlyHost& host_;
   Report& report_;
   TypoFinder typos_;
   std::vector<OpenFile> open_;

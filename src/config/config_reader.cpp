@@ -134,7 +134,7 @@ inline bool starts_like_a_keyword(const char* text, std::size_t available) {
 
 class Reader {
  public:
-  Reader(platform::Host& host, ControlRecord& record, ConversionState& state,
+  Reader(platform::ReadOnlyHost& host, ControlRecord& record, ConversionState& state,
          ReaderListener& listener, LineFilter filter)
       : host_(host),
         record_(record),
@@ -228,7 +228,7 @@ class Reader {
     }
   }
 
-  platform::Host& host_;
+  platform::ReadOnlyHost& host_;
   ControlRecord& record_;
   ConversionState& state_;
   ReaderListener& listener_;
@@ -268,45 +268,29 @@ bool may_start_with_keyword(const char* text, std::size_t available) {
 
 std::string copy_text_setting(std::string_view value) { return std::string(skip_blanks(value)); }
 
-ConfigDirChoice choose_config_dir(platform::Host& host, ConversionState& state,
-                                  std::optional<std::string>* tolvane) {
-  std::optional<std::string> value = host.environment("TOLVANE");
-  ConfigDirChoice why = ConfigDirChoice::tolvane_unset;
-  if (value) {
-    if (host.entry_exists("Tolvane.Cfg")) {
-      why = ConfigDirChoice::config_in_current_directory;
-    } else {
-      why = ConfigDirChoice::tolvane;
-      state.config_dir = *value;
-      add_trailing_separator(*state.config_dir);
-    }
-  }
-  if (tolvane) *tolvane = std::move(value);
-  return why;
-}
-
-ReadResult read_configuration(platform::Host& host, ControlRecord& record, ConversionState& state,
-                              ReaderListener& listener, LineFilter filter) {
+ReadResult read_configuration(platform::ReadOnlyHost& host, ControlRecord& record,
+                              ConversionState& state, ReaderListener& listener, LineFilter filter) {
   std::optional<std::string> tolvane;
   const ConfigDirChoice why = choose_config_dir(host, state, &tolvane);
   listener.config_dir_chosen(why, tolvane, state.config_dir);
   Reader reader(host, record, state, listener, filter);
-  for (const char* name : {"Tolvane.Evt", "Tolvane.Cfg"}) {
+  for (const char* name : kInputFiles) {
     reader.read_file(name);
     if (reader.stop()) break;
   }
   return reader.stop();
 }
 
-ReadResult parse_config_file(platform::Host& host, ControlRecord& record, ConversionState& state,
-                             const std::string& name, ReaderListener& listener, LineFilter filter) {
+ReadResult parse_config_file(platform::ReadOnlyHost& host, ControlRecord& record,
+                             ConversionState& state, const std::string& name,
+                             ReaderListener& listener, LineFilter filter) {
   Reader reader(host, record, state, listener, filter);
   reader.read_file(name);
   return reader.stop();
 }
 
-ReadResult parse_config_file(platform::Host& host, ControlRecord& record, ConversionState& state,
-                             const std::string& name) {
+ReadResult parse_config_file(platform::ReadOnlyHost& host, ControlRecord& record,
+                             ConversionState& state, const std::string& name) {
   WarningPrinter printer(host);
   return parse_config_file(host, record, state, name, printer, LineFilter::keyword_lines);
 }

@@ -6,7 +6,7 @@
 
 namespace tolv {
 
-bool names_existing_directory(const platform::Host& host, const std::string& name) {
+bool names_existing_directory(const platform::ReadOnlyHost& host, const std::string& name) {
   if (name.find_first_of("*?") != std::string::npos) return false;
   if (name.size() == 2 && name[1] == ':') return false;
   if (name.empty()) return false;
@@ -18,7 +18,7 @@ bool names_existing_directory(const platform::Host& host, const std::string& nam
   return host.is_directory(name);
 }
 
-std::optional<std::string> directory_setting(platform::Host& host, const Keyword& keyword,
+std::optional<std::string> directory_setting(platform::ReadOnlyHost& host, const Keyword& keyword,
                                              ReaderListener& listener, std::string_view value) {
   const std::string_view text = skip_blanks(value);
   if (text.empty()) return std::nullopt;

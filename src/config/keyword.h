@@ -40,7 +40,7 @@ struct Keyword;
 
 // What a keyword's action works on.
 struct KeywordContext {
-  platform::Host& host;
+  platform::ReadOnlyHost& host;
   ControlRecord& record;
   ConversionState& state;
   Reader* reader;  // the reading that Include goes on with

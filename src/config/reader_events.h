@@ -49,7 +49,7 @@ WarningWords warning_words(const Warning& warning);
 
 // As tolvctl prints it: each line ends in '\n', the second is indented.
 std::string warning_console_text(const Warning& warning);
-void print_warning(platform::Host& host, const Warning& warning);
+void print_warning(platform::ReadOnlyHost& host, const Warning& warning);
 
 enum class AddressOutcome {
   stored,      // in `slot`
@@ -115,11 +115,11 @@ class ReaderListener {
 // Prints the warnings as tolvctl does, and nothing else.
 class WarningPrinter : public ReaderListener {
  public:
-  explicit WarningPrinter(platform::Host& host) : host_(host) {}
+  explicit WarningPrinter(platform::ReadOnlyHost& host) : host_(host) {}
   void warning(const Warning& warning) override { print_warning(host_, warning); }
 
  private:
-  platform::Host& host_;
+  platform::ReadOnlyHost& host_;
 };
 
 }  // namespace tolv

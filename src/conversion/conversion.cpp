@@ -5,7 +5,7 @@
 
 namespace tolv {
 
-Conversion convert_configuration(platform::Host& host, ConversionListener& listener,
+Conversion convert_configuration(platform::ReadOnlyHost& host, ConversionListener& listener,
                                  LineFilter filter) {
   Conversion conversion;
   init_control_record(conversion.record);

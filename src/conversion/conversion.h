@@ -33,7 +33,7 @@ struct Conversion {
   bool stops() const { return read_stop.has_value() || write_stop.has_value(); }
 };
 
-Conversion convert_configuration(platform::Host& host, ConversionListener& listener,
+Conversion convert_configuration(platform::ReadOnlyHost& host, ConversionListener& listener,
                                  LineFilter filter);
 
 }  // namespace tolv
