@@ -126,10 +126,14 @@ std::optional<MappedName> DriveMap::map_name(std::string_view path) const {
         result = ".";
         break;
       }
-      // Resolved by name from the drive's root, so that .. stops there.
-      parsed.components = resolve_relative(current.components, parsed.components);
       // Below the current directory, names are found from it: its path is
       // the host's own, and the system is given them relative to it.
+      if (parsed.components.empty() || parsed.components.front() != "..") {
+        result = current_directory_;
+        break;
+      }
+      // Resolved by name from the drive's root, so that .. stops there.
+      parsed.components = resolve_relative(current.components, parsed.components);
       if (parsed.components.size() >= current.components.size() &&
           std::equal(current.components.begin(), current.components.end(),
                      parsed.components.begin())) {

@@ -108,7 +108,8 @@ class PosixHost final : public Host {
     struct stat info {};
     const bool answer = mapped && mapped->kind == NameKind::ordinary && !mapped->missing &&
                         ::stat(system_name(mapped->path), &info) == 0 && S_ISDIR(info.st_mode);
-    directory_answers_.keep(path, answer);
+    // What the kept listings said is missing is found again as cheaply.
+    if (!mapped || !mapped->missing) directory_answers_.keep(path, answer);
     return answer;
   }
 
