@@ -13,8 +13,11 @@ std::string& process_directory() {
 }  // namespace
 
 void note_process_directory(const std::string& directory) {
-  if (directory.size() < 2 || directory[0] != '/') return;
-  process_directory() = directory.back() == '/' ? directory : directory + '/';
+  if (directory.size() < 2 || directory[0] != '/') {
+    process_directory().clear();
+  } else {
+    process_directory() = directory.back() == '/' ? directory : directory + '/';
+  }
 }
 
 const char* system_name(const std::string& path) {

@@ -10,7 +10,7 @@
 namespace tolv::platform {
 
 // The process's current directory as the host found it when it started;
-// the program never changes it.
+// the program never changes it. An empty or relative one notes none.
 void note_process_directory(const std::string& directory);
 
 // `path` itself, or the part of it below the process's current directory;
