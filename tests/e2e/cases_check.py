@@ -7,7 +7,7 @@ import os
 import struct
 from typing import Callable, Dict, List, NamedTuple, Optional
 
-from cases_not_regular import WINE as NOT_REGULAR_UNDER_WINE, null_device
+from cases_not_regular import null_device
 from cases_sample import SampleFiles
 from e2e import DIRECTORY_LINES, DRIVES, MAIL_DIRS, Case, FileContent, native_text
 from records import PRM_REFERENCES, mail_sys_fields, prm_addresses
@@ -185,7 +185,10 @@ MISTAKES = [
             lines=["  tolvctl would stop with: Unable to open TOLVANE.PRM",
                    "    it is not a regular file",
                    "  fix first: Unable to open TOLVANE.PRM: it is not a regular file"], kinds=[],
-            setup=device_link("Tolvane.Prm"), skip_on={"wine": NOT_REGULAR_UNDER_WINE}),
+            setup=device_link("Tolvane.Prm"),
+            skip_on={"wine": "Wine refuses the link to tolvctl.exe with its own reason, which "
+                             "tolvcheck.exe does not foresee; that forecast is the Windows "
+                             "build's own"}),
     Mistake(name="check.directory_too_long_for_mail_sys",
             files={"Tolvane.Cfg": BASE + "NetMail m:\\" + "d" * 80 + "\n"}, env={}, status=1,
             lines=["  tolvctl would stop with: Net Mailpath is too long for MAIL.SYS (79 "
