@@ -16,6 +16,8 @@ struct Options {
   std::string error;               // for usage_error, without the program name
 };
 
+// --help wins over everything else on the line, --version over all but
+// --help, so that the order of the arguments never changes the answer.
 Options parse_command_line(const std::vector<std::string>& arguments);
 
 extern const char* const kUsageText;

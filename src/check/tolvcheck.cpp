@@ -13,28 +13,28 @@ namespace tolv::check {
 
 namespace {
 
+// Each file is written out as soon as it is decoded, so that the memory
+// taken does not grow with the number of files.
 int dump(platform::Host& host, const Options& options) {
-  std::vector<DumpedFile> files;
   int status = kExitWouldWrite;
+  DumpJson json;
+  bool first = true;
   for (const std::string& path : options.files) {
-    files.push_back(dump_file(path));
-    if (!files.back().record) {
+    const DumpedFile file = dump_file(path);
+    if (!file.record) {
       write_text(host, platform::Stream::err,
-                 "tolvcheck: " + shown(path) + ": " + shown(files.back().error) + "\n");
+                 "tolvcheck: " + shown(path) + ": " + shown(file.error) + "\n");
       status = kExitUsage;
     }
+    if (options.json) {
+      write_text(host, platform::Stream::out, json.entry(file));
+    } else if (file.record) {
+      write_text(host, platform::Stream::out,
+                 (first ? "" : "\n") + render_dump_text(file.path, *file.record));
+      first = false;
+    }
   }
-  if (options.json) {
-    write_text(host, platform::Stream::out, render_dump_json(files));
-    return status;
-  }
-  bool first = true;
-  for (const DumpedFile& file : files) {
-    if (!file.record) continue;
-    write_text(host, platform::Stream::out,
-               (first ? "" : "\n") + render_dump_text(file.path, *file.record));
-    first = false;
-  }
+  if (options.json) write_text(host, platform::Stream::out, json.end());
   return status;
 }
 
