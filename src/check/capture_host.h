@@ -22,6 +22,10 @@ class CaptureHost : public platform::Host {
   std::size_t replace_requests() const { return replace_requests_; }
 
   void write_console(platform::Stream stream, std::string_view bytes) override;
+  // What tolvctl would print is kept, never written, so nothing is lost.
+  platform::Failure console_failure(platform::Stream /*stream*/) override {
+    return platform::Failure::none;
+  }
   std::optional<std::string> environment(std::string_view name) const override;
   platform::OpenedInput open_input(const std::string& path) override;
   std::optional<std::string> host_path(const std::string& path) const override;

@@ -45,33 +45,45 @@ int report(platform::Host& host, const Options& options) {
   return options.strict && report.findings_count != 0 ? kExitWouldStop : kExitWouldWrite;
 }
 
+int act(platform::Host& host, const Options& options) {
+  switch (options.action) {
+    case Action::help:
+      write_text(host, platform::Stream::out, kUsageText);
+      return kExitWouldWrite;
+    case Action::version:
+      write_text(host, platform::Stream::out, "tolvcheck " TOLVCHECK_VERSION "\n");
+      return kExitWouldWrite;
+    case Action::usage_error:
+      write_text(host, platform::Stream::err,
+                 "tolvcheck: " + shown(options.error) +
+                     "\nTry 'tolvcheck --help' for more information.\n");
+      return kExitUsage;
+    case Action::dump:
+      return dump(host, options);
+    case Action::report:
+      return report(host, options);
+  }
+  return kExitUsage;
+}
+
 }  // namespace
 
 int run_tolvcheck(platform::Host& host, const std::vector<std::string>& arguments) {
   const Options options = parse_command_line(arguments);
+  int status = kExitUsage;
   try {
-    switch (options.action) {
-      case Action::help:
-        write_text(host, platform::Stream::out, kUsageText);
-        return kExitWouldWrite;
-      case Action::version:
-        write_text(host, platform::Stream::out, "tolvcheck " TOLVCHECK_VERSION "\n");
-        return kExitWouldWrite;
-      case Action::usage_error:
-        write_text(host, platform::Stream::err,
-                   "tolvcheck: " + shown(options.error) +
-                       "\nTry 'tolvcheck --help' for more information.\n");
-        return kExitUsage;
-      case Action::dump:
-        return dump(host, options);
-      case Action::report:
-        return report(host, options);
-    }
+    status = act(host, options);
   } catch (const std::bad_alloc&) {
     write_text(host, platform::Stream::err, "tolvcheck: not enough memory\n");
-    return kExitWouldStop;
+    status = kExitWouldStop;
   }
-  return kExitUsage;
+  // An answer that never reached its reader is no answer, whatever it said.
+  const platform::Failure lost = host.console_failure(platform::Stream::out);
+  if (lost == platform::Failure::none) return status;
+  write_text(host, platform::Stream::err,
+             std::string("tolvcheck: the output could not be written: ") +
+                 platform::failure_text(lost) + "\n");
+  return kExitNotWritten;
 }
 
 }  // namespace tolv::check
