@@ -30,6 +30,7 @@ Failure error_failure(DWORD error) {
       return Failure::disk_full;
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:  // what Wine reports for a closed pipe
       return Failure::closed_pipe;
     case ERROR_FILENAME_EXCED_RANGE:
       return Failure::path_too_long;
