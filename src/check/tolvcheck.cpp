@@ -20,7 +20,7 @@ int dump(platform::Host& host, const Options& options) {
   DumpJson json;
   bool first = true;
   for (const std::string& path : options.files) {
-    const DumpedFile file = dump_file(path);
+    const DumpedFile file = dump_file(host, path);
     if (!file.record) {
       write_text(host, platform::Stream::err,
                  "tolvcheck: " + shown(path) + ": " + shown(file.error) + "\n");

@@ -30,6 +30,8 @@ const char* failure_text(Failure failure) {
       return "the pipe is closed: nothing reads it any more";
     case Failure::read_error:
       return "it could not be read to its end";
+    case Failure::write_error:
+      return "it could not be written to its end";
     case Failure::other:
       break;
   }

@@ -51,6 +51,7 @@ enum class Failure : unsigned char {
   untrusted_link,     // a symbolic link owned by another user
   closed_pipe,        // output to a pipe whose reading end is closed
   read_error,         // the file could not be read to its end
+  write_error,        // the file could not be written to its end
   other,
 };
 
@@ -100,6 +101,10 @@ class Host {
 
   // Opens a regular file for reading, or says why it cannot.
   virtual OpenedInput open_input(const std::string& path) = 0;
+
+  // The same for a name in the host's own form, as a command line gives it:
+  // on POSIX no drive letter is mapped.
+  virtual OpenedInput open_host_file(const std::string& host_name) = 0;
 
   // The host's own name for a drive-letter path (the mapped directory on
   // POSIX, the full path on Windows); nullopt when it names nothing that can

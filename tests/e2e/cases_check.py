@@ -289,7 +289,9 @@ COMMAND_LINE = [
                          "nor a Mail.Sys (174 bytes)"),
     CommandLine(name="check.dump_of_missing_file", args=["--dump", "Missing.Prm"], status=2,
                 out_line="",
-                err_line="tolvcheck: Missing.Prm: cannot be opened (No such file or directory)"),
+                err_line="tolvcheck: Missing.Prm: cannot be opened: it does not exist"),
+    CommandLine(name="check.dump_of_a_directory", args=["--dump", "."], status=2, out_line="",
+                err_line="tolvcheck: .: cannot be opened: it is not a regular file"),
 ]
 
 
