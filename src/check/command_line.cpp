@@ -7,16 +7,19 @@ namespace tolv::check {
 const char* const kUsageText =
     "Usage: tolvcheck [--json] [--strict]\n"
     "       tolvcheck [--json] --dump FILE...\n"
+    "       tolvcheck --effective\n"
     "\n"
     "Reads the Tolvane configuration as tolvctl would, and reports where each\n"
     "setting comes from, what looks like a mistake and what tolvctl would do.\n"
     "It never writes, creates or removes a file.\n"
     "\n"
-    "  --json     the report (or the dump) as one JSON document\n"
-    "  --strict   findings count as failures (exit status 1)\n"
-    "  --dump     decode the Tolvane.Prm or Mail.Sys files named, field by field\n"
-    "  --help     show this text, whatever else is given\n"
-    "  --version  show the version\n"
+    "  --json       the report (or the dump) as one JSON document\n"
+    "  --strict     findings count as failures (exit status 1)\n"
+    "  --dump       decode the Tolvane.Prm or Mail.Sys files named, field by field\n"
+    "  --effective  the lines that take effect, Includes expanded: a Tolvane.Cfg\n"
+    "               that converts to the same files; takes no other option\n"
+    "  --help       show this text, whatever else is given\n"
+    "  --version    show the version\n"
     "\n"
     "Exit status: 0 when tolvctl would write both files; 1 when it would stop,\n"
     "or with --strict when there are findings; 2 for bad usage, a file that\n"
@@ -60,6 +63,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
     return options;
   };
   bool dump = false;
+  bool effective = false;
+  std::string other;  // the first option that is not --effective
   bool options_end = false;
   for (const std::string& argument : arguments) {
     if (options_end || !is_option(argument)) {
@@ -77,9 +82,19 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
       options.strict = true;
     } else if (argument == "--dump") {
       dump = true;
+    } else if (argument == "--effective") {
+      effective = true;
+      continue;
     } else {
       return fail("unknown option '" + argument + "'");
     }
+    if (other.empty()) other = argument;
+  }
+  if (effective) {
+    if (!other.empty())
+      return fail("--effective takes no other option, and " + other + " was given");
+    options.action = Action::effective;
+    return options;
   }
   if (dump) {
     if (options.strict) return fail("--strict has no meaning with --dump, which finds nothing");

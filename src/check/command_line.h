@@ -6,7 +6,7 @@
 
 namespace tolv::check {
 
-enum class Action { report, dump, help, version, usage_error };
+enum class Action { report, dump, effective, help, version, usage_error };
 
 struct Options {
   Action action = Action::report;

@@ -6,6 +6,7 @@
 #include "check/command_line.h"
 #include "check/console_text.h"
 #include "check/dump.h"
+#include "check/effective_view.h"
 #include "check/json_report.h"
 #include "check/text_report.h"
 
@@ -60,6 +61,8 @@ int act(platform::ReadOnlyHost& host, const Options& options) {
       return kExitUsage;
     case Action::dump:
       return dump(host, options);
+    case Action::effective:
+      return show_effective(host);
     case Action::report:
       return report(host, options);
   }

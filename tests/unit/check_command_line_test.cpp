@@ -27,6 +27,8 @@ TEST(CheckCommandLine, ActionsAndFlags) {
       {{"--help"}, Action::help, false, false, {}},
       {{"-h"}, Action::help, false, false, {}},
       {{"--version"}, Action::version, false, false, {}},
+      {{"--effective"}, Action::effective, false, false, {}},
+      {{"--effective", "--effective"}, Action::effective, false, false, {}},
   };
   for (const auto& c : cases) {
     const Options options = parse_command_line(c.arguments);
@@ -50,6 +52,11 @@ TEST(CheckCommandLine, UsageErrorsNameTheArgument) {
       {{"--json", "--dump", "--"}, "--dump needs at least one file"},
       {{"--strict", "--dump", "a"}, "--strict has no meaning with --dump, which finds nothing"},
       {{"--dump", "a", "--strict"}, "--strict has no meaning with --dump, which finds nothing"},
+      {{"--effective", "--json"}, "--effective takes no other option, and --json was given"},
+      {{"--strict", "--effective"}, "--effective takes no other option, and --strict was given"},
+      {{"--dump", "a", "--effective"}, "--effective takes no other option, and --dump was given"},
+      {{"--effective", "Tolvane.Cfg"},
+       "unexpected argument 'Tolvane.Cfg'; only --dump takes files"},
   };
   for (const auto& c : cases) {
     const Options options = parse_command_line(c.arguments);
@@ -68,6 +75,7 @@ TEST(CheckCommandLine, HelpWinsThenVersionWhereverTheyStand) {
       {{"--bogus", "--help"}, Action::help},
       {{"--strict", "--dump", "-h"}, Action::help},
       {{"--version", "--help"}, Action::help},
+      {{"--effective", "--json", "--help"}, Action::help},
       {{"stray", "--help"}, Action::help},
       {{"--json", "--version", "--bogus"}, Action::version},
       {{"--bogus", "--version"}, Action::version},

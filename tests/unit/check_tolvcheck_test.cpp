@@ -2,6 +2,7 @@
 
 #include "check/tolvcheck.h"
 #include "fake_host.h"
+#include "platform/native_text.h"
 
 namespace tolv::check {
 namespace {
@@ -28,8 +29,8 @@ TEST(CheckTolvcheck, LostOutputIsExitStatusTwoWithTheReason) {
     host.add_file("Tolvane.Cfg", "System S\n");
     host.out_failure = c.failure;
     EXPECT_EQ(run_tolvcheck(host, c.arguments), kExitNotWritten) << name;
-    const std::string last_line =
-        std::string("tolvcheck: the output could not be written: ") + c.reason + "\n";
+    const std::string last_line = std::string("tolvcheck: the output could not be written: ") +
+                                  c.reason + std::string(platform::kNativeLineEnd);
     ASSERT_GE(host.err.size(), last_line.size()) << name;
     EXPECT_EQ(host.err.substr(host.err.size() - last_line.size()), last_line) << name;
   }
