@@ -2,6 +2,7 @@
 
 #include "check/effective_view.h"
 #include "fake_host.h"
+#include "platform/native_text.h"
 
 namespace tolv::check {
 namespace {
@@ -26,7 +27,19 @@ TEST(CheckEffectiveView, LinesReadBackAsTheyWere) {
   }
 }
 
-std::string body_of(const std::string& view) { return view.substr(view.find("\n\n") + 2); }
+// The view after its header, with '\n' line ends whatever the build.
+std::string body_of(const std::string& view) {
+  std::string text;
+  for (std::size_t at = 0; at < view.size(); ++at) {
+    if (view.compare(at, platform::kNativeLineEnd.size(), platform::kNativeLineEnd) == 0) {
+      text += '\n';
+      at += platform::kNativeLineEnd.size() - 1;
+    } else {
+      text += view[at];
+    }
+  }
+  return text.substr(text.find("\n\n") + 2);
+}
 
 // The last line of each setting, every Zone line and every stored address,
 // in reading order and from the Include at its place; nothing else.
