@@ -56,6 +56,7 @@ NETMAIL = "M:\\Mail\\Netmail\\"
 NETFILE = "M:\\Mail\\Inbound\\"
 
 FileContent = Union[bytes, str]
+MIN_TIMEOUT = 5.0
 
 
 @dataclass
@@ -95,8 +96,9 @@ class Case:
     cwd: directory the program runs in, relative to the root.
     env: extra environment; the value "{root}" in it is replaced by the
       scratch root's path.
-    stdout: the exact expected standard output as text (line feeds become
-      CR LF), or None to leave it unchecked.
+    stdout: the exact expected standard output as text, or None to leave it
+      unchecked; tolvctl's line feeds become CR LF, tolvcheck's are the
+      platform's own.
     status: the expected exit status.
     check: called with the Result for further checks; raise AssertionError.
     skip_on: legs ("native", "wine") this case does not run on, with why.
@@ -113,6 +115,8 @@ class Case:
     skip_on: Dict[str, str] = field(default_factory=dict)
     setup: Optional[Callable[[str], None]] = None
     preexec: Optional[Callable[[], None]] = None
+    # Seconds the run may take; at least MIN_TIMEOUT, and none under the
+    # sanitizers, which make a run many times slower.
     timeout: float = 60.0
     # Called with the running program's process and the scratch root, for
     # cases that act while it runs; its standard output is read afterwards.
@@ -136,8 +140,10 @@ def _write(path: str, content: FileContent) -> None:
 class Leg:
     """How the program is started: natively, or under an emulator (wine)."""
 
-    def __init__(self, program: str, emulator: List[str], check_program: Optional[str] = None):
+    def __init__(self, program: str, emulator: List[str], check_program: Optional[str] = None,
+                 sanitized: bool = False):
         self.program = program
+        self.sanitized = sanitized
         self.check_program = check_program
         self.emulator = emulator
         self.name = "wine" if emulator else "native"
@@ -175,12 +181,14 @@ def _measured_run(command, cwd, env, timeout, root, rerun) -> Result:
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         process = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                                    stdout=out, stderr=err)
-        watchdog = threading.Timer(timeout, process.kill)
-        watchdog.start()
+        watchdog = threading.Timer(timeout, process.kill) if timeout is not None else None
+        if watchdog:
+            watchdog.start()
         try:
             _, wait_status, usage = os.wait4(process.pid, 0)
         finally:
-            watchdog.cancel()
+            if watchdog:
+                watchdog.cancel()
         process.returncode = os.waitstatus_to_exitcode(wait_status)
         out.seek(0)
         err.seek(0)
@@ -212,15 +220,16 @@ def run_case(case: Case, leg: Leg) -> Result:
         }
         for key, value in case.env.items():
             env[key] = value.replace("{root}", root)
+        timeout = None if leg.sanitized else case.timeout
         def rerun(program: str, args: List[str], measure: bool = False) -> Result:
             command = leg.command(program) + args
             if measure:
-                return _measured_run(command, os.path.join(root, case.cwd), env, case.timeout,
-                                     root, rerun)
+                return _measured_run(command, os.path.join(root, case.cwd), env, timeout, root,
+                                     rerun)
             again = subprocess.run(
                 command, cwd=os.path.join(root, case.cwd), env=env,
                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                timeout=case.timeout)
+                timeout=timeout)
             return Result(root, again.stdout, again.stderr, again.returncode, rerun)
 
         with subprocess.Popen(
@@ -230,7 +239,7 @@ def run_case(case: Case, leg: Leg) -> Result:
             try:
                 if case.during:
                     case.during(process, root)
-                stdout, stderr = process.communicate(timeout=case.timeout)
+                stdout, stderr = process.communicate(timeout=timeout)
             except BaseException:
                 process.kill()
                 raise
@@ -249,7 +258,10 @@ def check_result(case: Case, result: Result) -> None:
         raise AssertionError("standard error differs:\n  got      %r\n  expected %r"
                              % (result.stderr, expected_stderr))
     if case.program == "tolvcheck":
-        native_text(result.stdout)
+        text = native_text(result.stdout)
+        if case.stdout is not None and text != case.stdout:
+            raise AssertionError("standard output differs:\n  got      %r\n  expected %r"
+                                 % (text, case.stdout))
     elif case.stdout is not None and result.stdout != console(case.stdout):
         raise AssertionError("standard output differs:\n  got      %r\n  expected %r"
                              % (result.stdout, console(case.stdout)))
