@@ -178,8 +178,8 @@ std::string header(platform::ReadOnlyHost& host, const Plan& plan) {
     const std::string root = std::string(1, letter) + ":\\";
     const std::optional<std::string> on_host = host.host_path(root);
     out += "; drive " + std::string(1, letter) + ": " +
-           (!on_host           ? "not mapped"
-            : *on_host == root ? "used"
+           (!on_host           ? "is not mapped"
+            : *on_host == root ? "is used"
                                : "is " + shown(*on_host)) +
            "\n";
   }
