@@ -69,7 +69,6 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
   bool options_end = false;
   for (const std::string& argument : arguments) {
     if (options_end || !is_option(argument)) {
-      if (!dump) return fail("unexpected argument '" + argument + "'; only --dump takes files");
       options.files.push_back(argument);
       continue;
     }
@@ -90,6 +89,11 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
       return fail("unknown option '" + argument + "'");
     }
     if (other.empty()) other = argument;
+  }
+  // Files are looked at once every option is known, so that where --dump
+  // stands does not matter either.
+  if (!dump && !options.files.empty()) {
+    return fail("unexpected argument '" + options.files.front() + "'; only --dump takes files");
   }
   if (effective) {
     if (!other.empty())
