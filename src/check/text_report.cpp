@@ -44,8 +44,8 @@ void files_section(const Report& report, std::string& out) {
   if (report.nothing_read) out += "  " + shown(*report.nothing_read) + ".\n";
   for (const FileRead& file : report.files) {
     out += "  " + std::string(static_cast<std::size_t>(2 * file.depth), ' ') + shown(file.path) +
-           ": depth " + std::to_string(file.depth) + ", " + std::to_string(file.lines) +
-           (file.lines == 1 ? " line" : " lines") + ", " + or_unmapped(file.host_path) + "\n";
+           ": depth " + std::to_string(file.depth) + ", " + counted(file.lines, "line", "lines") +
+           ", " + or_unmapped(file.host_path) + "\n";
   }
   for (const FileSkipped& skipped : report.skipped) {
     out += "  ";
@@ -55,8 +55,9 @@ void files_section(const Report& report, std::string& out) {
     out += "\n";
   }
   if (report.skipped_count > report.skipped.size()) {
-    out += "  and " + std::to_string(report.skipped_count - report.skipped.size()) +
-           " more files passed over\n";
+    out += "  and " +
+           counted(report.skipped_count - report.skipped.size(), "more file", "more files") +
+           " passed over\n";
   }
 }
 
@@ -77,8 +78,10 @@ void settings_section(const Report& report, std::string& out) {
              ":" + std::to_string(earlier.at.line) + "\n";
     }
     if (setting.overridden_count > setting.overridden.size()) {
-      out += "      and " + std::to_string(setting.overridden_count - setting.overridden.size()) +
-             " earlier lines\n";
+      out += "      and " +
+             counted(setting.overridden_count - setting.overridden.size(), "earlier line",
+                     "earlier lines") +
+             "\n";
     }
   }
   out += "  Addresses\n";
@@ -127,8 +130,10 @@ void findings_section(const Report& report, std::string& out) {
         "  " + (finding.at ? location(*finding.at) : std::string()) + shown(finding.message) + "\n";
   }
   if (report.findings_count > report.findings.size()) {
-    out += "  and " + std::to_string(report.findings_count - report.findings.size()) +
-           " more findings\n";
+    out +=
+        "  and " +
+        counted(report.findings_count - report.findings.size(), "more finding", "more findings") +
+        "\n";
   }
 }
 
@@ -163,7 +168,7 @@ void existing_section(const Report& report, std::string& out) {
   for (const ExistingOutput& existing : report.existing) {
     out += "  " + padded(existing.target.file + ":", 13) + report_words(existing.state);
     if (existing.state == ExistingState::wrong_size) {
-      out += " (" + std::to_string(existing.size) + " bytes)";
+      out += " (" + counted(existing.size, "byte", "bytes") + ")";
     }
     if (existing.state == ExistingState::unreadable) out += " (" + existing.reason + ")";
     out += ", " + target_words(existing.target) + "\n";
@@ -193,6 +198,10 @@ std::string shown(std::string_view text) {
   return result;
 }
 
+std::string counted(std::size_t count, std::string_view one, std::string_view more) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : more);
+}
+
 std::string tried_words(const std::string& path, const std::optional<std::string>& host_path) {
   if (host_path) return " (tried " + shown(*host_path) + ")";
   if (platform::has_drive_prefix(path))
@@ -218,9 +227,7 @@ std::string render_text(const Report& report) {
 }
 
 std::string render_dump_text(const std::string& path, const DecodedRecord& record) {
-  std::string out = shown(path) + (record.kind == RecordKind::control_file
-                                       ? ": a version 16 control file (Tolvane.Prm, 765 bytes)\n"
-                                       : ": a Mail.Sys file (174 bytes)\n");
+  std::string out = shown(path) + ": " + record_words(record) + "\n";
   out += "  offset  size  field            value\n";
   for (const DecodedField& field : record.fields) {
     char numbers[32];

@@ -22,6 +22,9 @@ std::string shown(std::string_view text);
 // One decoded file of --dump, headed by its path.
 std::string render_dump_text(const std::string& path, const DecodedRecord& record);
 
+// "1 line", "2 lines": the number and the word that agrees with it.
+std::string counted(std::size_t count, std::string_view one, std::string_view more);
+
 // " (tried <host path>)", or that the name's drive is not mapped.
 std::string tried_words(const std::string& path, const std::optional<std::string>& host_path);
 
