@@ -24,27 +24,27 @@ bool ends_in_separator(const std::string& text) {
 
 void check_title_case(const std::string& input) {
   std::string text = input;
-  tolv::title_case_words(text);
+  tolv::title_case_words(text, tolv::platform::kNoLeadBytes);
   require(tolv::platform::equal_ignoring_ascii_case(text, input));
   std::string again = text;
-  require(tolv::title_case_words(again) == text);
+  require(tolv::title_case_words(again, tolv::platform::kNoLeadBytes) == text);
 }
 
 void check_add_trailing_separator(const std::string& input) {
   std::string text = input;
-  tolv::add_trailing_separator(text);
+  tolv::add_trailing_separator(text, tolv::platform::kNoLeadBytes);
   require(ends_in_separator(text));
   require(text.size() <= input.size() + 1);
   std::string again = text;
-  require(tolv::add_trailing_separator(again) == text);
+  require(tolv::add_trailing_separator(again, tolv::platform::kNoLeadBytes) == text);
 }
 
 void check_trim_strip_separator(const std::string& input) {
   std::string text = input;
-  tolv::trim_strip_separator_and_title_case(text);
+  tolv::trim_strip_separator_and_title_case(text, tolv::platform::kNoLeadBytes);
   require(text.size() <= input.size());
   std::string bare = input;
-  tolv::remove_trailing_white_space(bare);
+  tolv::remove_trailing_white_space(bare, tolv::platform::kNoLeadBytes);
   // At most one separator goes, and never the one of a root.
   require(text.size() == bare.size() || text.size() + 1 == bare.size());
   if (text.size() + 1 == bare.size()) {
@@ -69,7 +69,7 @@ tolv::testing::FakeHost make_host() {
 void check_directory_setting(const std::string& input) {
   tolv::testing::FakeHost host = make_host();
   std::string name = std::string(tolv::skip_blanks(input));
-  tolv::trim_strip_separator_and_title_case(name);
+  tolv::trim_strip_separator_and_title_case(name, tolv::platform::kNoLeadBytes);
   const bool exists = tolv::names_existing_directory(host, name);
   if (exists) {
     require(name.find_first_of("*?") == std::string::npos);
@@ -81,7 +81,7 @@ void check_directory_setting(const std::string& input) {
     require(exists);
     require(ends_in_separator(*setting));
     std::string expected = name;
-    require(*setting == tolv::add_trailing_separator(expected));
+    require(*setting == tolv::add_trailing_separator(expected, tolv::platform::kNoLeadBytes));
     require(host.out.empty());
   } else if (tolv::skip_blanks(input).empty()) {
     require(host.out.empty());

@@ -23,6 +23,11 @@ class CaptureHost : public platform::Host {
 
   void write_console(platform::Stream stream, std::string_view bytes) override;
   std::optional<std::string> environment(std::string_view name) const override;
+  const platform::CodePage& ansi_code_page() const override { return real_.ansi_code_page(); }
+  bool environment_shown(std::string_view name) const override {
+    return real_.environment_shown(name);
+  }
+  bool current_directory_shown() const override { return real_.current_directory_shown(); }
   platform::OpenedInput open_input(const std::string& path) override;
   std::optional<std::string> host_path(const std::string& path) const override;
   bool entry_exists(const std::string& path) const override;

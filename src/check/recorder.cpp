@@ -186,7 +186,7 @@ void Recorder::record_directory(std::size_t index, std::string_view value, const
   const std::string_view text = skip_blanks(value);
   if (text.empty()) return;
   std::string name(text);
-  trim_strip_separator_and_title_case(name);
+  trim_strip_separator_and_title_case(name, host_.ansi_code_page().lead_bytes);
   directory.exists = names_existing_directory(host_, name);
   directory.host_path = host_.host_path(name);
   directory.normalised = std::move(name);

@@ -259,15 +259,28 @@ bool may_start_with_keyword(const char* text, std::size_t available) {
 
 std::string copy_text_setting(std::string_view value) { return std::string(skip_blanks(value)); }
 
-void choose_config_dir(platform::Host& host, ConversionState& state) {
+namespace {
+
+ReadStop cannot_show(const platform::Host& host, std::string_view what) {
+  return ReadStop{std::string(what) + " holds a character that code page " +
+                      std::to_string(host.ansi_code_page().number) + " cannot show",
+                  platform::Failure::none};
+}
+
+}  // namespace
+
+ReadResult choose_config_dir(platform::Host& host, ConversionState& state) {
+  if (!host.current_directory_shown()) return cannot_show(host, "The current directory");
   std::optional<std::string> value = host.environment("TOLVANE");
-  if (!value || host.entry_exists("Tolvane.Cfg")) return;
-  state.config_dir = std::move(add_trailing_separator(*value));
+  if (!value || host.entry_exists("Tolvane.Cfg")) return std::nullopt;
+  if (!host.environment_shown("TOLVANE")) return cannot_show(host, "TOLVANE");
+  state.config_dir = std::move(add_trailing_separator(*value, host.ansi_code_page().lead_bytes));
+  return std::nullopt;
 }
 
 ReadResult read_configuration(platform::Host& host, ControlRecord& record, ConversionState& state,
                               ReaderObserver& observer, LineFilter filter) {
-  choose_config_dir(host, state);
+  if (ReadResult stop = choose_config_dir(host, state)) return stop;
   Reader reader(host, record, state, observer, filter);
   for (const char* name : {"Tolvane.Evt", "Tolvane.Cfg"}) {
     reader.read_file(name);

@@ -55,8 +55,10 @@ struct ReadStop {
 using ReadResult = std::optional<ReadStop>;
 
 // config_dir from the environment, unless Tolvane.Cfg is in the current
-// directory.
-void choose_config_dir(platform::Host& host, ConversionState& state);
+// directory. A current directory, or a TOLVANE value that would be used,
+// that the code page cannot show stops the run: its text would name
+// another directory.
+ReadResult choose_config_dir(platform::Host& host, ConversionState& state);
 
 // The reading stage of a run: chooses the configuration directory, then
 // reads Tolvane.Evt and Tolvane.Cfg into a record given its defaults.

@@ -7,23 +7,26 @@
 namespace tolv {
 
 bool names_existing_directory(const platform::Host& host, const std::string& name) {
+  const platform::LeadBytes& lead = host.ansi_code_page().lead_bytes;
+  // Neither a wildcard nor a colon is ever the second byte of a character.
   if (name.find_first_of("*?") != std::string::npos) return false;
   if (name.size() == 2 && name[1] == ':') return false;
   if (name.empty()) return false;
-  if (platform::is_network_share_root(name)) return false;
+  if (platform::is_network_share_root(name, lead)) return false;
   if (name.size() == 1 && platform::is_separator(name[0])) return true;
   char letter = 0;
-  if (platform::resolves_to_drive_root(name, &letter)) return host.drive_exists(letter);
-  if (platform::is_separator(name.back())) return false;
+  if (platform::resolves_to_drive_root(name, &letter, lead)) return host.drive_exists(letter);
+  if (lead.ends_in_separator(name)) return false;
   return host.is_directory(name);
 }
 
 std::optional<std::string> directory_setting(platform::Host& host, std::string_view value) {
   const std::string_view text = skip_blanks(value);
   if (text.empty()) return std::nullopt;
+  const platform::LeadBytes& lead = host.ansi_code_page().lead_bytes;
   std::string directory(text);
-  trim_strip_separator_and_title_case(directory);
-  if (names_existing_directory(host, directory)) return add_trailing_separator(directory);
+  trim_strip_separator_and_title_case(directory, lead);
+  if (names_existing_directory(host, directory)) return add_trailing_separator(directory, lead);
   platform::print_out(host, "Directory '" + directory + "' does not exist!\n");
   platform::print_out(host, "  Tolvane may fail to execute properly because of this!\n");
   return std::nullopt;

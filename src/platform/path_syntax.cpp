@@ -24,13 +24,23 @@ bool is_network_name(std::string_view path) {
   return path.size() >= 2 && is_separator(path[0]) && is_separator(path[1]);
 }
 
-bool is_network_share_root(std::string_view path) {
+namespace {
+
+// Where the component that starts at `from` ends: the next separator of its
+// own, or the end of the text.
+std::size_t component_end(std::string_view text, std::size_t from, const LeadBytes& lead) {
+  return std::min(lead.find_separator(text, from), text.size());
+}
+
+}  // namespace
+
+bool is_network_share_root(std::string_view path, const LeadBytes& lead) {
   if (!is_network_name(path)) return false;
   std::size_t parts = 0;
   std::size_t i = 2;
   while (i < path.size()) {
     const std::size_t start = i;
-    while (i < path.size() && !is_separator(path[i])) ++i;
+    i = component_end(path, i, lead);
     if (i == start) return false;  // an empty component: not a plain share name
     ++parts;
     if (i < path.size()) ++i;
@@ -38,7 +48,7 @@ bool is_network_share_root(std::string_view path) {
   return parts <= 2;
 }
 
-ParsedPath parse_path(std::string_view path) {
+ParsedPath parse_path(std::string_view path, const LeadBytes& lead) {
   ParsedPath parsed;
   std::string_view rest = path;
   if (is_network_name(path)) {
@@ -55,8 +65,7 @@ ParsedPath parse_path(std::string_view path) {
   const bool rooted = parsed.base != PathBase::relative;
   std::size_t i = 0;
   while (i <= rest.size()) {
-    std::size_t j = i;
-    while (j < rest.size() && !is_separator(rest[j])) ++j;
+    const std::size_t j = component_end(rest, i, lead);
     const std::string_view part = rest.substr(i, j - i);
     if (part.empty() || part == ".") {
       // nothing
@@ -74,11 +83,11 @@ ParsedPath parse_path(std::string_view path) {
   return parsed;
 }
 
-bool resolves_to_drive_root(std::string_view path, char* letter) {
+bool resolves_to_drive_root(std::string_view path, char* letter, const LeadBytes& lead) {
   if (!has_drive_prefix(path)) return false;
   // C: alone, or C:name, is relative to the drive's current directory.
   if (path.size() < 3 || !is_separator(path[2])) return false;
-  const ParsedPath parsed = parse_path(path);
+  const ParsedPath parsed = parse_path(path, lead);
   if (!parsed.components.empty()) return false;
   if (letter != nullptr) *letter = path[0];
   return true;

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/code_page.h"
+
 namespace tolv::platform {
 
 enum class Stream { out, err };
@@ -90,6 +92,22 @@ class Host {
 
   // Looks a variable up ignoring ASCII case; an empty value is present.
   virtual std::optional<std::string> environment(std::string_view name) const = 0;
+
+  // The code page of every text the host takes and gives: names, the
+  // environment, console bytes. Natively bytes are used as they are.
+  virtual const CodePage& ansi_code_page() const {
+    static const CodePage bytes_as_they_are;
+    return bytes_as_they_are;
+  }
+
+  // False when the variable's value, or the name of the current directory,
+  // holds a character that the code page cannot show: the text the host
+  // gives for it then names something else. Natively every byte shows.
+  virtual bool environment_shown(std::string_view name) const {
+    (void)name;
+    return true;
+  }
+  virtual bool current_directory_shown() const { return true; }
 
   // Opens a regular file for reading, or says why it cannot.
   virtual OpenedInput open_input(const std::string& path) = 0;
