@@ -35,7 +35,7 @@ bool CaptureHost::drive_exists(char letter) const { return real_.drive_exists(le
 platform::WriteOutcome CaptureHost::replace_file(const std::string&, const unsigned char*,
                                                  std::size_t) {
   ++replace_requests_;
-  return {platform::WriteStage::open_failed, platform::Failure::other, {}};
+  return {platform::WriteStage::open_failed, platform::Failure::other, {}, {}};
 }
 
 platform::Failure CaptureHost::replace_refusal(const std::string& path) const {

@@ -44,6 +44,7 @@ enum class Failure : unsigned char {
   not_found,          // no such file, directory or mapped drive
   not_regular,        // a directory, FIFO or device where a file was wanted
   in_use,             // a sharing violation or lock held by another program
+  temporary_in_use,   // another program held the temporary file of a replacement
   permission_denied,  // access rights refuse it
   read_only,          // the file is marked read-only
   is_directory,       // an output name that is a directory
@@ -79,6 +80,8 @@ struct WriteOutcome {
   // A temporary file that could not be removed after a failure, to be named
   // in a warning rather than left behind in silence; empty when none.
   std::string leftover_temporary;
+  // The temporary file another program held, for Failure::temporary_in_use.
+  std::string held_temporary;
 };
 
 class Host {

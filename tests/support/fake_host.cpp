@@ -94,7 +94,7 @@ bool FakeHost::environment_shown(std::string_view name) const {
 }
 void FakeHost::fail_writes(const std::string& path, platform::WriteStage stage,
                            platform::Failure failure) {
-  failing_writes_[key(path)] = platform::WriteOutcome{stage, failure, {}};
+  failing_writes_[key(path)] = platform::WriteOutcome{stage, failure, {}, {}};
 }
 
 void FakeHost::refuse_replace(const std::string& path, platform::Failure failure) {
@@ -143,7 +143,7 @@ bool FakeHost::drive_exists(char letter) const {
 platform::WriteOutcome FakeHost::replace_file(const std::string& path, const unsigned char* data,
                                               std::size_t size) {
   if (const platform::Failure refusal = replace_refusal(path); refusal != platform::Failure::none)
-    return {platform::WriteStage::open_failed, refusal, {}};
+    return {platform::WriteStage::open_failed, refusal, {}, {}};
   const auto failing = failing_writes_.find(key(path));
   if (failing != failing_writes_.end()) return failing->second;
   add_file(path, std::string(reinterpret_cast<const char*>(data), size));

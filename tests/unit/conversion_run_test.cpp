@@ -239,7 +239,7 @@ TEST(ConversionRun, ATemporaryFileLeftBehindIsNamedBeforeTheFilesOutcome) {
   for (const auto& c : cases) {
     LeavingHost host;
     host.leaving = c.leaving;
-    host.outcome = WriteOutcome{c.stage, c.failure, c.leftover};
+    host.outcome = WriteOutcome{c.stage, c.failure, c.leftover, {}};
     host.add_drive('M');
     for (const char* dir : {"M:\\Mail", "M:\\In", "M:\\Hold"}) host.add_directory(dir);
     host.add_file("Tolvane.Cfg", kCompleteConfig);

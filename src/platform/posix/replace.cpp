@@ -118,7 +118,7 @@ bool keep_metadata(int fd, const struct stat& old) {
 }
 
 WriteOutcome give_up(WriteStage stage, Failure failure, const std::string& temporary) {
-  WriteOutcome outcome{stage, failure, {}};
+  WriteOutcome outcome{stage, failure, {}, {}};
   const TerminationSignalsHeld held;
   if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) outcome.leftover_temporary = temporary;
   remove_on_termination(nullptr);
@@ -155,11 +155,11 @@ Replacement plan_replacement(const std::string& name) {
 WriteOutcome replace_host_file(const std::string& name, const unsigned char* data,
                                std::size_t size) {
   const Replacement target = plan_replacement(name);
-  if (target.refusal != Failure::none) return {WriteStage::open_failed, target.refusal, {}};
+  if (target.refusal != Failure::none) return {WriteStage::open_failed, target.refusal, {}, {}};
 
   std::string temporary;
   const int fd = create_temporary(directory_of(target.path), temporary);
-  if (fd < 0) return {WriteStage::open_failed, errno_failure(errno), {}};
+  if (fd < 0) return {WriteStage::open_failed, errno_failure(errno), {}, {}};
   bool written =
       write_all(fd, data, size) &&
       (!target.replacing || !S_ISREG(target.old.st_mode) || keep_metadata(fd, target.old)) &&
