@@ -87,8 +87,13 @@ bool resolves_to_drive_root(std::string_view path, char* letter, const LeadBytes
   if (!has_drive_prefix(path)) return false;
   // C: alone, or C:name, is relative to the drive's current directory.
   if (path.size() < 3 || !is_separator(path[2])) return false;
-  const ParsedPath parsed = parse_path(path, lead);
-  if (!parsed.components.empty()) return false;
+  // Without "..", only separators and "." can leave the root; this test runs
+  // for every directory line, so the common case parses nothing.
+  if (path.find("..") == std::string_view::npos) {
+    if (path.find_first_not_of("\\/.", 2) != std::string_view::npos) return false;
+  } else if (!parse_path(path, lead).components.empty()) {
+    return false;
+  }
   if (letter != nullptr) *letter = path[0];
   return true;
 }

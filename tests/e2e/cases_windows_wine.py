@@ -6,11 +6,12 @@ the mode bits of a replaced output, and held files."""
 import os
 import re
 import stat
+from typing import Callable, NamedTuple
 
 from e2e import (Case, MAIL_SYS_SUCCESS, PRM_SUCCESS, all_of, error_stop, summary)
-from cases_windows import (DIRECTORIES, FILES, IN_USE, NOT_ON_NATIVE, OLD_MAIL_SYS, OLD_PRM,
-                           SUMMARY, WITH_OLD, KEPT, holds, new_prm, no_temporary,
-                           prm_held_and_indexer, release_prm_when_caught, scene_case)
+from cases_windows import (DIRECTORIES, FILES, IN_USE, NOT_ON_NATIVE, SUMMARY, WITH_OLD, KEPT, holds, new_prm, no_temporary,
+                           prm_held_and_indexer, release_prm_when_caught, scene_case,
+                           windows_name)
 from records import mail_sys_fields
 
 # Code page 932: ヂ is 83 61 and ア 83 41 (their second bytes are the
@@ -79,7 +80,6 @@ def set_modes(modes):
 
 def locks(relative):
     def start(scene, root):
-        from cases_windows import windows_name
         scene.start(relative, "lock", windows_name(os.path.join(root, relative)), wait_for="held")
     return start
 
@@ -95,6 +95,29 @@ def temporary_named(result):
     assert text.startswith(summary_bytes), "standard output %r" % text
     assert HELD_TEMPORARY.match(text[len(summary_bytes):]), "standard output %r" % text
 
+
+class ModesRow(NamedTuple):
+    name: str
+    modes: dict
+
+
+MODES = [
+    ModesRow(name="0600_and_0644", modes={"Tolvane.Prm": 0o600, "Mail.Sys": 0o644}),
+    ModesRow(name="0644_and_0600", modes={"Tolvane.Prm": 0o644, "Mail.Sys": 0o600}),
+]
+
+
+class HolderRow(NamedTuple):
+    name: str
+    start: Callable
+
+
+HOLDERS = [
+    HolderRow(name="held_sharing_delete", start=holds("Tolvane.Prm", "r", "rwd")),
+    HolderRow(name="held_sharing_everything_with_write_access",
+              start=holds("Tolvane.Prm", "rw", "rwd")),
+    HolderRow(name="locked", start=locks("Tolvane.Prm")),
+]
 
 CASES = [
     # Why 1: two-byte characters keep their second byte, in directory
@@ -122,24 +145,20 @@ CASES = [
          stdout=error_stop("The current directory holds a character that code page 1252 "
                            "cannot show"),
          status=1, check=lambda result: _nothing_written(result, ".")),
+] + [
     # Why 3: the replaced outputs have the mode bits of the old ones.
-    Case(name="windows.replaced_outputs_keep_modes_0600_and_0644", files=WITH_OLD,
-         dirs=DIRECTORIES, setup=set_modes({"Tolvane.Prm": 0o600, "Mail.Sys": 0o644}),
-         skip_on=NATIVE_MODES, stdout=SUMMARY + PRM_SUCCESS + MAIL_SYS_SUCCESS,
-         check=all_of(new_prm, no_temporary, modes_are({"Tolvane.Prm": 0o600,
-                                                        "Mail.Sys": 0o644}))),
-    Case(name="windows.replaced_outputs_keep_modes_0644_and_0600", files=WITH_OLD,
-         dirs=DIRECTORIES, setup=set_modes({"Tolvane.Prm": 0o644, "Mail.Sys": 0o600}),
-         skip_on=NATIVE_MODES, stdout=SUMMARY + PRM_SUCCESS + MAIL_SYS_SUCCESS,
-         check=all_of(new_prm, no_temporary, modes_are({"Tolvane.Prm": 0o644,
-                                                        "Mail.Sys": 0o600}))),
+    Case(name="windows.replaced_outputs_keep_modes_%s" % row.name, files=WITH_OLD,
+         dirs=DIRECTORIES, setup=set_modes(row.modes), skip_on=NATIVE_MODES,
+         stdout=SUMMARY + PRM_SUCCESS + MAIL_SYS_SUCCESS,
+         check=all_of(new_prm, no_temporary, modes_are(row.modes)))
+    for row in MODES
+] + [
     # Why 4: held is "in use" whatever the holder shares or locks.
-    scene_case("output_held_sharing_delete_is_in_use", holds("Tolvane.Prm", "r", "rwd"),
-               files=WITH_OLD, stdout=SUMMARY + error_stop("Unable to open TOLVANE.PRM") + IN_USE,
-               status=1, check=KEPT),
-    scene_case("output_locked_is_in_use", locks("Tolvane.Prm"), files=WITH_OLD,
+    scene_case("output_%s_is_in_use" % row.name, row.start, files=WITH_OLD,
                stdout=SUMMARY + error_stop("Unable to open TOLVANE.PRM") + IN_USE, status=1,
-               check=KEPT),
+               check=KEPT)
+    for row in HOLDERS
+] + [
     # Why 5: an indexer holds the temporary file, while Tolvane.Prm itself is
     # free: the reason line names the temporary file.
     scene_case("held_temporary_is_named_in_the_reason", prm_held_and_indexer(2300),
