@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "config/config_directory.h"
 #include "config/config_reader.h"
 #include "failing_allocation.h"
 #include "fake_host.h"
@@ -58,7 +59,7 @@ TEST(ConfigDir, ChosenFromTheEnvironmentUnlessTheCfgIsHere) {
     if (c.variable) host.set_env(c.variable, c.value);
     if (c.cfg_here) host.add_file("TOLVANE.CFG", "");
     ConversionState state;
-    EXPECT_FALSE(choose_config_dir(host, state)) << c.name;
+    choose_config_dir(host, state);
     EXPECT_EQ(state.config_dir, c.config_dir) << c.name;
   }
 }
@@ -68,7 +69,7 @@ TEST(ConfigDir, TolvaneInCodePage932KeepsItsCharacters) {
   host.set_code_page(testing::code_page_932());
   host.set_env("TOLVANE", "t:\\jp\\\x95\x5c");  // 表, whose second byte is a backslash
   ConversionState state;
-  EXPECT_FALSE(choose_config_dir(host, state));
+  EXPECT_EQ(choose_config_dir(host, state), ConfigDirChoice::tolvane);
   EXPECT_EQ(state.config_dir, std::optional<std::string>("T:\\Jp\\\x95\x5c\\"));
 }
 
@@ -97,11 +98,7 @@ TEST(ConfigDir, NamesTheCodePageCannotShowStopTheRun) {
     if (c.hide_current_directory) host.hide_current_directory();
     if (c.cfg_here) host.add_file("Tolvane.Cfg", "");
     ConversionState state;
-    const ReadResult stop = choose_config_dir(host, state);
-    EXPECT_EQ(stop ? std::optional<std::string>(stop->message) : std::nullopt, c.stop) << c.name;
-    if (stop) {
-      EXPECT_EQ(state.config_dir, std::nullopt) << c.name;
-    }
+    EXPECT_EQ(name_not_shown(host, choose_config_dir(host, state)), c.stop) << c.name;
   }
 }
 

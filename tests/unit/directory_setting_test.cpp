@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/config_reader.h"
 #include "fake_host.h"
 
 namespace tolv {
@@ -76,7 +77,9 @@ TEST(DirectorySetting, NormalisesTestsAndWarns) {
   };
   for (const auto& c : cases) {
     DirectoryFixture f;
-    EXPECT_EQ(directory_setting(f.host, c.value), c.setting) << '"' << c.value << '"';
+    WarningPrinter printer(f.host);
+    EXPECT_EQ(directory_setting(f.host, *find_keyword("Hold"), printer, c.value), c.setting)
+        << '"' << c.value << '"';
     EXPECT_EQ(f.host.out, c.out) << '"' << c.value << '"';
   }
 }
@@ -101,7 +104,10 @@ TEST(DirectorySetting, NamesInCodePage932AreStoredAsWritten) {
     for (const char* name : {"\x83\x61", "\x83\x41", "\x95\x5c", "\x83\x5c\x83\x74\x83\x67"}) {
       host.add_directory(std::string("T:\\jp\\") + name);
     }
-    EXPECT_EQ(directory_setting(host, c.value), std::optional<std::string>(c.setting)) << c.value;
+    WarningPrinter printer(host);
+    EXPECT_EQ(directory_setting(host, *find_keyword("NetMail"), printer, c.value),
+              std::optional<std::string>(c.setting))
+        << c.value;
     EXPECT_EQ(host.out, "") << c.value;
   }
 }
