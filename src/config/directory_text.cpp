@@ -44,6 +44,12 @@ std::string& title_case_words(std::string& text, const platform::LeadBytes& lead
 
 std::string& add_trailing_separator(std::string& text, const platform::LeadBytes& lead) {
   remove_trailing_white_space(text, lead);
+  // A lead byte with no second byte (a line cut in the middle of a
+  // character) would take the appended backslash for its own; it names
+  // nothing, so it goes.
+  if (!text.empty() && lead.is_lead(text.back()) && lead.last_character(text) == text.size() - 1) {
+    text.pop_back();
+  }
   if (!lead.ends_in_separator(text)) text.push_back('\\');
   return title_case_words(text, lead);
 }

@@ -89,8 +89,10 @@ TEST(DirectoryText, TwoByteCharactersAreWholeUnderCodePage932) {
        "Bc\\",
        "\xb1"
        "Bc"},
-      // A lead byte with nothing after it is a byte of its own.
-      {"abc\x83", "Abc\x83", "Abc\x83\\", "Abc\x83"},
+      // A lead byte with nothing after it is a byte of its own, and does not
+      // take the separator that a prefix gets for its second byte.
+      {"abc\x83", "Abc\x83", "Abc\\", "Abc\x83"},
+      {"abc\x83\x83", "Abc\x83\x83", "Abc\x83\x83\\", "Abc\x83\x83"},
       {"c:\\", "C:\\", "C:\\", "C:\\"},
   };
   for (const auto& c : cases) {
