@@ -55,6 +55,8 @@ class FakeHost : public platform::Host {
   bool environment_shown(std::string_view name) const override;
   bool current_directory_shown() const override { return current_directory_shown_; }
   platform::OpenedInput open_input(const std::string& path) override;
+  // The in-memory tree has one kind of name: host names are its paths.
+  platform::OpenedInput open_host_file(const std::string& host_name) override;
   std::optional<std::string> host_path(const std::string& path) const override;
   bool entry_exists(const std::string& path) const override;
   bool is_directory(const std::string& path) const override;
