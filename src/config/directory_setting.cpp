@@ -8,8 +8,11 @@ namespace tolv {
 
 bool names_existing_directory(const platform::ReadOnlyHost& host, const std::string& name) {
   const platform::LeadBytes& lead = host.ansi_code_page().lead_bytes;
-  // Neither a wildcard nor a colon is ever the second byte of a character.
-  if (name.find_first_of("*?") != std::string::npos) return false;
+  // The ? of a \\?\ prefix is no wildcard, and neither a wildcard nor a
+  // colon is ever the second byte of a character.
+  std::size_t prefix = 0;
+  (void)platform::namespace_prefix(name, &prefix);
+  if (name.find_first_of("*?", prefix) != std::string::npos) return false;
   if (name.size() == 2 && name[1] == ':') return false;
   if (name.empty()) return false;
   if (platform::is_network_share_root(name, lead)) return false;
