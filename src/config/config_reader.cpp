@@ -274,6 +274,9 @@ ReadResult read_configuration(platform::ReadOnlyHost& host, ControlRecord& recor
   std::optional<std::string> tolvane;
   const ConfigDirChoice why = choose_config_dir(host, state, &tolvane);
   listener.config_dir_chosen(why, tolvane, state.config_dir);
+  if (std::optional<std::string> stop = name_not_shown(host, why)) {
+    return ReadStop{std::move(*stop), platform::Failure::none};
+  }
   Reader reader(host, record, state, listener, filter);
   for (const char* name : kInputFiles) {
     reader.read_file(name);
