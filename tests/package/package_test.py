@@ -174,6 +174,9 @@ def man_lint(args):
     for page in pages:
         if shutil.which("groff"):
             checks.append(["groff", "-ww", "-z", "-man", page])
+            # As the zip's text renderings are made: plain ASCII has no
+            # glyph for what a page might write beyond it.
+            checks.append(["groff", "-ww", "-z", "-man", "-Tascii", page])
         if shutil.which("mandoc"):
             checks.append(["mandoc", "-T", "lint", "-W", "warning", page])
         if shutil.which("man"):
