@@ -22,6 +22,10 @@ platform::OpenedInput CaptureHost::open_input(const std::string& path) {
   return real_.open_input(path);
 }
 
+platform::OpenedInput CaptureHost::open_host_file(const std::string& host_name) {
+  return real_.open_host_file(host_name);
+}
+
 std::optional<std::string> CaptureHost::host_path(const std::string& path) const {
   return real_.host_path(path);
 }

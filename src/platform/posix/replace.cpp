@@ -1,4 +1,4 @@
-#include "platform/posix_replace.h"
+#include "platform/posix/replace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,9 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/posix_io.h"
-#include "platform/posix_signals.h"
+#include "platform/posix/failure.h"
+#include "platform/posix/signals.h"
+#include "platform/posix/write_all.h"
 
 namespace tolv::platform {
 namespace {
@@ -163,10 +164,10 @@ WriteOutcome replace_host_file(const std::string& name, const unsigned char* dat
       write_all(fd, data, size) &&
       (!target.replacing || !S_ISREG(target.old.st_mode) || keep_metadata(fd, target.old)) &&
       ::fsync(fd) == 0;
-  Failure failure = written ? Failure::none : errno_failure(errno);
+  Failure failure = written ? Failure::none : errno_write_failure(errno);
   if (::close(fd) != 0 && written) {
     written = false;
-    failure = errno_failure(errno);
+    failure = errno_write_failure(errno);
   }
   if (!written) return give_up(WriteStage::write_failed, failure, temporary);
 

@@ -1,10 +1,7 @@
 // Win32 host: drive-letter paths go to the wide file calls in the \\?\ form
-// (platform_win32_paths.cpp), outputs are replaced through a temporary file
-// (platform_win32_replace.cpp).
+// (paths.cpp), outputs are replaced through a temporary file (replace.cpp).
 // Console and file bytes go through WriteFile so that every count is checked
 // and nothing is buffered or translated behind our back.
-#include "platform/platform_win32.h"
-
 #include <fcntl.h>
 #include <io.h>
 
@@ -12,6 +9,9 @@
 #include <cstdlib>
 
 #include "platform/path_syntax.h"
+#include "platform/win32/failure.h"
+#include "platform/win32/paths.h"
+#include "platform/win32/replace.h"
 
 namespace tolv::platform {
 namespace {
@@ -133,6 +133,11 @@ class Win32Host final : public Host {
         info.dwVolumeSerialNumber,
         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
     return {std::make_unique<Win32InputFile>(handle, identity), Failure::none};
+  }
+
+  // The program's names are already the host's own.
+  OpenedInput open_host_file(const std::string& host_name) override {
+    return open_input(host_name);
   }
 
   std::optional<std::string> host_path(const std::string& path) const override {

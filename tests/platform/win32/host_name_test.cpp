@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "platform/platform_win32.h"
+#include "platform/win32/failure.h"
+#include "platform/win32/paths.h"
 
 namespace tolv::platform::win32 {
 namespace {
@@ -72,6 +73,18 @@ TEST(Win32Errors, ReasonsInTheProgramsTerms) {
       {ERROR_GEN_FAILURE, Failure::other},
   };
   for (const auto& c : cases) EXPECT_EQ(error_failure(c.error), c.failure) << c.error;
+}
+
+TEST(Win32Errors, AFaultWhileWritingIsAWriteError) {
+  const struct {
+    DWORD error;
+    Failure failure;
+  } cases[] = {
+      {ERROR_WRITE_FAULT, Failure::write_error}, {ERROR_IO_DEVICE, Failure::write_error},
+      {ERROR_DISK_FULL, Failure::disk_full},     {ERROR_ACCESS_DENIED, Failure::permission_denied},
+      {ERROR_GEN_FAILURE, Failure::other},
+  };
+  for (const auto& c : cases) EXPECT_EQ(error_write_failure(c.error), c.failure) << c.error;
 }
 
 TEST(Win32Retries, OnlyWhileTheErrorPassesAndWithinTheBudget) {

@@ -4,10 +4,13 @@
 // holds its parameter file, an indexer that opens every new file) may hold
 // either file for a moment, so the rename and the removal are tried again
 // for a while before the run gives up.
+#include "platform/win32/replace.h"
+
 #include <cstdint>
 #include <vector>
 
-#include "platform/platform_win32.h"
+#include "platform/win32/failure.h"
+#include "platform/win32/paths.h"
 
 namespace tolv::platform::win32 {
 namespace {
@@ -198,10 +201,10 @@ WriteOutcome replace_file(const std::string& path, const unsigned char* data, st
   const HANDLE handle = create_temporary(directory, temporary, error);
   if (handle == INVALID_HANDLE_VALUE) return {WriteStage::open_failed, error_failure(error), {}};
   bool written = write_all(handle, data, size) && ::FlushFileBuffers(handle);
-  Failure failure = written ? Failure::none : error_failure(::GetLastError());
+  Failure failure = written ? Failure::none : error_write_failure(::GetLastError());
   if (!::CloseHandle(handle) && written) {
     written = false;
-    failure = error_failure(::GetLastError());
+    failure = error_write_failure(::GetLastError());
   }
   if (!written) return failed(WriteStage::write_failed, failure, temporary);
 
