@@ -26,8 +26,19 @@ std::string join(const std::string& base, std::string_view name) {
 DriveMap::DriveMap(std::string wine_prefix, std::string current_directory)
     : wine_prefix_(std::move(wine_prefix)), current_directory_(std::move(current_directory)) {}
 
+// Tested once: without the directory no drive exists, and a run would
+// otherwise test all 26 letters in it before it reads anything.
+bool DriveMap::has_drive_directory() const {
+  if (!has_drive_directory_) {
+    struct stat info {};
+    const std::string directory = wine_prefix_ + "/dosdevices";
+    has_drive_directory_ = ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  }
+  return *has_drive_directory_;
+}
+
 std::optional<std::string> DriveMap::drive_root(char letter) const {
-  if (wine_prefix_.empty()) return std::nullopt;
+  if (wine_prefix_.empty() || !has_drive_directory()) return std::nullopt;
   std::string root = wine_prefix_ + "/dosdevices/";
   root.push_back(ascii_lower(letter));
   root.push_back(':');
