@@ -10,6 +10,6 @@
 namespace tolv::check {
 
 // Reads one file by its name on this host and decodes it, or says why not.
-DumpedFile dump_file(platform::Host& host, const std::string& path);
+DumpedFile dump_file(platform::ReadOnlyHost& host, const std::string& path);
 
 }  // namespace tolv::check
