@@ -70,6 +70,12 @@ inline std::size_t count_bits(std::uint64_t bits) {
   return static_cast<std::size_t>((bits_per_byte(bits) * 0x0101010101010101ull) >> 56);
 }
 
+// The bits of the bytes of a block at `at` that lie before `end`.
+inline std::uint64_t block_inside(std::size_t at, std::size_t end) {
+  const std::size_t left = end - at;
+  return left >= kScanBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
+}
+
 // One bit per byte of the kScanBlock bytes at `block`, bit i for byte i, set
 // where the byte is a line feed. Portable: eight bytes in a word at once.
 inline std::uint64_t line_feed_mask_by_words(const char* block) {
