@@ -7,6 +7,7 @@ import os
 import struct
 from typing import Callable, Dict, List, NamedTuple, Optional
 
+from cases_not_regular import null_device
 from cases_sample import SampleFiles
 from e2e import DIRECTORY_LINES, DRIVES, MAIL_DIRS, Case, FileContent, native_text
 from records import PRM_REFERENCES, mail_sys_fields, prm_addresses
@@ -77,6 +78,14 @@ def read_only(name):
     return setup
 
 
+def device_link(name):
+    """A link to a null device of the tree's own."""
+    def setup(root):
+        null_device("dev/null")(root)
+        os.symlink("dev/null", os.path.join(root, name))
+    return setup
+
+
 class Mistake(NamedTuple):
     """A tree with a mistake in it, and what tolvcheck says of it."""
     name: str
@@ -87,6 +96,7 @@ class Mistake(NamedTuple):
     kinds: List[str]  # the findings' kinds, in order
     extra_dirs: List[str] = []  # beyond MAIL_DIRS
     setup: Optional[Callable[[str], None]] = None  # what the tree needs beyond its files
+    skip_on: Dict[str, str] = {}
 
 
 MISTAKES = [
@@ -171,6 +181,14 @@ MISTAKES = [
                    "  fix first: Unable to open TOLVANE.PRM: the file is read-only",
                    "    fields that differ: addresses[0]"], kinds=[],
             setup=read_only("Tolvane.Prm")),
+    Mistake(name="check.device_link_control_file", files={"Tolvane.Cfg": BASE}, env={}, status=1,
+            lines=["  tolvctl would stop with: Unable to open TOLVANE.PRM",
+                   "    it is not a regular file",
+                   "  fix first: Unable to open TOLVANE.PRM: it is not a regular file"], kinds=[],
+            setup=device_link("Tolvane.Prm"),
+            skip_on={"wine": "Wine refuses the link to tolvctl.exe with its own reason, which "
+                             "tolvcheck.exe does not foresee; that forecast is the Windows "
+                             "build's own"}),
     Mistake(name="check.directory_too_long_for_mail_sys",
             files={"Tolvane.Cfg": BASE + "NetMail m:\\" + "d" * 80 + "\n"}, env={}, status=1,
             lines=["  tolvctl would stop with: Net Mailpath is too long for MAIL.SYS (79 "
@@ -191,7 +209,7 @@ def mistake_case(row):
         tolvctl_agrees(result, document)
     return Case(name=row.name, program="tolvcheck", files=row.files,
                 dirs=MAIL_DIRS + row.extra_dirs, drives=DRIVES, env=row.env, status=row.status,
-                setup=row.setup, check=check)
+                setup=row.setup, check=check, skip_on=row.skip_on)
 
 
 def check_sample(result):
@@ -270,13 +288,14 @@ class CommandLine(NamedTuple):
     status: int
     out_line: Optional[str]  # a line of standard output
     err_line: Optional[str]  # a line of standard error; None: it is empty
+    stdout: Optional[str] = None  # the whole of standard output
 
 
 COMMAND_LINE = [
     CommandLine(name="check.help", args=["--help"], status=0,
                 out_line="Usage: tolvcheck [--json] [--strict]", err_line=None),
     CommandLine(name="check.version", args=["--version"], status=0, out_line="tolvcheck 2.60.0",
-                err_line=None),
+                err_line=None, stdout="tolvcheck 2.60.0\n"),
     CommandLine(name="check.unknown_option", args=["--bogus"], status=2, out_line=None,
                 err_line="tolvcheck: unknown option '--bogus'"),
     CommandLine(name="check.argument_without_dump", args=["Tolvane.Cfg"], status=2, out_line=None,
@@ -286,12 +305,12 @@ COMMAND_LINE = [
     CommandLine(name="check.dump_of_wrong_size", args=["--dump", "Tolvane.Cfg"], status=2,
                 out_line="",
                 err_line="tolvcheck: Tolvane.Cfg: 13 bytes: neither a Tolvane.Prm (765 bytes) "
-                         "nor a Mail.Sys (174 bytes)"),
+                         "nor a Mail.Sys (174 bytes)", stdout=""),
     CommandLine(name="check.dump_of_missing_file", args=["--dump", "Missing.Prm"], status=2,
                 out_line="",
-                err_line="tolvcheck: Missing.Prm: cannot be opened: it does not exist"),
+                err_line="tolvcheck: Missing.Prm: cannot be opened: it does not exist", stdout=""),
     CommandLine(name="check.dump_of_a_directory", args=["--dump", "."], status=2, out_line="",
-                err_line="tolvcheck: .: cannot be opened: it is not a regular file"),
+                err_line="tolvcheck: .: cannot be opened: it is not a regular file", stdout=""),
 ]
 
 
@@ -307,8 +326,8 @@ def command_line_case(row):
             assert err == "", err
         assert sorted(os.listdir(result.root)) == ["Tolvane.Cfg"], "tolvcheck wrote a file"
     return Case(name=row.name, program="tolvcheck", args=row.args,
-                files={"Tolvane.Cfg": "System S\nX 1\n"}, status=row.status, check_stderr=False,
-                check=check)
+                files={"Tolvane.Cfg": "System S\nX 1\n"}, status=row.status, stdout=row.stdout,
+                check_stderr=False, check=check)
 
 
 CASES = [mistake_case(row) for row in MISTAKES] + [

@@ -7,12 +7,12 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <map>
 
 #include "platform/posix/drive_map.h"
 #include "platform/posix/input.h"
 #include "platform/posix/replace.h"
 #include "platform/posix/signals.h"
+#include "platform/posix/system_name.h"
 #include "platform/posix/write_all.h"
 
 namespace tolv::platform {
@@ -32,7 +32,7 @@ std::string wine_prefix(const EnvironmentBlock& environment) {
 
 bool host_entry_exists(const std::string& path) {
   struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
+  return ::lstat(system_name(path), &info) == 0;
 }
 
 // An output name that cannot be a host file is refused before the host is
@@ -47,7 +47,8 @@ class PosixHost final : public Host {
  public:
   PosixHost(EnvironmentBlock environment, std::string current_directory)
       : environment_(std::move(environment)),
-        drives_(wine_prefix(environment_), std::move(current_directory)) {
+        drives_(wine_prefix(environment_), std::move(current_directory), cache_budget_),
+        directory_answers_(cache_budget_) {
     pending_.reserve(kConsoleChunk);
   }
   PosixHost(const PosixHost&) = delete;
@@ -86,6 +87,7 @@ class PosixHost final : public Host {
     const auto mapped = drives_.map_name(path);
     if (!mapped || mapped->kind == NameKind::impossible) return {nullptr, Failure::not_found};
     if (mapped->kind == NameKind::device) return {nullptr, Failure::not_regular};
+    if (mapped->missing) return {nullptr, Failure::not_found};
     return open_host_input(mapped->path);
   }
 
@@ -97,21 +99,21 @@ class PosixHost final : public Host {
     // A device is there whatever directory names it, as Windows answers.
     const auto mapped = drives_.map_name(path);
     if (!mapped || mapped->kind == NameKind::impossible) return false;
-    return mapped->kind == NameKind::device || host_entry_exists(mapped->path);
+    if (mapped->kind == NameKind::device) return true;
+    return !mapped->missing && host_entry_exists(mapped->path);
   }
 
   bool is_directory(const std::string& path) const override {
     // A large configuration names the same few directories again and again,
-    // and mapping a name costs a system call for each of its parts; nothing
-    // in a run creates or removes a directory.
-    const auto known = directory_answers_.find(path);
-    if (known != directory_answers_.end()) return known->second;
-    const auto mapped = drives_.map_path(path);
+    // and mapping a name can cost a system call for each of its parts;
+    // nothing in a run creates or removes a directory.
+    if (const bool* known = directory_answers_.find(path)) return *known;
+    const auto mapped = drives_.map_name(path);
     struct stat info {};
-    const bool answer = mapped && ::stat(mapped->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    // Bounded, so that a generated file of distinct names cannot grow it.
-    if (directory_answers_.size() >= kMaxDirectoryAnswers) directory_answers_.clear();
-    directory_answers_.emplace(path, answer);
+    const bool answer = mapped && mapped->kind == NameKind::ordinary && !mapped->missing &&
+                        ::stat(system_name(mapped->path), &info) == 0 && S_ISDIR(info.st_mode);
+    // What the kept listings said is missing is found again as cheaply.
+    if (!mapped || !mapped->missing) directory_answers_.keep(path, answer);
     return answer;
   }
 
@@ -148,7 +150,6 @@ class PosixHost final : public Host {
 
  private:
   static constexpr std::size_t kConsoleChunk = std::size_t{16} * 1024;
-  static constexpr std::size_t kMaxDirectoryAnswers = 256;
 
   static void write_console_now(Stream stream, std::string_view bytes) {
     const int fd = stream == Stream::out ? STDOUT_FILENO : STDERR_FILENO;
@@ -163,10 +164,13 @@ class PosixHost final : public Host {
   }
 
   EnvironmentBlock environment_;
+  // Everything the host's caches keep, together: before them, so that it
+  // outlives them.
+  CacheBudget cache_budget_;
   DriveMap drives_;
   Stream pending_stream_ = Stream::err;
   std::string pending_;
-  mutable std::map<std::string, bool> directory_answers_;
+  mutable BoundedCache<bool> directory_answers_;
 };
 
 }  // namespace
@@ -188,7 +192,9 @@ namespace {
 
 PosixHost& make_process_host() {
   prepare_process_signals();
-  static PosixHost host(process_environment(), host_current_directory());
+  const std::string current_directory = host_current_directory();
+  note_process_directory(current_directory);
+  static PosixHost host(process_environment(), current_directory);
   return host;
 }
 

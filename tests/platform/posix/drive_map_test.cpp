@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/cache_budget.h"
 #include "scratch_tree.h"
 
 namespace tolv::platform {
@@ -11,12 +12,13 @@ using testing::ScratchTree;
 
 // The prefix's dosdevices directory is looked for once: a drive mapped after
 // the first question is not seen by the same map, and a prefix without the
-// directory maps no drive, current or named.
+// directory maps no drive.
 TEST(DriveMap, AMissingDriveDirectoryIsTestedOnce) {
   ScratchTree tree;
   tree.directory("prefix");
   tree.directory("c-drive/work");
-  const DriveMap map(tree.path("prefix"), tree.path("c-drive/work"));
+  CacheBudget budget;
+  const DriveMap map(tree.path("prefix"), tree.path("c-drive/work"), budget);
   EXPECT_EQ(map.drive_root('c'), std::nullopt);
   EXPECT_EQ(map.map_path("C:\\Tolvane.Cfg"), std::nullopt);
   const auto relative = map.map_path("Tolvane.Cfg");
@@ -25,9 +27,9 @@ TEST(DriveMap, AMissingDriveDirectoryIsTestedOnce) {
 
   tree.drive("prefix", 'c', "c-drive");
   EXPECT_EQ(map.drive_root('c'), std::nullopt);
-  const DriveMap later(tree.path("prefix"), tree.path("c-drive/work"));
+  const DriveMap later(tree.path("prefix"), tree.path("c-drive/work"), budget);
   EXPECT_EQ(later.drive_root('c'), tree.path("prefix/dosdevices/c:"));
-  EXPECT_EQ(later.map_path("Tolvane.Cfg"), tree.path("prefix/dosdevices/c:/work/Tolvane.Cfg"));
+  EXPECT_EQ(later.map_path("C:\\Tolvane.Cfg"), tree.path("prefix/dosdevices/c:/Tolvane.Cfg"));
 }
 
 }  // namespace
