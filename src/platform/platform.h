@@ -1,6 +1,6 @@
 // The only interface between the converter and the operating system.
-// Implementations: platform_posix.cpp (drive letters emulated the way Wine
-// maps them) and platform_win32.cpp (the real Win32 calls). Tests and fuzz
+// Implementations: posix/host.cpp (drive letters emulated the way Wine
+// maps them) and win32/host.cpp (the real Win32 calls). Tests and fuzz
 // targets supply in-memory stand-ins.
 #pragma once
 

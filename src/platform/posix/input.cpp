@@ -1,4 +1,4 @@
-#include "platform/posix_input.h"
+#include "platform/posix/input.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/posix_io.h"
+#include "platform/posix/failure.h"
 
 namespace tolv::platform {
 namespace {

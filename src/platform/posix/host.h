@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/posix_environment.h"
+#include "platform/posix/environment.h"
 
 namespace tolv::platform {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/directory_listings.h"
 #include "platform/path_syntax.h"
+#include "platform/posix/directory_listings.h"
 
 namespace tolv::platform {
 

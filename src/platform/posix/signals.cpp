@@ -1,4 +1,4 @@
-#include "platform/posix_signals.h"
+#include "platform/posix/signals.h"
 
 #include <unistd.h>
 

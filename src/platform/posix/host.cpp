@@ -1,5 +1,7 @@
 // POSIX host: drive-letter paths are mapped the way Wine maps them
 // (drive_map.h); console text is held back and written in large pieces.
+#include "platform/posix/host.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,12 +9,11 @@
 #include <cstdlib>
 #include <map>
 
-#include "platform/drive_map.h"
-#include "platform/posix_host.h"
-#include "platform/posix_input.h"
-#include "platform/posix_io.h"
-#include "platform/posix_replace.h"
-#include "platform/posix_signals.h"
+#include "platform/posix/drive_map.h"
+#include "platform/posix/input.h"
+#include "platform/posix/replace.h"
+#include "platform/posix/signals.h"
+#include "platform/posix/write_all.h"
 
 namespace tolv::platform {
 namespace {

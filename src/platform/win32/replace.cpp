@@ -4,10 +4,13 @@
 // holds its parameter file, an indexer that opens every new file) may hold
 // either file for a moment, so the rename and the removal are tried again
 // for a while before the run gives up.
+#include "platform/win32/replace.h"
+
 #include <cstdint>
 #include <vector>
 
-#include "platform/platform_win32.h"
+#include "platform/win32/failure.h"
+#include "platform/win32/paths.h"
 
 namespace tolv::platform::win32 {
 namespace {

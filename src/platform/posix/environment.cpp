@@ -1,4 +1,4 @@
-#include "platform/posix_environment.h"
+#include "platform/posix/environment.h"
 
 #include "platform/path_syntax.h"
 

@@ -1,4 +1,4 @@
-#include "platform/posix_replace.h"
+#include "platform/posix/replace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,9 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/posix_io.h"
-#include "platform/posix_signals.h"
+#include "platform/posix/failure.h"
+#include "platform/posix/signals.h"
+#include "platform/posix/write_all.h"
 
 namespace tolv::platform {
 namespace {

@@ -1,10 +1,7 @@
 // Win32 host: drive-letter paths go to the wide file calls in the \\?\ form
-// (platform_win32_paths.cpp), outputs are replaced through a temporary file
-// (platform_win32_replace.cpp).
+// (paths.cpp), outputs are replaced through a temporary file (replace.cpp).
 // Console and file bytes go through WriteFile so that every count is checked
 // and nothing is buffered or translated behind our back.
-#include "platform/platform_win32.h"
-
 #include <fcntl.h>
 #include <io.h>
 
@@ -12,6 +9,9 @@
 #include <cstdlib>
 
 #include "platform/path_syntax.h"
+#include "platform/win32/failure.h"
+#include "platform/win32/paths.h"
+#include "platform/win32/replace.h"
 
 namespace tolv::platform {
 namespace {

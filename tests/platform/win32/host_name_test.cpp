@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "platform/platform_win32.h"
+#include "platform/win32/failure.h"
+#include "platform/win32/paths.h"
 
 namespace tolv::platform::win32 {
 namespace {

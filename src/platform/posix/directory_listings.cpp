@@ -1,4 +1,4 @@
-#include "platform/directory_listings.h"
+#include "platform/posix/directory_listings.h"
 
 #include <dirent.h>
 

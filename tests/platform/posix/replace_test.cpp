@@ -1,6 +1,6 @@
 // Replacing a host file: links written through or refused, and what the new
 // file keeps of the old one.
-#include "platform/posix_replace.h"
+#include "platform/posix/replace.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // The real POSIX host against a scratch tree: drives in a scratch prefix,
 // names found ignoring case, and what each failure is called.
-#include "platform/posix_host.h"
+#include "platform/posix/host.h"
 
 #include <gtest/gtest.h>
 

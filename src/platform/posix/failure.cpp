@@ -1,6 +1,4 @@
-#include "platform/posix_io.h"
-
-#include <unistd.h>
+#include "platform/posix/failure.h"
 
 #include <cerrno>
 
@@ -32,17 +30,6 @@ Failure errno_failure(int error) {
     default:
       return Failure::other;
   }
-}
-
-bool write_all(int fd, const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t put = ::write(fd, data, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-  return true;
 }
 
 }  // namespace tolv::platform

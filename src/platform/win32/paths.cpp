@@ -2,10 +2,13 @@
 // paths; the ANSI calls would cap every name at 260 characters, so the text
 // is converted as they would convert it and made absolute here, where the
 // \\?\ form would otherwise switch that resolution off.
+#include "platform/win32/paths.h"
+
+#include <windows.h>
+
 #include <algorithm>
 #include <cwchar>
-
-#include "platform/platform_win32.h"
+#include <optional>
 
 namespace tolv::platform::win32 {
 namespace {
@@ -78,39 +81,6 @@ std::string display_name(const std::wstring& wide) {
   std::string text(static_cast<std::size_t>(length), '\0');
   ::WideCharToMultiByte(CP_ACP, 0, shown.data(), size, &text[0], length, nullptr, nullptr);
   return text;
-}
-
-Failure error_failure(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_DIRECTORY:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-    case ERROR_NOT_READY:
-      return Failure::not_found;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_DRIVE_LOCKED:
-    case ERROR_DELETE_PENDING:
-    case ERROR_USER_MAPPED_FILE:
-      return Failure::in_use;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_PRIVILEGE_NOT_HELD:
-      return Failure::permission_denied;
-    case ERROR_WRITE_PROTECT:
-      return Failure::read_only;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return Failure::disk_full;
-    case ERROR_FILENAME_EXCED_RANGE:
-      return Failure::path_too_long;
-    default:
-      return Failure::other;
-  }
 }
 
 }  // namespace tolv::platform::win32
