@@ -7,25 +7,31 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <map>
 
+#include "platform/cache_budget.h"
 #include "platform/posix/drive_map.h"
 #include "platform/posix/input.h"
 #include "platform/posix/replace.h"
 #include "platform/posix/signals.h"
 #include "platform/posix/write_all.h"
+#include "platform/relative_name.h"
 
 namespace tolv::platform {
 namespace {
 
 // Read by their exact names, as Wine reads them; only the program's own
 // variable is looked up ignoring case.
-std::string wine_prefix(const EnvironmentBlock& environment) {
+struct WinePrefix {
+  std::string directory;  // empty when neither variable gives one
+  std::string variable;
+};
+
+WinePrefix wine_prefix(const EnvironmentBlock& environment) {
   if (auto prefix = find_variable(environment, "WINEPREFIX"); prefix && !prefix->empty()) {
-    return *prefix;
+    return {*prefix, "WINEPREFIX"};
   }
   if (auto home = find_variable(environment, "HOME"); home && !home->empty()) {
-    return *home + "/.wine";
+    return {*home + "/.wine", "HOME"};
   }
   return {};
 }
@@ -47,7 +53,9 @@ class PosixHost final : public Host {
  public:
   PosixHost(EnvironmentBlock environment, std::string current_directory)
       : environment_(std::move(environment)),
-        drives_(wine_prefix(environment_), std::move(current_directory)) {
+        prefix_(wine_prefix(environment_)),
+        current_directory_(current_directory),
+        drives_(prefix_.directory, std::move(current_directory)) {
     pending_.reserve(kConsoleChunk);
   }
   PosixHost(const PosixHost&) = delete;
@@ -85,8 +93,15 @@ class PosixHost final : public Host {
     return open_host_input(mapped->path);
   }
 
+  // Shown with the drive link resolved; mapping a name costs a system call
+  // for each of its parts, and a report shows the same names many times.
   std::optional<std::string> host_path(const std::string& path) const override {
-    return drives_.map_path(path);
+    if (const auto* known = host_paths_.find(path)) return *known;
+    std::optional<std::string> shown = drives_.map_path(path);
+    if (shown) shown = drives_.resolve_drive_link(*shown);
+    const std::size_t bytes = shown ? shown->capacity() : 0;
+    host_paths_.keep(path, shown, bytes);
+    return shown;
   }
 
   bool entry_exists(const std::string& path) const override {
@@ -100,14 +115,11 @@ class PosixHost final : public Host {
     // A large configuration names the same few directories again and again,
     // and mapping a name costs a system call for each of its parts; nothing
     // in a run creates or removes a directory.
-    const auto known = directory_answers_.find(path);
-    if (known != directory_answers_.end()) return known->second;
+    if (const bool* known = directory_answers_.find(path)) return *known;
     const auto mapped = drives_.map_path(path);
     struct stat info {};
     const bool answer = mapped && ::stat(mapped->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    // Bounded, so that a generated file of distinct names cannot grow it.
-    if (directory_answers_.size() >= kMaxDirectoryAnswers) directory_answers_.clear();
-    directory_answers_.emplace(path, answer);
+    directory_answers_.keep(path, answer);
     return answer;
   }
 
@@ -126,6 +138,7 @@ class PosixHost final : public Host {
     // The temporary file came and went, and the target may be new.
     WriteOutcome outcome = replace_host_file(target->path, data, size);
     drives_.directory_changed();
+    host_paths_.forget_all();
     return outcome;
   }
 
@@ -137,6 +150,23 @@ class PosixHost final : public Host {
     return host_replace_refusal(target->path);
   }
 
+  std::string editor_path(const std::string& host_path) const override {
+    return relative_below(current_directory_, host_path, PathRules{'/', false});
+  }
+
+  std::optional<DriveSearch> drive_search() const override {
+    return DriveSearch{drives_.dosdevices(), prefix_.variable};
+  }
+
+  std::optional<CurrentDrive> current_drive() const override {
+    return drives_.current_drive_shown();
+  }
+
+  bool is_host_directory(const std::string& host_name) const override {
+    struct stat info {};
+    return ::stat(host_name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  }
+
   [[noreturn]] void exit_process(int status) override {
     flush_console();
     std::exit(status);
@@ -144,7 +174,6 @@ class PosixHost final : public Host {
 
  private:
   static constexpr std::size_t kConsoleChunk = std::size_t{16} * 1024;
-  static constexpr std::size_t kMaxDirectoryAnswers = 256;
 
   static void write_console_now(Stream stream, std::string_view bytes) {
     const int fd = stream == Stream::out ? STDOUT_FILENO : STDERR_FILENO;
@@ -159,10 +188,16 @@ class PosixHost final : public Host {
   }
 
   EnvironmentBlock environment_;
+  WinePrefix prefix_;
+  std::string current_directory_;
   DriveMap drives_;
   Stream pending_stream_ = Stream::err;
   std::string pending_;
-  mutable std::map<std::string, bool> directory_answers_;
+  // Nothing in a run creates or removes a directory; the answers of both
+  // caches are kept under one bound.
+  mutable CacheBudget cache_budget_;
+  mutable BoundedCache<bool> directory_answers_{cache_budget_};
+  mutable BoundedCache<std::optional<std::string>> host_paths_{cache_budget_};
 };
 
 }  // namespace

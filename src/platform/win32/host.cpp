@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/path_syntax.h"
+#include "platform/relative_name.h"
 #include "platform/win32/failure.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/replace.h"
@@ -166,10 +167,19 @@ class Win32Host final : public Host {
     return win32::replace_refusal(path);
   }
 
+  std::string editor_path(const std::string& host_path) const override {
+    // The process never changes its directory, so it is asked once.
+    if (!current_directory_) current_directory_ = this->host_path(".").value_or(std::string());
+    return relative_below(*current_directory_, host_path, PathRules{'\\', true});
+  }
+
   [[noreturn]] void exit_process(int status) override {
     // Every write went straight to its handle, so nothing is left to flush.
     ::ExitProcess(static_cast<UINT>(status));
   }
+
+ private:
+  mutable std::optional<std::string> current_directory_;
 };
 
 }  // namespace
