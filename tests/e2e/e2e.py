@@ -64,7 +64,7 @@ class Result:
     stderr: bytes
     status: int
     # Runs a program ("tolvctl" or "tolvcheck") with arguments in the same
-    # tree and environment, while the case's checks run.
+    # tree and environment, as the same user, while the case's checks run.
     rerun: Optional[Callable[[str, List[str]], "Result"]] = None
 
     def run(self, program: str, args=()) -> "Result":
@@ -194,7 +194,7 @@ def run_case(case: Case, leg: Leg) -> Result:
             again = subprocess.run(
                 leg.command(program) + args, cwd=os.path.join(root, case.cwd), env=env,
                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                timeout=case.timeout)
+                preexec_fn=case.preexec, timeout=case.timeout)
             return Result(root, again.stdout, again.stderr, again.returncode, rerun)
 
         with subprocess.Popen(
