@@ -65,10 +65,11 @@ class Result:
     status: int
     # Runs a program ("tolvctl" or "tolvcheck") with arguments in the same
     # tree and environment, as the same user, while the case's checks run.
-    rerun: Optional[Callable[[str, List[str]], "Result"]] = None
+    # A wrapper, such as strace and its options, goes before the program.
+    rerun: Optional[Callable[[str, List[str], List[str]], "Result"]] = None
 
-    def run(self, program: str, args=()) -> "Result":
-        return self.rerun(program, list(args))
+    def run(self, program: str, args=(), wrapper=()) -> "Result":
+        return self.rerun(program, list(args), list(wrapper))
 
     def path(self, relative: str) -> str:
         return os.path.join(self.root, relative)
@@ -190,9 +191,9 @@ def run_case(case: Case, leg: Leg) -> Result:
         }
         for key, value in case.env.items():
             env[key] = value.replace("{root}", root)
-        def rerun(program: str, args: List[str]) -> Result:
+        def rerun(program: str, args: List[str], wrapper: List[str]) -> Result:
             again = subprocess.run(
-                leg.command(program) + args, cwd=os.path.join(root, case.cwd), env=env,
+                wrapper + leg.command(program) + args, cwd=os.path.join(root, case.cwd), env=env,
                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                 preexec_fn=case.preexec, timeout=case.timeout)
             return Result(root, again.stdout, again.stderr, again.returncode, rerun)
