@@ -156,13 +156,6 @@ class Reader {
       }
       return;
     }
-    if (include && files_opened_ >= kMaxFilesPerRun) {
-      stop_ = ReadStop{"Too many files read: Include " + name + " would open more than " +
-                           std::to_string(kMaxFilesPerRun) + " files in one run",
-                       platform::Failure::none};
-      return;
-    }
-    ++files_opened_;
     platform::InputFile* const file = opened.file.get();
     const platform::FileIdentity identity = file->identity();
     for (const platform::FileIdentity& open : chain_) {
@@ -172,6 +165,13 @@ class Reader {
         return;
       }
     }
+    if (include && files_read_ >= kMaxFilesPerRun) {
+      stop_ = ReadStop{"Too many files read: Include " + name + " would open more than " +
+                           std::to_string(kMaxFilesPerRun) + " files in one run",
+                       platform::Failure::none};
+      return;
+    }
+    ++files_read_;
     observer_.file_opened(name, path, static_cast<int>(chain_.size()));
     chain_.push_back(identity);
     platform::LineReader lines(*file);
@@ -227,8 +227,9 @@ class Reader {
   KeywordContext context_;
   // Files being read, outermost first, to tell an Include loop.
   std::vector<platform::FileIdentity> chain_;
-  // Files opened in this run, Includes passed over as loops among them.
-  std::size_t files_opened_ = 0;
+  // Files read in this run; an Include passed over as a loop is opened only
+  // to learn which file it names, and does not count.
+  std::size_t files_read_ = 0;
   ReadResult stop_;
 };
 

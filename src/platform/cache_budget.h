@@ -1,17 +1,29 @@
 // The memory that the caches of one run may keep between them. A cache asks
 // the budget before it keeps anything, at the cost of all it keeps: the
 // value's bytes, the key's, and the map node around them, for answers that
-// found nothing as much as for those that did. When the budget says no, the
-// cache forgets what it holds (giving it back) and asks again; what still
-// does not fit is looked up afresh each time rather than kept.
+// found nothing as much as for those that did. When the budget is spent,
+// every cache under it forgets what it holds and they start again, so that
+// none of them can crowd the others out; what is larger than the whole
+// budget is looked up afresh each time rather than kept.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace tolv::platform {
+
+// A cache that can give everything it keeps back to its budget.
+class ForgetfulCache {
+ public:
+  virtual void forget_all() = 0;
+
+ protected:
+  ~ForgetfulCache() = default;
+};
 
 class CacheBudget {
  public:
@@ -22,22 +34,28 @@ class CacheBudget {
   // headers, and the node's share of the bucket array.
   static constexpr std::size_t kEntryOverhead = 128;
 
-  explicit constexpr CacheBudget(std::size_t limit = kDefaultBytes) : limit_(limit) {}
+  explicit CacheBudget(std::size_t limit = kDefaultBytes) : limit_(limit) {}
   CacheBudget(const CacheBudget&) = delete;
   CacheBudget& operator=(const CacheBudget&) = delete;
 
   // The cost of keeping one map entry whose key has `key_bytes` bytes and
-  // whose value holds `value_bytes` bytes of its own storage.
+  // whose value holds `value_bytes` bytes in all.
   static constexpr std::size_t entry_cost(std::size_t key_bytes, std::size_t value_bytes = 0) {
     return kEntryOverhead + key_bytes + value_bytes;
   }
 
   // Whether anything of this cost could ever be kept.
-  constexpr bool could_fit(std::size_t cost) const { return cost <= limit_; }
+  bool could_fit(std::size_t cost) const { return cost <= limit_; }
 
-  // Takes `cost` bytes; false, taking nothing, when they are not left.
+  // Takes `cost` bytes, having every cache under the budget forget all it
+  // keeps first when they are not left; false, taking nothing, when even
+  // then they do not fit. What a cache handed out before may be gone after.
   bool take(std::size_t cost) {
-    if (cost > limit_ - used_) return false;
+    if (cost > limit_) return false;
+    if (cost > limit_ - used_) {
+      for (ForgetfulCache* cache : caches_) cache->forget_all();
+      used_ = 0;
+    }
     used_ += cost;
     return true;
   }
@@ -48,46 +66,48 @@ class CacheBudget {
   std::size_t used() const { return used_; }
   std::size_t limit() const { return limit_; }
 
+  // Caches under the budget, so that a full budget empties them all.
+  void join(ForgetfulCache& cache) { caches_.push_back(&cache); }
+  void leave(ForgetfulCache& cache) {
+    caches_.erase(std::remove(caches_.begin(), caches_.end(), &cache), caches_.end());
+  }
+
  private:
   std::size_t limit_;
   std::size_t used_ = 0;
+  std::vector<ForgetfulCache*> caches_;
 };
 
 // A map of answers kept under a budget, which several caches may share.
 template <typename Value>
-class BoundedCache {
+class BoundedCache final : public ForgetfulCache {
  public:
-  explicit BoundedCache(CacheBudget& budget) : budget_(budget) {}
+  explicit BoundedCache(CacheBudget& budget) : budget_(budget) { budget_.join(*this); }
   BoundedCache(const BoundedCache&) = delete;
   BoundedCache& operator=(const BoundedCache&) = delete;
-  ~BoundedCache() { forget_all(); }
+  ~BoundedCache() {
+    forget_all();
+    budget_.leave(*this);
+  }
 
+  // The kept answer, valid until the next keep under the same budget.
   const Value* find(const std::string& key) const {
     const auto kept = entries_.find(key);
     return kept == entries_.end() ? nullptr : &kept->second;
   }
 
-  // Keeps the answer when the budget allows, after forgetting the others if
-  // it must; `value_bytes` is what the value holds beyond its own object.
-  // Returns the kept value, or nullptr when it was not kept. A key already
-  // kept keeps its first answer.
+  // Keeps the answer when the budget allows; `value_bytes` is what the value
+  // holds beyond its own object. Returns the kept value, or nullptr when it
+  // was not kept. A key already kept keeps its first answer.
   const Value* keep(std::string key, Value value, std::size_t value_bytes = 0) {
+    if (const Value* kept = find(key)) return kept;
     const std::size_t cost = CacheBudget::entry_cost(key.size(), value_bytes + sizeof(Value));
-    if (!budget_.could_fit(cost)) return nullptr;
-    if (!budget_.take(cost)) {
-      forget_all();
-      if (!budget_.take(cost)) return nullptr;
-    }
-    const auto placed = entries_.try_emplace(std::move(key), std::move(value));
-    if (placed.second) {
-      held_ += cost;
-    } else {
-      budget_.give_back(cost);
-    }
-    return &placed.first->second;
+    if (!budget_.take(cost)) return nullptr;
+    held_ += cost;
+    return &entries_.emplace(std::move(key), std::move(value)).first->second;
   }
 
-  void forget_all() {
+  void forget_all() override {
     entries_.clear();
     budget_.give_back(held_);
     held_ = 0;

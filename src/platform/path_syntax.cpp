@@ -21,7 +21,17 @@ bool is_absolute_name(std::string_view path) {
 }
 
 bool is_network_name(std::string_view path) {
-  return path.size() >= 2 && is_separator(path[0]) && is_separator(path[1]);
+  return path.size() >= 2 && is_separator(path[0]) && is_separator(path[1]) &&
+         namespace_prefix(path) == NamespacePrefix::none;
+}
+
+NamespacePrefix namespace_prefix(std::string_view path, std::size_t* length) {
+  if (path.size() < 4 || !is_separator(path[0]) || !is_separator(path[1]) ||
+      (path[2] != '.' && path[2] != '?') || !is_separator(path[3])) {
+    return NamespacePrefix::none;
+  }
+  if (length != nullptr) *length = 4;
+  return path.substr(0, 4) == "\\\\?\\" ? NamespacePrefix::literal : NamespacePrefix::device;
 }
 
 bool is_network_share_root(std::string_view path) {
@@ -41,7 +51,22 @@ bool is_network_share_root(std::string_view path) {
 ParsedPath parse_path(std::string_view path) {
   ParsedPath parsed;
   std::string_view rest = path;
-  if (is_network_name(path)) {
+  std::size_t prefix_length = 0;
+  const NamespacePrefix prefix = namespace_prefix(path, &prefix_length);
+  if (prefix != NamespacePrefix::none) {
+    rest = path.substr(prefix_length);
+    if (has_drive_prefix(rest) && rest.size() > 2 && is_separator(rest[2])) {
+      parsed.base = PathBase::drive;
+      parsed.drive = rest[0];
+      parsed.literal = prefix == NamespacePrefix::literal;
+      rest = rest.substr(2);
+    } else {
+      parsed.base = PathBase::network;
+      const bool unc = prefix == NamespacePrefix::literal && rest.size() > 4 &&
+                       equal_ignoring_ascii_case(rest.substr(0, 3), "UNC") && is_separator(rest[3]);
+      if (unc) rest = rest.substr(4);
+    }
+  } else if (is_network_name(path)) {
     parsed.base = PathBase::network;
     rest = path.substr(2);
   } else if (has_drive_prefix(path)) {
@@ -58,7 +83,9 @@ ParsedPath parse_path(std::string_view path) {
     std::size_t j = i;
     while (j < rest.size() && !is_separator(rest[j])) ++j;
     const std::string_view part = rest.substr(i, j - i);
-    if (part.empty() || part == ".") {
+    if (parsed.literal) {
+      if (!part.empty()) parsed.components.emplace_back(part);
+    } else if (part.empty() || part == ".") {
       // nothing
     } else if (part == "..") {
       if (!parsed.components.empty() && parsed.components.back() != "..") {
@@ -75,12 +102,14 @@ ParsedPath parse_path(std::string_view path) {
 }
 
 bool resolves_to_drive_root(std::string_view path, char* letter) {
-  if (!has_drive_prefix(path)) return false;
+  std::size_t prefix_length = 0;
+  (void)namespace_prefix(path, &prefix_length);
+  const std::string_view rest = path.substr(prefix_length);
   // C: alone, or C:name, is relative to the drive's current directory.
-  if (path.size() < 3 || !is_separator(path[2])) return false;
+  if (!has_drive_prefix(rest) || rest.size() < 3 || !is_separator(rest[2])) return false;
   const ParsedPath parsed = parse_path(path);
-  if (!parsed.components.empty()) return false;
-  if (letter != nullptr) *letter = path[0];
+  if (parsed.base != PathBase::drive || !parsed.components.empty()) return false;
+  if (letter != nullptr) *letter = rest[0];
   return true;
 }
 
@@ -141,6 +170,17 @@ NameKind classify_name(const std::vector<std::string>& components, bool ends_in_
     return NameKind::ordinary;
   }
   return NameKind::device;
+}
+
+NameKind classify_parsed_name(ParsedPath& parsed, bool ends_in_separator) {
+  if (!parsed.literal) {
+    trim_components(parsed.components, ends_in_separator);
+    return classify_name(parsed.components, ends_in_separator);
+  }
+  for (const std::string& part : parsed.components) {
+    if (part == "." || part == ".." || has_forbidden_character(part)) return NameKind::impossible;
+  }
+  return NameKind::ordinary;
 }
 
 }  // namespace tolv::platform

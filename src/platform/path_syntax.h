@@ -25,8 +25,18 @@ bool has_drive_prefix(std::string_view path);
 // Starts with a separator, or with a drive letter and a colon.
 bool is_absolute_name(std::string_view path);
 
-// Two leading separators: a network name (\\server\share\...).
+// Two leading separators: a network name (\\server\share\...), unless
+// a namespace prefix follows them (\\.\ or \\?\).
 bool is_network_name(std::string_view path);
+
+enum class NamespacePrefix {
+  none,
+  literal,  // \\?\ exactly: the rest is passed on as it stands
+  device,   // \\.\, or \\?\ spelled with a slash: the rest is read as usual
+};
+
+// The namespace prefix a name starts with, and how long it is.
+NamespacePrefix namespace_prefix(std::string_view path, std::size_t* length = nullptr);
 
 // \\server\share, with or without one final separator.
 bool is_network_share_root(std::string_view path);
@@ -35,7 +45,9 @@ enum class PathBase {
   relative,       // against the current directory
   current_drive,  // a leading separator: the root of the current drive
   drive,          // X: followed by the rest
-  network,        // \\server\share\...
+  // \\server\share\... or \\?\UNC\server\share\..., and any other namespace
+  // name that is no drive path (\\.\PIPE\x): none of them is a local file.
+  network,
 };
 
 struct ParsedPath {
@@ -45,8 +57,13 @@ struct ParsedPath {
   // would climb above a root stays at the root, while leading ".." of a
   // relative path are kept.
   std::vector<std::string> components;
+  // Read from \\?\X:\...: the components are the names themselves, "."
+  // and ".." included, and nothing is trimmed from them.
+  bool literal = false;
 };
 
+// \\?\X:\... reads as X:\... taken literally, \\.\X:\... as X:\... with the
+// usual rules, as Windows reads them.
 ParsedPath parse_path(std::string_view path);
 
 // The name, made absolute on its drive with "." and ".." resolved, is a
@@ -82,5 +99,10 @@ enum class NameKind {
 // unless the name ends in a separator (a device name above the last is a
 // directory like any other).
 NameKind classify_name(const std::vector<std::string>& components, bool ends_in_separator);
+
+// The same for a parsed name, trimmed first unless it is literal. Taken
+// literally, "." and ".." are names no directory can hold, and a device
+// name is a file name like any other.
+NameKind classify_parsed_name(ParsedPath& parsed, bool ends_in_separator);
 
 }  // namespace tolv::platform

@@ -7,15 +7,18 @@
 namespace tolv::platform {
 namespace {
 
-TEST(CacheBudget, TakesOnlyWhatIsLeftAndGetsItBack) {
+TEST(CacheBudget, TakesWhatFitsAndNeverMoreThanItsLimit) {
   CacheBudget budget(100);
   EXPECT_TRUE(budget.take(60));
-  EXPECT_FALSE(budget.take(41));
-  EXPECT_EQ(budget.used(), 60u);
   EXPECT_TRUE(budget.take(40));
-  budget.give_back(100);
+  EXPECT_EQ(budget.used(), 100u);
+  // Spent: the caches under it start again.
+  EXPECT_TRUE(budget.take(41));
+  EXPECT_EQ(budget.used(), 41u);
+  budget.give_back(41);
   EXPECT_EQ(budget.used(), 0u);
-  EXPECT_FALSE(budget.could_fit(101));
+  EXPECT_FALSE(budget.take(101));
+  EXPECT_EQ(budget.used(), 0u);
 }
 
 TEST(BoundedCache, KeysAndFailedAnswersCountAndTheCacheStaysUnderItsBudget) {
@@ -51,6 +54,19 @@ TEST(BoundedCache, SharesOneBudgetAndGivesItBackWhenForgetting) {
     EXPECT_EQ(*first.find("a"), 1);
   }
   EXPECT_EQ(budget.used(), 0u);
+}
+
+TEST(BoundedCache, AFullBudgetEmptiesEveryCacheUnderIt) {
+  // Neither cache can crowd the other out: the one that finds the budget
+  // spent has them both start again.
+  CacheBudget budget(4 * CacheBudget::entry_cost(1, sizeof(int)));
+  BoundedCache<int> answers(budget);
+  BoundedCache<int> listings(budget);
+  for (const char* key : {"a", "b", "c", "d"}) answers.keep(key, 1);
+  ASSERT_NE(listings.keep("x", 2), nullptr);
+  EXPECT_EQ(answers.size(), 0u);
+  EXPECT_EQ(listings.size(), 1u);
+  EXPECT_EQ(budget.used(), CacheBudget::entry_cost(1, sizeof(int)));
 }
 
 TEST(BoundedCache, AnAnswerLargerThanTheWholeBudgetIsNotKept) {

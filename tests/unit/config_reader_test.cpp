@@ -224,6 +224,41 @@ TEST(ConfigReader, AtMostAThousandFilesAreOpenedInOneRun) {
   }
 }
 
+TEST(ConfigReader, IncludesPassedOverAsLoopsDoNotCountTowardsTheBound) {
+  // Tolvane.Cfg, then the plain includes and Last.Inc: 1000 files read at
+  // most, whatever the 1200 loops around them.
+  const struct {
+    std::size_t plain_includes;
+    bool stops;
+  } cases[] = {{998, false}, {999, true}};
+  for (const auto& c : cases) {
+    ReaderFixture f;
+    std::string cfg;
+    for (std::size_t i = 0; i < 600; ++i) cfg += "Include Tolvane.Cfg\n";
+    for (std::size_t i = 0; i < c.plain_includes; ++i) cfg += "Include a.inc\n";
+    for (std::size_t i = 0; i < 600; ++i) cfg += "Include Tolvane.Cfg\n";
+    cfg += "Include Last.Inc\nSystem After\n";
+    f.host.add_file("Tolvane.Cfg", cfg);
+    f.host.add_file("a.inc", "");
+    f.host.add_file("Last.Inc", "Sysop Last\n");
+    const ReadResult stop = parse_config_file(f.host, f.record, f.state, "Tolvane.Cfg");
+    EXPECT_EQ(f.host.out.size(), 1200 * std::string("Include loop: Tolvane.Cfg is already being "
+                                                    "read\r\n")
+                                            .size())
+        << c.plain_includes;
+    if (!c.stops) {
+      EXPECT_FALSE(stop) << c.plain_includes;
+      EXPECT_EQ(f.record.sysop_name, "Last");
+      EXPECT_EQ(f.record.system_name, "After");
+      continue;
+    }
+    ASSERT_TRUE(stop) << c.plain_includes;
+    EXPECT_EQ(stop->message,
+              "Too many files read: Include Last.Inc would open more than 1000 files in one run");
+    EXPECT_FALSE(f.record.sysop_name);
+  }
+}
+
 TEST(ConfigReader, IncludesThatFanOutStopAtTheBound) {
   // Each of 17 files includes the next four times: 4^16 reads without it.
   ReaderFixture f;

@@ -64,6 +64,107 @@ TEST(PathSyntax, NameKinds) {
   }
 }
 
+TEST(PathSyntax, NamespacePrefixesAsWindowsReadsThem) {
+  const struct {
+    const char* path;
+    PathBase base;
+    char drive;
+    Parts components;
+    bool literal;
+    NameKind kind;
+    bool drive_root;
+  } cases[] = {
+      // \\?\ passes the rest on as it stands: no dots resolved, nothing
+      // trimmed, no device names; a "." or ".." is then no name at all.
+      {"\\\\?\\T:\\p1\\inc.cfg",
+       PathBase::drive,
+       'T',
+       {"p1", "inc.cfg"},
+       true,
+       NameKind::ordinary,
+       false},
+      {"\\\\?\\T:\\p1\\..\\inc.cfg",
+       PathBase::drive,
+       'T',
+       {"p1", "..", "inc.cfg"},
+       true,
+       NameKind::impossible,
+       false},
+      {"\\\\?\\T:\\p1\\.\\x",
+       PathBase::drive,
+       'T',
+       {"p1", ".", "x"},
+       true,
+       NameKind::impossible,
+       false},
+      {"\\\\?\\T:\\mail.", PathBase::drive, 'T', {"mail."}, true, NameKind::ordinary, false},
+      {"\\\\?\\T:\\dir. \\inc ",
+       PathBase::drive,
+       'T',
+       {"dir. ", "inc "},
+       true,
+       NameKind::ordinary,
+       false},
+      {"\\\\?\\T:\\p1\\CON", PathBase::drive, 'T', {"p1", "CON"}, true, NameKind::ordinary, false},
+      {"\\\\?\\T:\\a|b", PathBase::drive, 'T', {"a|b"}, true, NameKind::impossible, false},
+      {"\\\\?\\t:\\", PathBase::drive, 't', {}, true, NameKind::ordinary, true},
+      // \\.\ and a \\?\ spelled with slashes: the usual rules.
+      {"\\\\.\\T:\\p1\\mail\\..\\netmail",
+       PathBase::drive,
+       'T',
+       {"p1", "netmail"},
+       false,
+       NameKind::ordinary,
+       false},
+      {"\\\\.\\T:\\mail.\\inc. ",
+       PathBase::drive,
+       'T',
+       {"mail", "inc"},
+       false,
+       NameKind::ordinary,
+       false},
+      {"\\\\.\\T:\\p1\\nul.txt",
+       PathBase::drive,
+       'T',
+       {"p1", "nul.txt"},
+       false,
+       NameKind::device,
+       false},
+      {"//./T:/p1/", PathBase::drive, 'T', {"p1"}, false, NameKind::ordinary, false},
+      {"//?/T:/p1/./x", PathBase::drive, 'T', {"p1", "x"}, false, NameKind::ordinary, false},
+      {"\\\\.\\T:\\..", PathBase::drive, 'T', {}, false, NameKind::ordinary, true},
+      // Other namespace names are no drive path and no share, and name no
+      // local file.
+      {"\\\\?\\UNC\\server\\share\\x",
+       PathBase::network,
+       0,
+       {"server", "share", "x"},
+       false,
+       NameKind::ordinary,
+       false},
+      {"\\\\.\\PIPE\\x", PathBase::network, 0, {"PIPE", "x"}, false, NameKind::ordinary, false},
+      {"\\\\.\\T:", PathBase::network, 0, {"T:"}, false, NameKind::ordinary, false},
+      {"\\\\?\\T:name", PathBase::network, 0, {"T:name"}, false, NameKind::ordinary, false},
+  };
+  for (const auto& c : cases) {
+    const std::string_view path = c.path;
+    ParsedPath parsed = parse_path(path);
+    EXPECT_EQ(parsed.base, c.base) << c.path;
+    EXPECT_EQ(parsed.drive, c.drive) << c.path;
+    EXPECT_EQ(parsed.literal, c.literal) << c.path;
+    EXPECT_EQ(classify_parsed_name(parsed, is_separator(path.back())), c.kind) << c.path;
+    EXPECT_EQ(parsed.components, c.components) << c.path;
+    EXPECT_TRUE(is_absolute_name(path)) << c.path;
+    EXPECT_FALSE(is_network_name(path)) << c.path;
+    EXPECT_FALSE(is_network_share_root(path)) << c.path;
+    char letter = 0;
+    EXPECT_EQ(resolves_to_drive_root(path, &letter), c.drive_root) << c.path;
+    if (c.drive_root) {
+      EXPECT_EQ(letter, c.drive) << c.path;
+    }
+  }
+}
+
 TEST(PathSyntax, CaseFoldingIsAsciiOnly) {
   EXPECT_TRUE(equal_ignoring_ascii_case("Tolvane.Cfg", "TOLVANE.CFG"));
   EXPECT_FALSE(equal_ignoring_ascii_case("Tolvane.Cfg", "Tolvane.Cf"));
