@@ -5,9 +5,10 @@ held against what tolvctl itself does with the same files."""
 import json
 import os
 import struct
+from typing import Callable, Dict, List, NamedTuple, Optional
 
 from cases_sample import SampleFiles
-from e2e import DIRECTORY_LINES, DRIVES, MAIL_DIRS, Case, native_text
+from e2e import DIRECTORY_LINES, DRIVES, MAIL_DIRS, Case, FileContent, native_text
 from records import PRM_REFERENCES, mail_sys_fields, prm_addresses
 
 BASE = "System S\nSysop O\nAddress 2:250/300\n" + DIRECTORY_LINES  # lines 1 to 6
@@ -70,112 +71,127 @@ LONG_DIR = "mdrive/" + "d" * 80
 FAN_OUT = dict({"Tolvane.Cfg": BASE + "Include f1.inc\n", "f17.inc": "Aka 2:250/301\n"},
                **{"f%d.inc" % i: "Include f%d.inc\n" % (i + 1) * 3 for i in range(1, 17)})
 
-# (name, files, env, status, lines the text report holds, finding kinds)
-MISTAKES = [
-    ("check.unmapped_drive_in_tolvane", {}, {"TOLVANE": "q:\\mail"}, 1,
-     ["  Neither Tolvane.Evt nor Tolvane.Cfg could be read: drive Q: of Q:\\Mail\\ is not mapped.",
-      "  Q:\\Mail\\, from TOLVANE='q:\\mail'"],
-     ["nothing_read", "no_address_line"]),
-    ("check.include_typo", {"Tolvane.Cfg": BASE + "Include Pionts.Inc\n",
-                            "Points.Inc": "Aka 2:250/301\n"}, {}, 0,
-     [], ["include_passed_over"]),
-    ("check.indented_keyword",
-     {"Tolvane.Cfg": BASE.replace("Hold m:", " Hold m:")}, {}, 1,
-     ["  Tolvane.Cfg:6: Hold is indented, so tolvctl passes the line over; start it in the "
-      "first column",
-      "  missing the hold directory: there is no Hold line"],
-     ["indented_keyword"]),
-    ("check.misspelt_netmail", {"Tolvane.Cfg": BASE.replace("NetMail", "NetMial")}, {}, 1,
-     ["  Tolvane.Cfg:4: NetMial is not a keyword; did you mean NetMail?",
-      "  missing the netmail directory: there is no NetMail line",
-      "  fix first: Tolvane.Cfg:4: NetMial is not a keyword; did you mean NetMail?"],
-     ["near_keyword"]),
-    ("check.missing_hold", {"Tolvane.Cfg": BASE.replace("Hold m:\\mail\\hold\n", "")}, {}, 1,
-     ["Findings", "  none", "  tolvctl would stop with: Not enough information to establish "
-      "Netmail session", "  missing the hold directory: there is no Hold line"],
-     []),
-    ("check.boss_as_full_address",
-     {"Tolvane.Cfg": "System S\nSysop O\nPoint 2:250/300.5\nBoss 2:203/411\n" + DIRECTORY_LINES},
-     {}, 0,
-     ["  Tolvane.Cfg:4: Boss 2:203/411 is a full address: tolvctl takes the number before the "
-      "colon, 2, as the private net; write the boss as net/node",
-      "  PrivateNet '2'  from Tolvane.Cfg:4",
-      "    the main address 2:250/300.5 is a point: it is stored as 2:2/5.0, the point on the "
-      "private net"],
-     ["boss_full_address"]),
-    ("check.no_address_line", {"Tolvane.Cfg": "System S\nSysop O\n" + DIRECTORY_LINES}, {}, 0,
-     ["  there is no Address, Aka or Point line: tolvctl writes the default main address "
-      "1:65535/65535.0"],
-     ["no_address_line"]),
-    ("check.stale_control_file", {"Tolvane.Cfg": BASE, "Tolvane.Prm": stale_control_file()}, {}, 0,
-     ["    fields that differ: addresses[0]"],
-     []),
-    ("check.rejected_address", {"Tolvane.Cfg": BASE + "Aka 7\n"}, {}, 0,
-     ["  Tolvane.Cfg:7: Aka 7 is neither zone:net/node nor net/node; tolvctl passes the line "
-      "over"],
-     ["address_rejected"]),
-    ("check.keyword_glued_to_its_value", {"Tolvane.Cfg": BASE + "Sysopp Jane\n"}, {}, 0,
-     ["  Tolvane.Cfg:7: Sysopp is read as the keyword Sysop with the value 'p Jane'; put a blank "
-      "after Sysop",
-      "  Sysop      'p Jane'  from Tolvane.Cfg:7",
-      "      overrides 'O' from Tolvane.Cfg:2"],
-     ["glued_keyword"]),
-    ("check.nul_in_keyword_line", {"Tolvane.Cfg": BASE + "System My\0BBS\n"}, {}, 0,
-     ["  Tolvane.Cfg:7: a NUL byte at column 10 ends the line for tolvctl; the rest is passed "
-      "over"],
-     ["nul_in_line"]),
-    ("check.line_longer_than_read", {"Tolvane.Cfg": BASE + "System " + "x" * 300 + "\n"}, {}, 0,
-     [], ["long_line"]),
-    ("check.zone_zero_and_missing_directory",
-     {"Tolvane.Cfg": BASE + "Zone 0\nHold m:\\missing\n"}, {}, 1,
-     ["  Tolvane.Cfg:7: Illegal zone:  0",
-      "  Tolvane.Cfg:8: Directory 'M:\\Missing' does not exist! Tolvane may fail to execute "
-      "properly because of this!",
-      "  missing the hold directory: 'M:\\Missing' (Tolvane.Cfg:8) does not exist"],
-     ["illegal_zone", "missing_directory"]),
-    ("check.too_many_files_read", FAN_OUT, {}, 1,
-     ["  tolvctl would stop with: Too many files read: Include f16.inc would open more than "
-      "1000 files in one run",
-      "  fix first: Too many files read: Include f16.inc would open more than 1000 files in one "
-      "run"],
-     ["include_passed_over"] * 20),
-    ("check.read_only_control_file",
-     {"Tolvane.Cfg": BASE, "Tolvane.Prm": stale_control_file()}, {}, 1,
-     ["  tolvctl would stop with: Unable to open TOLVANE.PRM",
-      "    the file is read-only",
-      "  fix first: Unable to open TOLVANE.PRM: the file is read-only",
-      "    fields that differ: addresses[0]"],
-     []),
-    ("check.directory_too_long_for_mail_sys",
-     {"Tolvane.Cfg": BASE + "NetMail m:\\" + "d" * 80 + "\n"}, {}, 1,
-     ["  tolvctl would stop with: Net Mailpath is too long for MAIL.SYS (79 characters at most)"],
-     ["directory_too_long"]),
-]
-
-
 def read_only(name):
     def setup(root):
         os.chmod(os.path.join(root, name), 0o444)
     return setup
 
 
-# What a row needs of the tree beyond its files.
-SETUPS = {"check.read_only_control_file": read_only("Tolvane.Prm")}
+class Mistake(NamedTuple):
+    """A tree with a mistake in it, and what tolvcheck says of it."""
+    name: str
+    files: Dict[str, FileContent]
+    env: Dict[str, str]
+    status: int
+    lines: List[str]  # lines the text report holds
+    kinds: List[str]  # the findings' kinds, in order
+    extra_dirs: List[str] = []  # beyond MAIL_DIRS
+    setup: Optional[Callable[[str], None]] = None  # what the tree needs beyond its files
 
 
-def mistake_case(name, files, env, status, lines, kinds):
+MISTAKES = [
+    Mistake(name="check.unmapped_drive_in_tolvane", files={}, env={"TOLVANE": "q:\\mail"},
+            status=1,
+            lines=["  Neither Tolvane.Evt nor Tolvane.Cfg could be read: drive Q: of Q:\\Mail\\ "
+                   "is not mapped.",
+                   "  Q:\\Mail\\, from TOLVANE='q:\\mail'"],
+            kinds=["nothing_read", "no_address_line"]),
+    Mistake(name="check.include_typo",
+            files={"Tolvane.Cfg": BASE + "Include Pionts.Inc\n",
+                   "Points.Inc": "Aka 2:250/301\n"}, env={}, status=0, lines=[],
+            kinds=["include_passed_over"]),
+    Mistake(name="check.indented_keyword",
+            files={"Tolvane.Cfg": BASE.replace("Hold m:", " Hold m:")}, env={}, status=1,
+            lines=["  Tolvane.Cfg:6: Hold is indented, so tolvctl passes the line over; start it "
+                   "in the first column",
+                   "  missing the hold directory: there is no Hold line"],
+            kinds=["indented_keyword"]),
+    Mistake(name="check.misspelt_netmail",
+            files={"Tolvane.Cfg": BASE.replace("NetMail", "NetMial")}, env={}, status=1,
+            lines=["  Tolvane.Cfg:4: NetMial is not a keyword; did you mean NetMail?",
+                   "  missing the netmail directory: there is no NetMail line",
+                   "  fix first: Tolvane.Cfg:4: NetMial is not a keyword; did you mean NetMail?"],
+            kinds=["near_keyword"]),
+    Mistake(name="check.missing_hold",
+            files={"Tolvane.Cfg": BASE.replace("Hold m:\\mail\\hold\n", "")}, env={}, status=1,
+            lines=["Findings",
+                   "  none",
+                   "  tolvctl would stop with: Not enough information to establish Netmail "
+                   "session",
+                   "  missing the hold directory: there is no Hold line"], kinds=[]),
+    Mistake(name="check.boss_as_full_address",
+            files={"Tolvane.Cfg": "System S\nSysop O\nPoint 2:250/300.5\nBoss 2:203/411\n"
+                                  + DIRECTORY_LINES},
+            env={}, status=0,
+            lines=["  Tolvane.Cfg:4: Boss 2:203/411 is a full address: tolvctl takes the number "
+                   "before the colon, 2, as the private net; write the boss as net/node",
+                   "  PrivateNet '2'  from Tolvane.Cfg:4",
+                   "    the main address 2:250/300.5 is a point: it is stored as 2:2/5.0, the "
+                   "point on the private net"], kinds=["boss_full_address"]),
+    Mistake(name="check.no_address_line",
+            files={"Tolvane.Cfg": "System S\nSysop O\n" + DIRECTORY_LINES}, env={}, status=0,
+            lines=["  there is no Address, Aka or Point line: tolvctl writes the default main "
+                   "address 1:65535/65535.0"], kinds=["no_address_line"]),
+    Mistake(name="check.stale_control_file",
+            files={"Tolvane.Cfg": BASE, "Tolvane.Prm": stale_control_file()}, env={}, status=0,
+            lines=["    fields that differ: addresses[0]"], kinds=[]),
+    Mistake(name="check.rejected_address", files={"Tolvane.Cfg": BASE + "Aka 7\n"}, env={},
+            status=0,
+            lines=["  Tolvane.Cfg:7: Aka 7 is neither zone:net/node nor net/node; tolvctl passes "
+                   "the line over"], kinds=["address_rejected"]),
+    Mistake(name="check.keyword_glued_to_its_value", files={"Tolvane.Cfg": BASE + "Sysopp Jane\n"},
+            env={}, status=0,
+            lines=["  Tolvane.Cfg:7: Sysopp is read as the keyword Sysop with the value 'p "
+                   "Jane'; put a blank after Sysop",
+                   "  Sysop      'p Jane'  from Tolvane.Cfg:7",
+                   "      overrides 'O' from Tolvane.Cfg:2"], kinds=["glued_keyword"]),
+    Mistake(name="check.nul_in_keyword_line", files={"Tolvane.Cfg": BASE + "System My\0BBS\n"},
+            env={}, status=0,
+            lines=["  Tolvane.Cfg:7: a NUL byte at column 10 ends the line for tolvctl; the rest "
+                   "is passed over"], kinds=["nul_in_line"]),
+    Mistake(name="check.line_longer_than_read",
+            files={"Tolvane.Cfg": BASE + "System " + "x" * 300 + "\n"}, env={}, status=0, lines=[],
+            kinds=["long_line"]),
+    Mistake(name="check.zone_zero_and_missing_directory",
+            files={"Tolvane.Cfg": BASE + "Zone 0\nHold m:\\missing\n"}, env={}, status=1,
+            lines=["  Tolvane.Cfg:7: Illegal zone:  0",
+                   "  Tolvane.Cfg:8: Directory 'M:\\Missing' does not exist! Tolvane may fail to "
+                   "execute properly because of this!",
+                   "  missing the hold directory: 'M:\\Missing' (Tolvane.Cfg:8) does not exist"],
+            kinds=["illegal_zone", "missing_directory"]),
+    Mistake(name="check.too_many_files_read", files=FAN_OUT, env={}, status=1,
+            lines=["  tolvctl would stop with: Too many files read: Include f16.inc would open "
+                   "more than 1000 files in one run",
+                   "  fix first: Too many files read: Include f16.inc would open more than 1000 "
+                   "files in one run"], kinds=["include_passed_over"] * 20),
+    Mistake(name="check.read_only_control_file",
+            files={"Tolvane.Cfg": BASE, "Tolvane.Prm": stale_control_file()}, env={}, status=1,
+            lines=["  tolvctl would stop with: Unable to open TOLVANE.PRM",
+                   "    the file is read-only",
+                   "  fix first: Unable to open TOLVANE.PRM: the file is read-only",
+                   "    fields that differ: addresses[0]"], kinds=[],
+            setup=read_only("Tolvane.Prm")),
+    Mistake(name="check.directory_too_long_for_mail_sys",
+            files={"Tolvane.Cfg": BASE + "NetMail m:\\" + "d" * 80 + "\n"}, env={}, status=1,
+            lines=["  tolvctl would stop with: Net Mailpath is too long for MAIL.SYS (79 "
+                   "characters at most)"], kinds=["directory_too_long"], extra_dirs=[LONG_DIR]),
+]
+
+
+def mistake_case(row):
     def check(result):
         text = native_text(result.stdout)
-        for line in lines:
+        for line in row.lines:
             assert line in text.split("\n"), "no line %r in:\n%s" % (line, text)
         _, document = report_of(result)
-        assert findings(document) == kinds, "findings %r, expected %r" % (findings(document), kinds)
+        assert findings(document) == row.kinds, \
+            "findings %r, expected %r" % (findings(document), row.kinds)
         strict, _ = report_of(result, "--strict")
-        assert strict == (1 if kinds or status else 0), "--strict exit status %d" % strict
+        assert strict == (1 if row.kinds or row.status else 0), "--strict exit status %d" % strict
         tolvctl_agrees(result, document)
-    dirs = MAIL_DIRS + ([LONG_DIR] if "too_long" in name else [])
-    return Case(name=name, program="tolvcheck", files=files, dirs=dirs, drives=DRIVES, env=env,
-                status=status, setup=SETUPS.get(name), check=check)
+    return Case(name=row.name, program="tolvcheck", files=row.files,
+                dirs=MAIL_DIRS + row.extra_dirs, drives=DRIVES, env=row.env, status=row.status,
+                setup=row.setup, check=check)
 
 
 def check_sample(result):
@@ -247,40 +263,55 @@ def check_dump(result):
                if f["name"] == "reserved")
 
 
-# (name, arguments, exit status, a line of standard output, a line of standard error)
+class CommandLine(NamedTuple):
+    """A command line that tolvcheck answers without a report."""
+    name: str
+    args: List[str]
+    status: int
+    out_line: Optional[str]  # a line of standard output
+    err_line: Optional[str]  # a line of standard error; None: it is empty
+
+
 COMMAND_LINE = [
-    ("check.help", ["--help"], 0, "Usage: tolvcheck [--json] [--strict]", None),
-    ("check.version", ["--version"], 0, "tolvcheck 2.60.0", None),
-    ("check.unknown_option", ["--bogus"], 2, None, "tolvcheck: unknown option '--bogus'"),
-    ("check.argument_without_dump", ["Tolvane.Cfg"], 2, None,
-     "tolvcheck: unexpected argument 'Tolvane.Cfg'; only --dump takes files"),
-    ("check.dump_without_files", ["--dump"], 2, None, "tolvcheck: --dump needs at least one file"),
-    ("check.dump_of_wrong_size", ["--dump", "Tolvane.Cfg"], 2, "",
-     "tolvcheck: Tolvane.Cfg: 13 bytes: neither a Tolvane.Prm (765 bytes) nor a Mail.Sys "
-     "(174 bytes)"),
-    ("check.dump_of_missing_file", ["--dump", "Missing.Prm"], 2, "",
-     "tolvcheck: Missing.Prm: cannot be opened (No such file or directory)"),
+    CommandLine(name="check.help", args=["--help"], status=0,
+                out_line="Usage: tolvcheck [--json] [--strict]", err_line=None),
+    CommandLine(name="check.version", args=["--version"], status=0, out_line="tolvcheck 2.60.0",
+                err_line=None),
+    CommandLine(name="check.unknown_option", args=["--bogus"], status=2, out_line=None,
+                err_line="tolvcheck: unknown option '--bogus'"),
+    CommandLine(name="check.argument_without_dump", args=["Tolvane.Cfg"], status=2, out_line=None,
+                err_line="tolvcheck: unexpected argument 'Tolvane.Cfg'; only --dump takes files"),
+    CommandLine(name="check.dump_without_files", args=["--dump"], status=2, out_line=None,
+                err_line="tolvcheck: --dump needs at least one file"),
+    CommandLine(name="check.dump_of_wrong_size", args=["--dump", "Tolvane.Cfg"], status=2,
+                out_line="",
+                err_line="tolvcheck: Tolvane.Cfg: 13 bytes: neither a Tolvane.Prm (765 bytes) "
+                         "nor a Mail.Sys (174 bytes)"),
+    CommandLine(name="check.dump_of_missing_file", args=["--dump", "Missing.Prm"], status=2,
+                out_line="",
+                err_line="tolvcheck: Missing.Prm: cannot be opened (No such file or directory)"),
 ]
 
 
-def command_line_case(name, args, status, out_line, err_line):
+def command_line_case(row):
     def check(result):
         out = native_text(result.stdout)
         err = native_text(result.stderr)
-        if out_line is not None:
-            assert out_line in out.split("\n"), "no line %r in:\n%s" % (out_line, out)
-        if err_line is not None:
-            assert err_line in err.split("\n"), "no line %r in:\n%s" % (err_line, err)
+        if row.out_line is not None:
+            assert row.out_line in out.split("\n"), "no line %r in:\n%s" % (row.out_line, out)
+        if row.err_line is not None:
+            assert row.err_line in err.split("\n"), "no line %r in:\n%s" % (row.err_line, err)
         else:
             assert err == "", err
         assert sorted(os.listdir(result.root)) == ["Tolvane.Cfg"], "tolvcheck wrote a file"
-    return Case(name=name, program="tolvcheck", args=args, files={"Tolvane.Cfg": "System S\nX 1\n"},
-                status=status, check_stderr=False, check=check)
+    return Case(name=row.name, program="tolvcheck", args=row.args,
+                files={"Tolvane.Cfg": "System S\nX 1\n"}, status=row.status, check_stderr=False,
+                check=check)
 
 
-CASES = [mistake_case(*row) for row in MISTAKES] + [
+CASES = [mistake_case(row) for row in MISTAKES] + [
     Case(name="check.sample_has_no_findings", program="tolvcheck", files=SampleFiles(),
          dirs=SAMPLE_DIRS, check=check_sample),
     Case(name="check.dump_of_what_tolvctl_wrote", files=SampleFiles(), dirs=SAMPLE_DIRS,
          check=check_dump),
-] + [command_line_case(*row) for row in COMMAND_LINE]
+] + [command_line_case(row) for row in COMMAND_LINE]

@@ -3,6 +3,7 @@ directory exists, on a scratch drive m: and relative to the current
 directory."""
 
 import os
+from typing import NamedTuple, Optional
 
 from e2e import (DRIVES, NETFILE, Case, DEFAULT_ADDRESS, INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS,
                  all_of, directory_warning, error_stop, summary)
@@ -15,46 +16,87 @@ DIRS = ["mdrive/mail/netmail", "mdrive/mail/inbound", "mdrive/mail/hold", "mdriv
 FILES = {"mdrive/mail/readme.txt": "not a directory\n"}
 OTHER_LINES = "System S\nSysop O\nNetFile m:\\mail\\inbound\nHold m:\\mail\\hold\n"
 
+
+class Gone(NamedTuple):
+    """A directory line whose directory is not there."""
+    name: str
+    lines: str  # NetFile and Hold lines
+    netfile: Optional[str]  # the netfile setting shown
+
+
+GONE = [
+    Gone(name="dir.hold_missing_makes_setup_incomplete",
+         lines="NetFile m:\\mail\\inbound\nhold m:\\mail\\gone\n", netfile=NETFILE),
+    Gone(name="dir.netfile_missing_makes_setup_incomplete",
+         lines="NETFILE m:\\mail\\gone\\\nHold m:\\mail\\hold\n", netfile=None),
+]
+
+
+class NetmailRow(NamedTuple):
+    name: str
+    lines: str
+    netmail: Optional[str]
+    warnings: str
+
+
 # (name, NetMail lines, the netmail setting or None, warnings printed)
 NETMAIL = [
-    ("dir.drive_path_blanks_and_final_backslash", "NetMail   m:\\ZIDO\\NETMAIL\\  ",
-     "M:\\Zido\\Netmail\\", ""),
-    ("dir.tab_before_value", "NetMail\tm:\\mail\\netmail", "M:\\Mail\\Netmail\\", ""),
-    ("dir.drive_root_backslash", "NetMail m:\\", "M:\\", ""),
-    ("dir.drive_root_slash", "NetMail m:/", "M:/", ""),
-    ("dir.drive_root_upper_case_letter", "NetMail M:\\ ", "M:\\", ""),
-    ("dir.lone_backslash", "NetMail \\", "\\", ""),
-    ("dir.lone_slash", "NetMail /", "/", ""),
-    ("dir.inner_slashes_kept", "NetMail m:/mail/netmail/", "M:/Mail/Netmail\\", ""),
-    ("dir.relative_other_letter_case", "NetMail netmail", "Netmail\\", ""),
-    ("dir.relative_with_dot_dot", "NetMail sub\\..\\netmail\\", "Sub\\..\\Netmail\\", ""),
-    ("dir.dot_dot_inside_drive_path", "NetMail m:\\mail\\..\\mail\\netmail",
-     "M:\\Mail\\..\\Mail\\Netmail\\", ""),
-    ("dir.dot_dot_over_missing_directory", "NetMail m:\\missing\\..\\mail\\netmail",
-     "M:\\Missing\\..\\Mail\\Netmail\\", ""),
-    ("dir.dot_dot_up_to_drive_root", "NetMail m:\\mail\\..", "M:\\Mail\\..\\", ""),
-    ("dir.dot_inside_drive_path", "NetMail m:\\.\\mail\\.\\netmail\\", "M:\\.\\Mail\\.\\Netmail\\",
-     ""),
-    ("dir.bare_drive", "NetMail m:", None, directory_warning("M:")),
-    ("dir.missing_directory", "NetMail m:\\missing\\", None, directory_warning("M:\\Missing")),
-    ("dir.unmapped_drive", "NetMail q:\\mail", None, directory_warning("Q:\\Mail")),
-    ("dir.unmapped_drive_root", "NetMail q:\\", None, directory_warning("Q:\\")),
-    ("dir.two_final_backslashes", "NetMail m:\\mail\\\\", None, directory_warning("M:\\Mail\\")),
-    ("dir.wildcard_star", "NetMail m:\\mail\\*", None, directory_warning("M:\\Mail\\*")),
-    ("dir.wildcard_question_mark", "NetMail m:\\mai?", None, directory_warning("M:\\Mai?")),
-    ("dir.wildcard_in_existing_name", "NetMail m:\\ma?l\\netmail", None,
-     directory_warning("M:\\Ma?L\\Netmail")),
-    ("dir.plain_file", "NetMail m:\\mail\\README.TXT", None,
-     directory_warning("M:\\Mail\\Readme.Txt")),
-    ("dir.network_share_root", "NetMail \\\\server\\share\\", None,
-     directory_warning("\\\\Server\\Share")),
-    ("dir.empty_value", "NetMail", None, ""),
-    ("dir.blank_value", "NetMail \t  ", None, ""),
-    ("dir.last_line_decides_missing", "NetMail m:\\mail\\netmail\nNetMail m:\\missing", None,
-     directory_warning("M:\\Missing")),
-    ("dir.last_line_decides_empty", "NetMail m:\\mail\\netmail\nNetMail", None, ""),
-    ("dir.last_line_decides_good", "NetMail m:\\missing\nNETMAIL m:\\zido\\netmail\\",
-     "M:\\Zido\\Netmail\\", directory_warning("M:\\Missing")),
+    NetmailRow(name="dir.drive_path_blanks_and_final_backslash",
+               lines="NetMail   m:\\ZIDO\\NETMAIL\\  ", netmail="M:\\Zido\\Netmail\\",
+               warnings=""),
+    NetmailRow(name="dir.tab_before_value", lines="NetMail\tm:\\mail\\netmail",
+               netmail="M:\\Mail\\Netmail\\", warnings=""),
+    NetmailRow(name="dir.drive_root_backslash", lines="NetMail m:\\", netmail="M:\\", warnings=""),
+    NetmailRow(name="dir.drive_root_slash", lines="NetMail m:/", netmail="M:/", warnings=""),
+    NetmailRow(name="dir.drive_root_upper_case_letter", lines="NetMail M:\\ ", netmail="M:\\",
+               warnings=""),
+    NetmailRow(name="dir.lone_backslash", lines="NetMail \\", netmail="\\", warnings=""),
+    NetmailRow(name="dir.lone_slash", lines="NetMail /", netmail="/", warnings=""),
+    NetmailRow(name="dir.inner_slashes_kept", lines="NetMail m:/mail/netmail/",
+               netmail="M:/Mail/Netmail\\", warnings=""),
+    NetmailRow(name="dir.relative_other_letter_case", lines="NetMail netmail", netmail="Netmail\\",
+               warnings=""),
+    NetmailRow(name="dir.relative_with_dot_dot", lines="NetMail sub\\..\\netmail\\",
+               netmail="Sub\\..\\Netmail\\", warnings=""),
+    NetmailRow(name="dir.dot_dot_inside_drive_path", lines="NetMail m:\\mail\\..\\mail\\netmail",
+               netmail="M:\\Mail\\..\\Mail\\Netmail\\", warnings=""),
+    NetmailRow(name="dir.dot_dot_over_missing_directory",
+               lines="NetMail m:\\missing\\..\\mail\\netmail",
+               netmail="M:\\Missing\\..\\Mail\\Netmail\\", warnings=""),
+    NetmailRow(name="dir.dot_dot_up_to_drive_root", lines="NetMail m:\\mail\\..",
+               netmail="M:\\Mail\\..\\", warnings=""),
+    NetmailRow(name="dir.dot_inside_drive_path", lines="NetMail m:\\.\\mail\\.\\netmail\\",
+               netmail="M:\\.\\Mail\\.\\Netmail\\", warnings=""),
+    NetmailRow(name="dir.bare_drive", lines="NetMail m:", netmail=None,
+               warnings=directory_warning("M:")),
+    NetmailRow(name="dir.missing_directory", lines="NetMail m:\\missing\\", netmail=None,
+               warnings=directory_warning("M:\\Missing")),
+    NetmailRow(name="dir.unmapped_drive", lines="NetMail q:\\mail", netmail=None,
+               warnings=directory_warning("Q:\\Mail")),
+    NetmailRow(name="dir.unmapped_drive_root", lines="NetMail q:\\", netmail=None,
+               warnings=directory_warning("Q:\\")),
+    NetmailRow(name="dir.two_final_backslashes", lines="NetMail m:\\mail\\\\", netmail=None,
+               warnings=directory_warning("M:\\Mail\\")),
+    NetmailRow(name="dir.wildcard_star", lines="NetMail m:\\mail\\*", netmail=None,
+               warnings=directory_warning("M:\\Mail\\*")),
+    NetmailRow(name="dir.wildcard_question_mark", lines="NetMail m:\\mai?", netmail=None,
+               warnings=directory_warning("M:\\Mai?")),
+    NetmailRow(name="dir.wildcard_in_existing_name", lines="NetMail m:\\ma?l\\netmail",
+               netmail=None, warnings=directory_warning("M:\\Ma?L\\Netmail")),
+    NetmailRow(name="dir.plain_file", lines="NetMail m:\\mail\\README.TXT", netmail=None,
+               warnings=directory_warning("M:\\Mail\\Readme.Txt")),
+    NetmailRow(name="dir.network_share_root", lines="NetMail \\\\server\\share\\", netmail=None,
+               warnings=directory_warning("\\\\Server\\Share")),
+    NetmailRow(name="dir.empty_value", lines="NetMail", netmail=None, warnings=""),
+    NetmailRow(name="dir.blank_value", lines="NetMail \t  ", netmail=None, warnings=""),
+    NetmailRow(name="dir.last_line_decides_missing",
+               lines="NetMail m:\\mail\\netmail\nNetMail m:\\missing", netmail=None,
+               warnings=directory_warning("M:\\Missing")),
+    NetmailRow(name="dir.last_line_decides_empty", lines="NetMail m:\\mail\\netmail\nNetMail",
+               netmail=None, warnings=""),
+    NetmailRow(name="dir.last_line_decides_good",
+               lines="NetMail m:\\missing\nNETMAIL m:\\zido\\netmail\\",
+               netmail="M:\\Zido\\Netmail\\", warnings=directory_warning("M:\\Missing")),
 ]
 
 
@@ -79,24 +121,19 @@ def check_control_file_written(present):
     return check
 
 
-CASES = [netmail_case(*row) for row in NETMAIL] + [
+CASES = [netmail_case(**row._asdict()) for row in NETMAIL] + [
     # Each keyword sets its own field; Hold is not shown but is needed.
     # (name, NetFile and Hold lines, the inbound directory shown)
     Case(
-        name=name,
-        files={"Tolvane.Cfg": "System S\nSysop O\nNetMail m:\\mail\\netmail\n" + lines},
+        name=row.name,
+        files={"Tolvane.Cfg": "System S\nSysop O\nNetMail m:\\mail\\netmail\n" + row.lines},
         dirs=DIRS, drives=DRIVES,
         stdout=directory_warning("M:\\Mail\\Gone")
-        + summary("S", "O", [DEFAULT_ADDRESS], "M:\\Mail\\Netmail\\", netfile)
+        + summary("S", "O", [DEFAULT_ADDRESS], "M:\\Mail\\Netmail\\", row.netfile)
         + error_stop(INCOMPLETE),
         status=1, check=check_control_file_written(False),
     )
-    for name, lines, netfile in [
-        ("dir.hold_missing_makes_setup_incomplete",
-         "NetFile m:\\mail\\inbound\nhold m:\\mail\\gone\n", NETFILE),
-        ("dir.netfile_missing_makes_setup_incomplete",
-         "NETFILE m:\\mail\\gone\\\nHold m:\\mail\\hold\n", None),
-    ]
+    for row in GONE
 ] + [
     Case(
         name="dir.three_keywords_in_any_case",

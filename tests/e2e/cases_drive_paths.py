@@ -3,6 +3,8 @@ drive (the drive whose directory holds the current directory), X:name on the
 current drive, .. that stops at a drive's root, and trailing periods and
 blanks that are not part of a name."""
 
+from typing import NamedTuple, Optional
+
 from e2e import (Case, DEFAULT_ADDRESS, INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS, error_stop,
                  summary)
 
@@ -11,35 +13,47 @@ def incomplete(system=None, sysop=None, before=""):
     return before + summary(system, sysop, [DEFAULT_ADDRESS]) + error_stop(INCOMPLETE)
 
 
+class IncludeRow(NamedTuple):
+    name: str
+    cwd: str
+    files: dict
+    system: str
+    sysop: Optional[str]
+
+
 # name, files, cwd, expected system and sysop; drive m: is the tree mdrive
 # and n: the tree ndrive. A decoy beside each target shows a wrong reading.
 INCLUDES = [
     # A leading separator is the root of the current drive, here m:.
-    ("rooted_name_on_current_drive", "mdrive/work",
-     {"mdrive/work/Tolvane.Cfg": "Include \\inc.cfg\n",
-      "mdrive/inc.cfg": "System DriveRoot\n"}, "DriveRoot", None),
-    ("rooted_name_in_drive_root", "mdrive",
-     {"mdrive/Tolvane.Cfg": "Include /inc.cfg\n", "mdrive/inc.cfg": "System DriveRoot\n"},
-     "DriveRoot", None),
+    IncludeRow(name="rooted_name_on_current_drive", cwd="mdrive/work",
+               files={"mdrive/work/Tolvane.Cfg": "Include \\inc.cfg\n",
+                      "mdrive/inc.cfg": "System DriveRoot\n"}, system="DriveRoot", sysop=None),
+    IncludeRow(name="rooted_name_in_drive_root", cwd="mdrive",
+               files={"mdrive/Tolvane.Cfg": "Include /inc.cfg\n",
+                      "mdrive/inc.cfg": "System DriveRoot\n"}, system="DriveRoot", sysop=None),
     # M:name on the current drive is relative to the current directory; on
     # another drive, to its root.
-    ("drive_relative_on_current_drive", "mdrive/work",
-     {"mdrive/work/Tolvane.Cfg": "Include m:inc.cfg\nInclude n:inc.cfg\n",
-      "mdrive/work/inc.cfg": "System CurrentDirectory\n",
-      "mdrive/inc.cfg": "System Decoy\n",
-      "ndrive/inc.cfg": "Sysop OtherRoot\n"}, "CurrentDirectory", "OtherRoot"),
+    IncludeRow(name="drive_relative_on_current_drive", cwd="mdrive/work",
+               files={"mdrive/work/Tolvane.Cfg": "Include m:inc.cfg\nInclude n:inc.cfg\n",
+                      "mdrive/work/inc.cfg": "System CurrentDirectory\n",
+                      "mdrive/inc.cfg": "System Decoy\n",
+                      "ndrive/inc.cfg": "Sysop OtherRoot\n"}, system="CurrentDirectory",
+               sysop="OtherRoot"),
     # .. stops at the root of the current drive.
-    ("dotdot_stops_at_drive_root", "mdrive",
-     {"mdrive/Tolvane.Cfg": "Include ..\\inc.cfg\nInclude ..\\..\\work\\..\\two.cfg\n",
-      "inc.cfg": "System Decoy\n",
-      "mdrive/inc.cfg": "System DriveRoot\n",
-      "mdrive/two.cfg": "Sysop Twice\n"}, "DriveRoot", "Twice"),
+    IncludeRow(name="dotdot_stops_at_drive_root", cwd="mdrive",
+               files={"mdrive/Tolvane.Cfg": "Include ..\\inc.cfg\nInclude "
+                                            "..\\..\\work\\..\\two.cfg\n",
+                      "inc.cfg": "System Decoy\n",
+                      "mdrive/inc.cfg": "System DriveRoot\n",
+                      "mdrive/two.cfg": "Sysop Twice\n"}, system="DriveRoot", sysop="Twice"),
     # Trailing periods and blanks of the last part go; of an inner part only
     # one trailing period goes.
-    ("trailing_periods_and_blanks", ".",
-     {"Tolvane.Cfg": "Include inc.cfg. . .\nInclude sub.\\two.cfg\nInclude sub..\\inc.cfg\n",
-      "inc.cfg": "System Trimmed\n", "sub/two.cfg": "Sysop InnerPeriod\n",
-      "sub/inc.cfg": "System Decoy\n"}, "Trimmed", "InnerPeriod"),
+    IncludeRow(name="trailing_periods_and_blanks", cwd=".",
+               files={"Tolvane.Cfg": "Include inc.cfg. . .\nInclude sub.\\two.cfg\nInclude "
+                                     "sub..\\inc.cfg\n",
+                      "inc.cfg": "System Trimmed\n",
+                      "sub/two.cfg": "Sysop InnerPeriod\n",
+                      "sub/inc.cfg": "System Decoy\n"}, system="Trimmed", sysop="InnerPeriod"),
 ]
 
 
@@ -52,7 +66,7 @@ def include_case(name, cwd, files, system, sysop):
 COMPLETE = ("System S\nSysop O\nAddress 1:2/3\n"
             "NetMail mail.\nNetFile \\mail\\inbound. \nHold m:hold\n")
 
-CASES = [include_case(*row) for row in INCLUDES] + [
+CASES = [include_case(**row._asdict()) for row in INCLUDES] + [
     # The configuration directory is found through a rooted name; directory
     # names follow the same rules.
     Case(

@@ -10,6 +10,7 @@ import os
 import resource
 import shutil
 import signal
+from typing import NamedTuple
 
 from e2e import (Case, DEFAULT_ADDRESS, INCOMPLETE, PRM_SUCCESS, all_of, error_stop,
                  summary)
@@ -207,13 +208,19 @@ TAKEN_BY_DIRECTORY = [
     ),
 ]
 
+
+class UnreadableInclude(NamedTuple):
+    label: str
+    how: dict
+
+
 # The directories come from the Include; when it is not there or is no
 # regular file it is passed over in silence and the setup is incomplete.
 UNREADABLE_INCLUDE = [
-    ("names_a_directory", {"dirs": ["Dirs.Inc"]}),
-    ("names_a_fifo", {"setup": fifo("Dirs.Inc")}),
-    ("names_a_device", {"setup": symlink("Dirs.Inc", "/dev/zero")}),
-    ("dangling_link", {"setup": symlink("Dirs.Inc", "gone/Dirs.Inc")}),
+    UnreadableInclude(label="names_a_directory", how={"dirs": ["Dirs.Inc"]}),
+    UnreadableInclude(label="names_a_fifo", how={"setup": fifo("Dirs.Inc")}),
+    UnreadableInclude(label="names_a_device", how={"setup": symlink("Dirs.Inc", "/dev/zero")}),
+    UnreadableInclude(label="dangling_link", how={"setup": symlink("Dirs.Inc", "gone/Dirs.Inc")}),
 ]
 
 NOBODY = 65534
@@ -243,17 +250,23 @@ def as_nobody():
 WINE_AS_NOBODY = ("the Wine server shared by the cases runs as the test's user, and a program "
                   "of another user cannot use it")
 
+
+class StoppingInclude(NamedTuple):
+    label: str
+    how: dict
+    reason: str
+
+
 # An Include that exists but cannot be read stops the run before anything is
 # written: its settings would otherwise be missing from files reported as
 # good.
 STOPPING_INCLUDE = [
-    ("without_read_permission",
-     {"files": {"Dirs.Inc": DIRECTORY_INCLUDE},
-      "setup": readable_by_nobody("Dirs.Inc", 0o000), "preexec": as_nobody,
-      "skip_on": {"wine": WINE_AS_NOBODY}},
-     "permission denied"),
-    ("whose_reads_fail", {"setup": symlink("Dirs.Inc", "/proc/self/mem")},
-     "it could not be read to its end"),
+    StoppingInclude(label="without_read_permission",
+                    how={"files": {"Dirs.Inc": DIRECTORY_INCLUDE},
+                         "setup": readable_by_nobody("Dirs.Inc", 0o000), "preexec": as_nobody,
+                         "skip_on": {"wine": WINE_AS_NOBODY}}, reason="permission denied"),
+    StoppingInclude(label="whose_reads_fail", how={"setup": symlink("Dirs.Inc", "/proc/self/mem")},
+                    reason="it could not be read to its end"),
 ]
 
 
@@ -291,13 +304,20 @@ def unreadable_include_case(label, how):
     )
 
 
+class MissingConfigDir(NamedTuple):
+    label: str
+    value: str
+    drives: dict
+
+
 # TOLVANE names a directory that is not there: nothing is read, nothing is
 # written, neither there nor in the current directory.
 MISSING_CONFIG_DIR = [
-    ("relative", "missing", {}),
-    ("on_a_mapped_drive", "M:\\missing\\config", {"m": "mdrive"}),
-    ("on_an_unmapped_drive", "Q:\\config", {}),
-    ("under_a_plain_file", "{root}/Tolvane.Prm/config", {}),
+    MissingConfigDir(label="relative", value="missing", drives={}),
+    MissingConfigDir(label="on_a_mapped_drive", value="M:\\missing\\config",
+                     drives={"m": "mdrive"}),
+    MissingConfigDir(label="on_an_unmapped_drive", value="Q:\\config", drives={}),
+    MissingConfigDir(label="under_a_plain_file", value="{root}/Tolvane.Prm/config", drives={}),
 ]
 
 
@@ -315,6 +335,7 @@ def missing_config_dir_case(label, value, drives):
 
 
 CASES = (FULL_DISK + TAKEN_BY_DIRECTORY
-         + [unreadable_include_case(label, how) for label, how in UNREADABLE_INCLUDE]
-         + [stopping_include_case(*row) for row in STOPPING_INCLUDE]
-         + [missing_config_dir_case(*row) for row in MISSING_CONFIG_DIR])
+         + [unreadable_include_case(row.label, row.how) for row in UNREADABLE_INCLUDE]
+         + [stopping_include_case(**row._asdict()) for row in STOPPING_INCLUDE]
+         + [missing_config_dir_case(**row._asdict()) for row in MISSING_CONFIG_DIR])
+

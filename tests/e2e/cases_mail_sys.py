@@ -2,6 +2,7 @@
 Mail.Sys that cannot be opened, and replacing existing files."""
 
 import struct
+from typing import NamedTuple, Optional
 
 from e2e import (DIRECTORY_LINES, DRIVES, MAIL_DIRS as DIRS, NETFILE, NETMAIL, Case,
                  DEFAULT_ADDRESS, INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS, all_of, check_entries,
@@ -30,17 +31,27 @@ def check_mail_sys_bytes(expected, name="Mail.Sys", folder="."):
     return check
 
 
+class ByteForByte(NamedTuple):
+    name: str
+    lines: str
+    shown: list
+    fields: tuple
+
+
 # (name, address lines, summary addresses, Mail.Sys fields node, net,
 # alt_node, alt_net)
 BYTE_FOR_BYTE = [
-    ("mail.single_address", "Address 1:234/5\n", ["1:234/5.0"], (5, 234, 0, 0)),
-    ("mail.two_addresses", "Address 1:234/5\nAka 2:345/6\n", ["1:234/5.0", "2:345/6.0"],
-     (5, 234, 6, 345)),
-    ("mail.third_address_not_in_file", "Address 1:234/5\nAka 2:345/6\nAka 3:456/7\n",
-     ["1:234/5.0", "2:345/6.0", "3:456/7.0"], (5, 234, 6, 345)),
-    ("mail.point_with_private_net", "Point 1:234/5.6\nPrivateNet 900\n", ["1:900/6.0"],
-     (6, 900, 0, 0)),
-    ("mail.no_address_line", "", [DEFAULT_ADDRESS], (-1, -1, 0, 0)),
+    ByteForByte(name="mail.single_address", lines="Address 1:234/5\n", shown=["1:234/5.0"],
+                fields=(5, 234, 0, 0)),
+    ByteForByte(name="mail.two_addresses", lines="Address 1:234/5\nAka 2:345/6\n",
+                shown=["1:234/5.0", "2:345/6.0"], fields=(5, 234, 6, 345)),
+    ByteForByte(name="mail.third_address_not_in_file",
+                lines="Address 1:234/5\nAka 2:345/6\nAka 3:456/7\n",
+                shown=["1:234/5.0", "2:345/6.0", "3:456/7.0"], fields=(5, 234, 6, 345)),
+    ByteForByte(name="mail.point_with_private_net", lines="Point 1:234/5.6\nPrivateNet 900\n",
+                shown=["1:900/6.0"], fields=(6, 900, 0, 0)),
+    ByteForByte(name="mail.no_address_line", lines="", shown=[DEFAULT_ADDRESS],
+                fields=(-1, -1, 0, 0)),
 ]
 
 def long_dir_case(name, netmail_length, netfile_length, message):
@@ -72,14 +83,27 @@ def long_dir_case(name, netmail_length, netfile_length, message):
 
 NETMAIL_TOO_LONG = "Net Mailpath is too long for MAIL.SYS (79 characters at most)"
 NETFILE_TOO_LONG = "Net Filepath is too long for MAIL.SYS (79 characters at most)"
+
+
+class LongDir(NamedTuple):
+    name: str
+    netmail_length: int
+    netfile_length: int
+    message: Optional[str]
+
+
 LONG_DIRS = [
-    ("mail.netmail_79_characters", 79, 20, None),
-    ("mail.netfile_79_characters", 20, 79, None),
-    ("mail.both_79_characters", 79, 79, None),
-    ("mail.netmail_80_characters", 80, 20, NETMAIL_TOO_LONG),
-    ("mail.netfile_80_characters", 20, 80, NETFILE_TOO_LONG),
-    ("mail.both_80_characters_names_netmail", 80, 80, NETMAIL_TOO_LONG),
-    ("mail.netmail_200_characters", 200, 20, NETMAIL_TOO_LONG),
+    LongDir(name="mail.netmail_79_characters", netmail_length=79, netfile_length=20, message=None),
+    LongDir(name="mail.netfile_79_characters", netmail_length=20, netfile_length=79, message=None),
+    LongDir(name="mail.both_79_characters", netmail_length=79, netfile_length=79, message=None),
+    LongDir(name="mail.netmail_80_characters", netmail_length=80, netfile_length=20,
+            message=NETMAIL_TOO_LONG),
+    LongDir(name="mail.netfile_80_characters", netmail_length=20, netfile_length=80,
+            message=NETFILE_TOO_LONG),
+    LongDir(name="mail.both_80_characters_names_netmail", netmail_length=80, netfile_length=80,
+            message=NETMAIL_TOO_LONG),
+    LongDir(name="mail.netmail_200_characters", netmail_length=200, netfile_length=20,
+            message=NETMAIL_TOO_LONG),
 ]
 
 
@@ -116,34 +140,46 @@ def check_replaced(folder="."):
     return check
 
 
+class InTheWay(NamedTuple):
+    suffix: str  # of the case's name
+    directory: str  # in the way of Mail.Sys
+
+
+class Longer(NamedTuple):
+    kind: str
+    mail_sys: str  # the existing files' names
+    prm: str
+
+
 CASES = [
-    Case(name=name, files={"Tolvane.Cfg": NAMES + lines + DIRECTORY_LINES}, dirs=DIRS,
-         drives=DRIVES, stdout=summary("S", "O", shown, NETMAIL, NETFILE) + PRM_SUCCESS
+    Case(name=row.name, files={"Tolvane.Cfg": NAMES + row.lines + DIRECTORY_LINES}, dirs=DIRS,
+         drives=DRIVES, stdout=summary("S", "O", row.shown, NETMAIL, NETFILE) + PRM_SUCCESS
          + MAIL_SYS_SUCCESS,
-         check=check_mail_sys_bytes(mail_sys_image(*fields)))
-    for name, lines, shown, fields in BYTE_FOR_BYTE
-] + [long_dir_case(*row) for row in LONG_DIRS] + [
+         check=check_mail_sys_bytes(mail_sys_image(*row.fields)))
+    for row in BYTE_FOR_BYTE
+] + [long_dir_case(**row._asdict()) for row in LONG_DIRS] + [
     # Mail.Sys cannot be opened: a directory of that name (in any letter
     # case) is in the way; the control file written just before stays.
-    Case(name="mail.cannot_open_directory_in_the_way" + suffix,
+    Case(name="mail.cannot_open_directory_in_the_way" + row.suffix,
          files={"Tolvane.Cfg": NAMES + "Address 1:2/3\n" + DIRECTORY_LINES,
-                directory + "/keep": "x"},
+                row.directory + "/keep": "x"},
          dirs=DIRS, drives=DRIVES,
          stdout=summary("S", "O", ["1:2/3.0"], NETMAIL, NETFILE) + PRM_SUCCESS
          + error_stop("Could not open MAIL.SYS", "it is a directory"),
-         status=1, check=check_good_prm_and_mail_sys_directory(directory))
-    for suffix, directory in [("", "Mail.Sys"), ("_other_case", "MAIL.SYS")]
+         status=1, check=check_good_prm_and_mail_sys_directory(row.directory))
+    for row in [InTheWay(suffix="", directory="Mail.Sys"),
+                InTheWay(suffix="_other_case", directory="MAIL.SYS")]
 ] + [
     # Existing longer files of another letter case are replaced, never
     # duplicated, and come out at exactly their sizes.
-    Case(name="mail.replaces_longer_files_of_" + kind,
+    Case(name="mail.replaces_longer_files_of_" + row.kind,
          files={"Tolvane.Cfg": NAMES + "Address 1:2/3\n" + DIRECTORY_LINES,
-                mail_sys: b"\xff" * 1000, prm: b"\xff" * 2000},
+                row.mail_sys: b"\xff" * 1000, row.prm: b"\xff" * 2000},
          dirs=DIRS, drives=DRIVES,
          stdout=summary("S", "O", ["1:2/3.0"], NETMAIL, NETFILE) + PRM_SUCCESS + MAIL_SYS_SUCCESS,
          check=check_replaced())
-    for kind, mail_sys, prm in [("other_case", "MAIL.SYS", "TOLVANE.PRM"),
-                                ("same_name", "Mail.Sys", "Tolvane.Prm")]
+    for row in [Longer(kind="other_case", mail_sys="MAIL.SYS", prm="TOLVANE.PRM"),
+                Longer(kind="same_name", mail_sys="Mail.Sys", prm="Tolvane.Prm")]
 ] + [
     Case(name="mail.written_into_config_dir",
          files={"mdrive/conf/Tolvane.Cfg": NAMES + "Address 1:2/3\n" + DIRECTORY_LINES,
@@ -159,3 +195,4 @@ CASES = [
          stdout=summary("S", "O", ["1:0/3.0"], NETMAIL, NETFILE) + error_stop(INCOMPLETE),
          status=1, check=check_mail_sys_bytes(b"old mail")),
 ]
+

@@ -4,6 +4,7 @@ temporary file behind."""
 
 import glob
 import os
+from typing import NamedTuple
 
 from e2e import Case, PRM_SUCCESS, error_stop, summary
 
@@ -30,15 +31,23 @@ def kept(name):
     return check
 
 
+class ReadOnly(NamedTuple):
+    label: str
+    name: str  # the read-only output
+    stdout: str  # after the summary
+
+
+READ_ONLY = [
+    ReadOnly(label="tolvane_prm", name="Tolvane.Prm",
+             stdout=error_stop("Unable to open TOLVANE.PRM", "the file is read-only")),
+    ReadOnly(label="mail_sys_other_case", name="MAIL.SYS",
+             stdout=PRM_SUCCESS + error_stop("Could not open MAIL.SYS", "the file is read-only")),
+]
+
 CASES = [
-    Case(name="faults.read_only_" + label,
-         files={"Tolvane.Cfg": CONFIG, name: OLD},
+    Case(name="faults.read_only_" + row.label,
+         files={"Tolvane.Cfg": CONFIG, row.name: OLD},
          dirs=["mail/netmail", "mail/inbound", "mail/outbound"],
-         setup=read_only(name), stdout=SUMMARY + stdout, status=1, check=kept(name))
-    for label, name, stdout in [
-        ("tolvane_prm", "Tolvane.Prm",
-         error_stop("Unable to open TOLVANE.PRM", "the file is read-only")),
-        ("mail_sys_other_case", "MAIL.SYS",
-         PRM_SUCCESS + error_stop("Could not open MAIL.SYS", "the file is read-only")),
-    ]
+         setup=read_only(row.name), stdout=SUMMARY + row.stdout, status=1, check=kept(row.name))
+    for row in READ_ONLY
 ]

@@ -1,5 +1,7 @@
 """The configuration reader: keywords, line ends, long lines and Includes."""
 
+from typing import NamedTuple, Optional
+
 from e2e import (Case, DEFAULT_ADDRESS, INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS,
                  console, error_stop, summary)
 from records import check_prm
@@ -36,118 +38,171 @@ def at_buffer_end(head, tail):
     return filler_up_to(BUFFER - len(head)) + head + tail
 
 
+class SingleFile(NamedTuple):
+    name: str
+    content: bytes
+    system: Optional[str]
+    sysop: Optional[str]
+    addresses: Optional[list]
+
+
 # Files of one Tolvane.Cfg: (name, content, system, sysop, addresses).
 SINGLE_FILE = [
-    ("keyword.any_case", b"sYsTeM My BBS\nSYSOP Jane\n", "My BBS", "Jane", None),
-    ("keyword.glued_to_value", b"SystemOperator Jim\nSysopX Y\n", "Operator Jim", "X Y", None),
-    ("keyword.glued_address", b"Addresses 1:2/3\nAka5:6/7\n", None, None, ["5:6/7.0"]),
-    ("keyword.indented_not_recognised", b"  System My BBS\n\tSysop Jane\n  Address 1:2/3\n",
-     None, None, None),
-    ("keyword.comment_lines", b"; System Semicolon\n% Sysop Percent\nSystem My BBS ; main\n"
-     b"Sysop Jane % here\n", "My BBS ; main", "Jane % here", None),
-    ("keyword.blanks_around_value", b"System \t  My BBS  \nSysop\t\tJane\t\n", "My BBS  ",
-     "Jane\t", None),
-    ("keyword.empty_value_is_present", b"System\nSysop   \n", "", "", None),
-    ("keyword.unknown_and_short_lines", b"Baud 38400\nSy\n\n\nSystem A\nXSystem B\n", "A", None,
-     None),
-    ("keyword.last_line_wins", b"System A\nSysop B\nSystem C\n", "C", "B", None),
-    ("lines.lf", b"System My BBS\nSysop Jane\n", "My BBS", "Jane", None),
-    ("lines.crlf", b"System My BBS\r\nSysop Jane \r\n", "My BBS", "Jane ", None),
-    ("lines.lone_cr_kept", b"System A\rB\nSysop C\r\r\n", "A\rB", "C\r", None),
-    ("lines.crlf_straddles_read_buffer",
-     at_buffer_end(b"System Straddle\r", b"\nSysop After\r\n"), "Straddle", "After", None),
-    ("lines.lone_cr_at_read_buffer_end",
-     at_buffer_end(b"System A\r", b"B\r\nSysop After\r\n"), "A\rB", "After", None),
-    ("lines.lf_at_read_buffer_start",
-     at_buffer_end(b"System Split", b"\nSysop After\n"), "Split", "After", None),
-    ("lines.ctrl_z_ends_file", b"System A\nSysop B\x1aC\nSystem X\n", "A", "B", None),
-    ("lines.ctrl_z_at_line_start", b"System A\n\x1aSystem X\n", "A", None, None),
-    ("lines.last_line_without_line_end", b"Sysop Jane\nSystem My BBS", "My BBS", "Jane", None),
-    ("lines.last_line_without_line_end_crlf", b"Sysop Jane\r\nSystem My BBS", "My BBS", "Jane",
-     None),
-    ("lines.nul_ends_text", b"Sysop Jo\x00hn\n\x00System Hidden\nSystem AB\x00CD\r\n", "AB",
-     "Jo", None),
+    SingleFile(name="keyword.any_case", content=b"sYsTeM My BBS\nSYSOP Jane\n", system="My BBS",
+               sysop="Jane", addresses=None),
+    SingleFile(name="keyword.glued_to_value", content=b"SystemOperator Jim\nSysopX Y\n",
+               system="Operator Jim", sysop="X Y", addresses=None),
+    SingleFile(name="keyword.glued_address", content=b"Addresses 1:2/3\nAka5:6/7\n", system=None,
+               sysop=None, addresses=["5:6/7.0"]),
+    SingleFile(name="keyword.indented_not_recognised",
+               content=b"  System My BBS\n\tSysop Jane\n  Address 1:2/3\n", system=None,
+               sysop=None, addresses=None),
+    SingleFile(name="keyword.comment_lines",
+               content=b"; System Semicolon\n% Sysop Percent\nSystem My BBS ; main\n"
+b"Sysop Jane % here\n", system="My BBS ; main", sysop="Jane % here", addresses=None),
+    SingleFile(name="keyword.blanks_around_value",
+               content=b"System \t  My BBS  \nSysop\t\tJane\t\n", system="My BBS  ",
+               sysop="Jane\t", addresses=None),
+    SingleFile(name="keyword.empty_value_is_present", content=b"System\nSysop   \n", system="",
+               sysop="", addresses=None),
+    SingleFile(name="keyword.unknown_and_short_lines",
+               content=b"Baud 38400\nSy\n\n\nSystem A\nXSystem B\n", system="A", sysop=None,
+               addresses=None),
+    SingleFile(name="keyword.last_line_wins", content=b"System A\nSysop B\nSystem C\n", system="C",
+               sysop="B", addresses=None),
+    SingleFile(name="lines.lf", content=b"System My BBS\nSysop Jane\n", system="My BBS",
+               sysop="Jane", addresses=None),
+    SingleFile(name="lines.crlf", content=b"System My BBS\r\nSysop Jane \r\n", system="My BBS",
+               sysop="Jane ", addresses=None),
+    SingleFile(name="lines.lone_cr_kept", content=b"System A\rB\nSysop C\r\r\n", system="A\rB",
+               sysop="C\r", addresses=None),
+    SingleFile(name="lines.crlf_straddles_read_buffer",
+               content=at_buffer_end(b"System Straddle\r", b"\nSysop After\r\n"),
+               system="Straddle", sysop="After", addresses=None),
+    SingleFile(name="lines.lone_cr_at_read_buffer_end",
+               content=at_buffer_end(b"System A\r", b"B\r\nSysop After\r\n"), system="A\rB",
+               sysop="After", addresses=None),
+    SingleFile(name="lines.lf_at_read_buffer_start",
+               content=at_buffer_end(b"System Split", b"\nSysop After\n"), system="Split",
+               sysop="After", addresses=None),
+    SingleFile(name="lines.ctrl_z_ends_file", content=b"System A\nSysop B\x1aC\nSystem X\n",
+               system="A", sysop="B", addresses=None),
+    SingleFile(name="lines.ctrl_z_at_line_start", content=b"System A\n\x1aSystem X\n", system="A",
+               sysop=None, addresses=None),
+    SingleFile(name="lines.last_line_without_line_end", content=b"Sysop Jane\nSystem My BBS",
+               system="My BBS", sysop="Jane", addresses=None),
+    SingleFile(name="lines.last_line_without_line_end_crlf",
+               content=b"Sysop Jane\r\nSystem My BBS", system="My BBS", sysop="Jane",
+               addresses=None),
+    SingleFile(name="lines.nul_ends_text",
+               content=b"Sysop Jo\x00hn\n\x00System Hidden\nSystem AB\x00CD\r\n", system="AB",
+               sysop="Jo", addresses=None),
     # The first 254 characters are the line; the rest of the physical line
     # is passed over, even when it looks like a keyword line.
-    ("lines.300_characters",
-     b"System " + b"A" * 247 + b"Sysop Evil" + b"B" * 36 + b"\nAka 1:2/3\n",
-     "A" * 247, None, ["1:2/3.0"]),
-    ("lines.254_characters", b"System " + b"A" * 247 + b"\nSysop Next\n", "A" * 247, "Next",
-     None),
-    ("lines.254_characters_crlf", b"System " + b"A" * 247 + b"\r\nSysop Next\r\n", "A" * 247,
-     "Next", None),
-    ("lines.255_characters", b"System " + b"A" * 247 + b"Z\nSysop Next\n", "A" * 247, "Next",
-     None),
-    ("lines.255_characters_crlf", b"System " + b"A" * 247 + b"Z\r\nSysop Next\r\n", "A" * 247,
-     "Next", None),
-    ("lines.253_characters", b"System " + b"A" * 246 + b"\nSysop Next\n", "A" * 246, "Next",
-     None),
-    ("lines.line_longer_than_read_buffer",
-     b"Sysop " + b"J" * 248 + b"Sysop Evil" + b"y" * (3 * BUFFER) + b"\r\nSystem After\r\n",
-     "After", "J" * 248, None),
+    SingleFile(name="lines.300_characters",
+               content=b"System " + b"A" * 247 + b"Sysop Evil" + b"B" * 36 + b"\nAka 1:2/3\n",
+               system="A" * 247, sysop=None, addresses=["1:2/3.0"]),
+    SingleFile(name="lines.254_characters", content=b"System " + b"A" * 247 + b"\nSysop Next\n",
+               system="A" * 247, sysop="Next", addresses=None),
+    SingleFile(name="lines.254_characters_crlf",
+               content=b"System " + b"A" * 247 + b"\r\nSysop Next\r\n", system="A" * 247,
+               sysop="Next", addresses=None),
+    SingleFile(name="lines.255_characters", content=b"System " + b"A" * 247 + b"Z\nSysop Next\n",
+               system="A" * 247, sysop="Next", addresses=None),
+    SingleFile(name="lines.255_characters_crlf",
+               content=b"System " + b"A" * 247 + b"Z\r\nSysop Next\r\n", system="A" * 247,
+               sysop="Next", addresses=None),
+    SingleFile(name="lines.253_characters", content=b"System " + b"A" * 246 + b"\nSysop Next\n",
+               system="A" * 246, sysop="Next", addresses=None),
+    SingleFile(name="lines.line_longer_than_read_buffer",
+               content=b"Sysop " + b"J" * 248 + b"Sysop Evil" + b"y" * (3 * BUFFER)
+                       + b"\r\nSystem After\r\n", system="After", sysop="J" * 248, addresses=None),
 ]
 
 # The rest of an overlong line crosses a read-buffer boundary and ends
 # there with CR LF split over the two reads.
 SINGLE_FILE.append(
-    ("lines.long_line_ends_across_read_buffer",
-     at_buffer_end(b"System " + b"L" * 300 + b"\r", b"\nSysop After\n"),
-     "L" * 247, "After", None))
+    SingleFile(name="lines.long_line_ends_across_read_buffer",
+               content=at_buffer_end(b"System " + b"L" * 300 + b"\r", b"\nSysop After\n"),
+               system="L" * 247, sysop="After", addresses=None))
+
+
+class IncludeRow(NamedTuple):
+    name: str
+    files: dict
+    system: Optional[str]
+    sysop: Optional[str]
+    addresses: Optional[list]
+    warnings: str
 
 
 # Include cases: (name, files, system, sysop, addresses, warnings).
 INCLUDES = [
-    ("include.order_of_settings",
-     {"Tolvane.Cfg": "System One\nInclude inc.cfg\nSysop Three\n",
-      "inc.cfg": "System Two\nSysop Two\n"}, "Two", "Three", None, ""),
-    ("include.relative_to_current_directory",
-     {"Tolvane.Cfg": "Include sub\\first.cfg\n", "sub/first.cfg": "Include second.cfg\n",
-      "second.cfg": "System FromCwd\n", "sub/second.cfg": "System FromSub\n"},
-     "FromCwd", None, None, ""),
-    ("include.backslashes",
-     {"Tolvane.Cfg": "Include conf\\extra\\inc.cfg\n", "conf/extra/inc.cfg": "System Back\n"},
-     "Back", None, None, ""),
-    ("include.slashes",
-     {"Tolvane.Cfg": "Include conf/extra/inc.cfg\n", "conf/extra/inc.cfg": "System Forward\n"},
-     "Forward", None, None, ""),
-    ("include.other_letter_case",
-     {"Tolvane.Cfg": "Include CONF\\Extra\\INC.cfg\n", "conf/extra/inc.cfg": "System Case\n"},
-     "Case", None, None, ""),
-    ("include.trailing_blanks",
-     {"Tolvane.Cfg": "Include \t inc.cfg   \nSysop After\n", "inc.cfg": "System Blanks\n"},
-     "Blanks", "After", None, ""),
-    ("include.crlf_line",
-     {"Tolvane.Cfg": b"Include inc.cfg\r\nSysop After\r\n", "inc.cfg": b"System Crlf\r\n"},
-     "Crlf", "After", None, ""),
-    ("include.missing_file_silent",
-     {"Tolvane.Cfg": "Include nothere.cfg\nInclude sub\nSystem A\n", "sub/x": ""},
-     "A", None, None, ""),
-    ("include.ctrl_z_ends_only_included_file",
-     {"Tolvane.Cfg": "Include inc.cfg\nSysop After\n", "inc.cfg": b"System In\n\x1aSysop Never\n"},
-     "In", "After", None, ""),
-    ("include.same_file_twice_is_no_loop",
-     {"Tolvane.Cfg": "Include a.cfg\nInclude A.CFG\n", "a.cfg": "Aka 1:1/1\n"},
-     None, None, ["1:1/1.0", "1:1/1.0"], ""),
-    ("include.event_file_includes_config_file",
-     {"Tolvane.Evt": "Include Tolvane.Cfg\n", "Tolvane.Cfg": "Aka 1:1/1\n"},
-     None, None, ["1:1/1.0", "1:1/1.0"], ""),
-    ("include.loop_self",
-     {"Tolvane.Cfg": "Aka 1:1/1\nInclude Tolvane.Cfg\nSystem After\n"},
-     "After", None, ["1:1/1.0"], loop_warning("Tolvane.Cfg")),
-    ("include.loop_self_other_case",
-     {"Tolvane.Cfg": "Aka 1:1/1\nInclude TOLVANE.CFG  \nSystem After\n"},
-     "After", None, ["1:1/1.0"], loop_warning("TOLVANE.CFG  ")),
-    ("include.loop_self_through_directories",
-     {"Tolvane.Cfg": "Aka 1:1/1\nInclude .\\sub\\..\\tolvane.cfg\nSystem After\n", "sub/x": ""},
-     "After", None, ["1:1/1.0"], loop_warning(".\\sub\\..\\tolvane.cfg")),
-    ("include.loop_two_files",
-     {"Tolvane.Cfg": "Include a.cfg\nSystem After\n",
-      "a.cfg": "Aka 1:1/1\nInclude b.cfg\nAka 1:1/3\n",
-      "b.cfg": "Aka 1:1/2\nInclude a.cfg\nSysop InB\n"},
-     "After", "InB", ["1:1/1.0", "1:1/2.0", "1:1/3.0"], loop_warning("a.cfg")),
-    ("include.loop_back_to_top",
-     {"Tolvane.Cfg": "Aka 1:1/1\nInclude a.cfg\n", "a.cfg": "Aka 1:1/2\nInclude tolvane.cfg\n"},
-     None, None, ["1:1/1.0", "1:1/2.0"], loop_warning("tolvane.cfg")),
+    IncludeRow(name="include.order_of_settings",
+               files={"Tolvane.Cfg": "System One\nInclude inc.cfg\nSysop Three\n",
+                      "inc.cfg": "System Two\nSysop Two\n"}, system="Two", sysop="Three",
+               addresses=None, warnings=""),
+    IncludeRow(name="include.relative_to_current_directory",
+               files={"Tolvane.Cfg": "Include sub\\first.cfg\n",
+                      "sub/first.cfg": "Include second.cfg\n",
+                      "second.cfg": "System FromCwd\n",
+                      "sub/second.cfg": "System FromSub\n"}, system="FromCwd", sysop=None,
+               addresses=None, warnings=""),
+    IncludeRow(name="include.backslashes",
+               files={"Tolvane.Cfg": "Include conf\\extra\\inc.cfg\n",
+                      "conf/extra/inc.cfg": "System Back\n"}, system="Back", sysop=None,
+               addresses=None, warnings=""),
+    IncludeRow(name="include.slashes",
+               files={"Tolvane.Cfg": "Include conf/extra/inc.cfg\n",
+                      "conf/extra/inc.cfg": "System Forward\n"}, system="Forward", sysop=None,
+               addresses=None, warnings=""),
+    IncludeRow(name="include.other_letter_case",
+               files={"Tolvane.Cfg": "Include CONF\\Extra\\INC.cfg\n",
+                      "conf/extra/inc.cfg": "System Case\n"}, system="Case", sysop=None,
+               addresses=None, warnings=""),
+    IncludeRow(name="include.trailing_blanks",
+               files={"Tolvane.Cfg": "Include \t inc.cfg   \nSysop After\n",
+                      "inc.cfg": "System Blanks\n"}, system="Blanks", sysop="After",
+               addresses=None, warnings=""),
+    IncludeRow(name="include.crlf_line",
+               files={"Tolvane.Cfg": b"Include inc.cfg\r\nSysop After\r\n",
+                      "inc.cfg": b"System Crlf\r\n"}, system="Crlf", sysop="After", addresses=None,
+               warnings=""),
+    IncludeRow(name="include.missing_file_silent",
+               files={"Tolvane.Cfg": "Include nothere.cfg\nInclude sub\nSystem A\n", "sub/x": ""},
+               system="A", sysop=None, addresses=None, warnings=""),
+    IncludeRow(name="include.ctrl_z_ends_only_included_file",
+               files={"Tolvane.Cfg": "Include inc.cfg\nSysop After\n",
+                      "inc.cfg": b"System In\n\x1aSysop Never\n"}, system="In", sysop="After",
+               addresses=None, warnings=""),
+    IncludeRow(name="include.same_file_twice_is_no_loop",
+               files={"Tolvane.Cfg": "Include a.cfg\nInclude A.CFG\n", "a.cfg": "Aka 1:1/1\n"},
+               system=None, sysop=None, addresses=["1:1/1.0", "1:1/1.0"], warnings=""),
+    IncludeRow(name="include.event_file_includes_config_file",
+               files={"Tolvane.Evt": "Include Tolvane.Cfg\n", "Tolvane.Cfg": "Aka 1:1/1\n"},
+               system=None, sysop=None, addresses=["1:1/1.0", "1:1/1.0"], warnings=""),
+    IncludeRow(name="include.loop_self",
+               files={"Tolvane.Cfg": "Aka 1:1/1\nInclude Tolvane.Cfg\nSystem After\n"},
+               system="After", sysop=None, addresses=["1:1/1.0"],
+               warnings=loop_warning("Tolvane.Cfg")),
+    IncludeRow(name="include.loop_self_other_case",
+               files={"Tolvane.Cfg": "Aka 1:1/1\nInclude TOLVANE.CFG  \nSystem After\n"},
+               system="After", sysop=None, addresses=["1:1/1.0"],
+               warnings=loop_warning("TOLVANE.CFG  ")),
+    IncludeRow(name="include.loop_self_through_directories",
+               files={"Tolvane.Cfg": "Aka 1:1/1\nInclude .\\sub\\..\\tolvane.cfg\nSystem After\n",
+                      "sub/x": ""}, system="After", sysop=None, addresses=["1:1/1.0"],
+               warnings=loop_warning(".\\sub\\..\\tolvane.cfg")),
+    IncludeRow(name="include.loop_two_files",
+               files={"Tolvane.Cfg": "Include a.cfg\nSystem After\n",
+                      "a.cfg": "Aka 1:1/1\nInclude b.cfg\nAka 1:1/3\n",
+                      "b.cfg": "Aka 1:1/2\nInclude a.cfg\nSysop InB\n"}, system="After",
+               sysop="InB", addresses=["1:1/1.0", "1:1/2.0", "1:1/3.0"],
+               warnings=loop_warning("a.cfg")),
+    IncludeRow(name="include.loop_back_to_top",
+               files={"Tolvane.Cfg": "Aka 1:1/1\nInclude a.cfg\n",
+                      "a.cfg": "Aka 1:1/2\nInclude tolvane.cfg\n"}, system=None, sysop=None,
+               addresses=["1:1/1.0", "1:1/2.0"], warnings=loop_warning("tolvane.cfg")),
 ]
 
 
@@ -161,7 +216,8 @@ def chain_files(count):
 
 
 # Seventeen files open at most: Tolvane.Cfg and sixteen nested Includes.
-INCLUDES.append(("include.chain_of_20_files", chain_files(20), "Last", "depth 16", None, ""))
+INCLUDES.append(IncludeRow(name="include.chain_of_20_files", files=chain_files(20), system="Last",
+                           sysop="depth 16", addresses=None, warnings=""))
 
 
 def complete_with(extra):
@@ -194,14 +250,15 @@ def check_rooted_includes(result):
 
 
 CASES = [
-    Case(name=name, files={"Tolvane.Cfg": content},
-         stdout=incomplete(system, sysop, addresses or [DEFAULT_ADDRESS]), status=1)
-    for name, content, system, sysop, addresses in SINGLE_FILE
+    Case(name=row.name, files={"Tolvane.Cfg": row.content},
+         stdout=incomplete(row.system, row.sysop, row.addresses or [DEFAULT_ADDRESS]), status=1)
+    for row in SINGLE_FILE
 ] + [
-    Case(name=name, files=files, dirs=["sub"],
-         stdout=incomplete(system, sysop, addresses or [DEFAULT_ADDRESS], before=warnings),
+    Case(name=row.name, files=row.files, dirs=["sub"],
+         stdout=incomplete(row.system, row.sysop, row.addresses or [DEFAULT_ADDRESS],
+                           before=row.warnings),
          status=1)
-    for name, files, system, sysop, addresses, warnings in INCLUDES
+    for row in INCLUDES
 ] + [
     Case(
         name="keyword.empty_sysop_completes_setup",
@@ -246,3 +303,5 @@ CASES = [
         check=check_complete,
     ),
 ]
+
+

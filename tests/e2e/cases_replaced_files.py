@@ -8,6 +8,7 @@ import ctypes
 import os
 import shutil
 import stat
+from typing import NamedTuple, Optional
 
 from e2e import Case, all_of, check_entries
 from cases_faults import (CONFIG, DIRECTORIES, OLD_MAIL_SYS, OLD_PRM, OPEN_PRM, SUMMARY,
@@ -51,14 +52,25 @@ def modes_are(modes):
     return check
 
 
+class ModeRow(NamedTuple):
+    label: str
+    old_modes: Optional[dict]
+    mask: int
+    expected: dict
+
+
 # (label, the old files' modes or None for no old files, umask, modes after)
 MODES = [
-    ("old_modes_kept_under_umask_077", {"Tolvane.Prm": 0o664, "Mail.Sys": 0o640}, 0o077,
-     {"Tolvane.Prm": 0o664, "Mail.Sys": 0o640}),
-    ("group_write_kept_under_umask_022", {"Tolvane.Prm": 0o660, "Mail.Sys": 0o666}, 0o022,
-     {"Tolvane.Prm": 0o660, "Mail.Sys": 0o666}),
-    ("new_files_take_umask_022", None, 0o022, {"Tolvane.Prm": 0o644, "Mail.Sys": 0o644}),
-    ("new_files_take_umask_077", None, 0o077, {"Tolvane.Prm": 0o600, "Mail.Sys": 0o600}),
+    ModeRow(label="old_modes_kept_under_umask_077",
+            old_modes={"Tolvane.Prm": 0o664, "Mail.Sys": 0o640}, mask=0o077,
+            expected={"Tolvane.Prm": 0o664, "Mail.Sys": 0o640}),
+    ModeRow(label="group_write_kept_under_umask_022",
+            old_modes={"Tolvane.Prm": 0o660, "Mail.Sys": 0o666}, mask=0o022,
+            expected={"Tolvane.Prm": 0o660, "Mail.Sys": 0o666}),
+    ModeRow(label="new_files_take_umask_022", old_modes=None, mask=0o022,
+            expected={"Tolvane.Prm": 0o644, "Mail.Sys": 0o644}),
+    ModeRow(label="new_files_take_umask_077", old_modes=None, mask=0o077,
+            expected={"Tolvane.Prm": 0o600, "Mail.Sys": 0o600}),
 ]
 
 
@@ -135,23 +147,38 @@ def new_files_at(prm, mail_sys):
 
 SHARED_OLD = {"shared/prm.bin": OLD_PRM, "shared/mail.bin": OLD_MAIL_SYS}
 
+
+class WrittenThrough(NamedTuple):
+    label: str
+    table: dict
+    old_files: dict
+    checks: list
+
+
 # (label, links, old files, checks after the run). The targets are
 # replaced in their own directory, which then holds nothing else.
 WRITTEN_THROUGH = [
-    ("relative_and_absolute_links",
-     {"Tolvane.Prm": "shared/prm.bin", "Mail.Sys": "{root}/shared/mail.bin"}, SHARED_OLD,
-     [new_files_at("shared/prm.bin", "shared/mail.bin"),
-      check_entries("shared", ["prm.bin", "mail.bin"]), no_temporary("shared")]),
-    ("chain_of_links",
-     {"Tolvane.Prm": "shared/link.prm", "shared/link.prm": "../data/prm.bin",
-      "Mail.Sys": "data/mail.bin"},
-     {"data/prm.bin": OLD_PRM, "data/mail.bin": OLD_MAIL_SYS, "shared/.keep": ""},
-     [new_files_at("data/prm.bin", "data/mail.bin"),
-      check_entries("data", ["prm.bin", "mail.bin"]), no_temporary("shared")]),
-    ("dangling_links_create_their_targets",
-     {"Tolvane.Prm": "shared/prm.bin", "Mail.Sys": "shared/mail.bin"}, {"shared/.keep": ""},
-     [new_files_at("shared/prm.bin", "shared/mail.bin"),
-      check_entries("shared", [".keep", "prm.bin", "mail.bin"])]),
+    WrittenThrough(label="relative_and_absolute_links",
+                   table={"Tolvane.Prm": "shared/prm.bin", "Mail.Sys": "{root}/shared/mail.bin"},
+                   old_files=SHARED_OLD,
+                   checks=[new_files_at("shared/prm.bin", "shared/mail.bin"),
+                           check_entries("shared", ["prm.bin", "mail.bin"]),
+                           no_temporary("shared")]),
+    WrittenThrough(label="chain_of_links",
+                   table={"Tolvane.Prm": "shared/link.prm",
+                          "shared/link.prm": "../data/prm.bin",
+                          "Mail.Sys": "data/mail.bin"},
+                   old_files={"data/prm.bin": OLD_PRM,
+                              "data/mail.bin": OLD_MAIL_SYS,
+                              "shared/.keep": ""},
+                   checks=[new_files_at("data/prm.bin", "data/mail.bin"),
+                           check_entries("data", ["prm.bin", "mail.bin"]),
+                           no_temporary("shared")]),
+    WrittenThrough(label="dangling_links_create_their_targets",
+                   table={"Tolvane.Prm": "shared/prm.bin", "Mail.Sys": "shared/mail.bin"},
+                   old_files={"shared/.keep": ""},
+                   checks=[new_files_at("shared/prm.bin", "shared/mail.bin"),
+                           check_entries("shared", [".keep", "prm.bin", "mail.bin"])]),
 ]
 
 
@@ -178,12 +205,21 @@ TARGET_MODE = Case(
                  modes_are({"shared/prm.bin": 0o640, "shared/mail.bin": 0o604})),
 )
 
+
+class UntrustedRow(NamedTuple):
+    label: str
+    table: dict
+    foreign: list
+
+
 # (label, links, which of them another user owns). The run stops at
 # Tolvane.Prm, and no file is touched.
 UNTRUSTED = [
-    ("link_owned_by_another_user", {"Tolvane.Prm": "shared/prm.bin"}, ["Tolvane.Prm"]),
-    ("another_users_link_further_down",
-     {"Tolvane.Prm": "shared/link.prm", "shared/link.prm": "prm.bin"}, ["shared/link.prm"]),
+    UntrustedRow(label="link_owned_by_another_user", table={"Tolvane.Prm": "shared/prm.bin"},
+                 foreign=["Tolvane.Prm"]),
+    UntrustedRow(label="another_users_link_further_down",
+                 table={"Tolvane.Prm": "shared/link.prm", "shared/link.prm": "prm.bin"},
+                 foreign=["shared/link.prm"]),
 ]
 
 
@@ -258,6 +294,7 @@ MOUNTED_ON_ITS_OWN = Case(
                  unchanged("Mail.Sys", OLD_MAIL_SYS), no_temporary()),
 )
 
-CASES = ([mode_case(*row) for row in MODES] + [OWNER]
-         + [written_through_case(*row) for row in WRITTEN_THROUGH] + [TARGET_MODE]
-         + [untrusted_case(*row) for row in UNTRUSTED] + [LINK_TO_DIRECTORY, MOUNTED_ON_ITS_OWN])
+CASES = ([mode_case(**row._asdict()) for row in MODES] + [OWNER]
+         + [written_through_case(**row._asdict()) for row in WRITTEN_THROUGH] + [TARGET_MODE]
+         + [untrusted_case(**row._asdict()) for row in UNTRUSTED]
+         + [LINK_TO_DIRECTORY, MOUNTED_ON_ITS_OWN])

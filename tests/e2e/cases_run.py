@@ -1,6 +1,8 @@
 """The run: where the configuration lives, the order of the files, the exact
 console bytes, the exit status, and what an incomplete setup leaves alone."""
 
+from typing import Callable, NamedTuple
+
 from e2e import (DIRECTORY_LINES, DRIVES, MAIL_DIRS, NETFILE, NETMAIL, Case, DEFAULT_ADDRESS,
                  INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS, all_of, check_entries, entries,
                  error_stop, summary)
@@ -21,46 +23,86 @@ def check_written_in(folder, addresses=((1, 2, 3, 0),), node=3, net=2):
     return check
 
 
+class Prefix(NamedTuple):
+    name: str
+    folder: str
+    variable: str
+    value: str
+
+
 # Configuration in m:\conf, found through the variable; the program runs in
 # an empty directory. (name, folder on disk, variable name, value).
 PREFIXES = [
-    ("run.env.upper_case_name", "conf", "TOLVANE", "m:\\conf"),
-    ("run.env.lower_case_name", "conf", "tolvane", "m:\\conf"),
-    ("run.env.mixed_case_name", "conf", "ToLvAnE", "m:\\conf"),
-    ("run.env.trailing_blank", "conf", "TOLVANE", "m:\\conf "),
-    ("run.env.trailing_white_space", "conf", "TOLVANE", "m:\\conf\t \t"),
-    ("run.env.ending_in_backslash", "conf", "TOLVANE", "m:\\conf\\"),
-    ("run.env.ending_in_slash", "conf", "TOLVANE", "m:/conf/"),
-    ("run.env.other_letter_case", "conf", "TOLVANE", "M:\\CONF"),
-    ("run.env.inner_slashes", "conf/mailer", "TOLVANE", "m:/conf/mailer"),
+    Prefix(name="run.env.upper_case_name", folder="conf", variable="TOLVANE", value="m:\\conf"),
+    Prefix(name="run.env.lower_case_name", folder="conf", variable="tolvane", value="m:\\conf"),
+    Prefix(name="run.env.mixed_case_name", folder="conf", variable="ToLvAnE", value="m:\\conf"),
+    Prefix(name="run.env.trailing_blank", folder="conf", variable="TOLVANE", value="m:\\conf "),
+    Prefix(name="run.env.trailing_white_space", folder="conf", variable="TOLVANE",
+           value="m:\\conf\t \t"),
+    Prefix(name="run.env.ending_in_backslash", folder="conf", variable="TOLVANE",
+           value="m:\\conf\\"),
+    Prefix(name="run.env.ending_in_slash", folder="conf", variable="TOLVANE", value="m:/conf/"),
+    Prefix(name="run.env.other_letter_case", folder="conf", variable="TOLVANE", value="M:\\CONF"),
+    Prefix(name="run.env.inner_slashes", folder="conf/mailer", variable="TOLVANE",
+           value="m:/conf/mailer"),
     # Far longer than the 80-byte path buffer of old.
-    ("run.env.long_prefix", "/".join(["directory%02d" % n for n in range(12)]), "TOLVANE",
-     "m:\\" + "\\".join(["directory%02d" % n for n in range(12)])),
+    Prefix(name="run.env.long_prefix", folder="/".join(["directory%02d" % n for n in range(12)]),
+           variable="TOLVANE", value="m:\\" + "\\".join(["directory%02d" % n for n in range(12)])),
 ]
+
+
+class EmptyValue(NamedTuple):
+    name: str
+    value: str
+
 
 # The variable is present but names no directory: its prefix is a lone
 # backslash, so the files of the current directory are not read.
-EMPTY_VALUES = [("run.env.empty", ""), ("run.env.blank", " "), ("run.env.tab", "\t")]
+EMPTY_VALUES = [
+    EmptyValue(name="run.env.empty", value=""),
+    EmptyValue(name="run.env.blank", value=" "),
+    EmptyValue(name="run.env.tab", value="\t"),
+]
+
+
+class CurrentDirectoryWins(NamedTuple):
+    name: str
+    cwd_files: dict
+    stdout: str
+    check: Callable
+    status: int
+
 
 CURRENT_DIRECTORY_WINS = [
     # (name, what the current directory holds, expected output, check)
-    ("run.cfg_in_cwd_wins_over_env",
-     {"work/Tolvane.Cfg": "System Cwd\n" + DIRECTORY_LINES, "work/Tolvane.Evt": "Sysop CwdEvt\n"},
-     summary("Cwd", "CwdEvt", [DEFAULT_ADDRESS], NETMAIL, NETFILE) + PRM_SUCCESS
-     + MAIL_SYS_SUCCESS,
-     all_of(check_entries("work", ["Tolvane.Cfg", "Tolvane.Evt", "Tolvane.Prm", "Mail.Sys"]),
-            check_entries("mdrive/conf", ["Tolvane.Cfg", "Tolvane.Evt"])), 0),
-    ("run.cfg_in_cwd_other_case_wins_over_env",
-     {"work/TOLVANE.CFG": "System Cwd\n" + DIRECTORY_LINES, "work/tolvane.evt": "Sysop CwdEvt\n"},
-     summary("Cwd", "CwdEvt", [DEFAULT_ADDRESS], NETMAIL, NETFILE) + PRM_SUCCESS
-     + MAIL_SYS_SUCCESS,
-     all_of(check_entries("work", ["TOLVANE.CFG", "tolvane.evt", "Tolvane.Prm", "Mail.Sys"]),
-            check_entries("mdrive/conf", ["Tolvane.Cfg", "Tolvane.Evt"])), 0),
+    CurrentDirectoryWins(name="run.cfg_in_cwd_wins_over_env",
+                         cwd_files={"work/Tolvane.Cfg": "System Cwd\n" + DIRECTORY_LINES,
+                                    "work/Tolvane.Evt": "Sysop CwdEvt\n"},
+                         stdout=summary("Cwd", "CwdEvt", [DEFAULT_ADDRESS], NETMAIL, NETFILE)
+                                + PRM_SUCCESS + MAIL_SYS_SUCCESS,
+                         check=all_of(
+                             check_entries("work",
+                                           ["Tolvane.Cfg", "Tolvane.Evt", "Tolvane.Prm", "Mail.Sys"]),
+                             check_entries("mdrive/conf", ["Tolvane.Cfg", "Tolvane.Evt"])),
+                         status=0),
+    CurrentDirectoryWins(name="run.cfg_in_cwd_other_case_wins_over_env",
+                         cwd_files={"work/TOLVANE.CFG": "System Cwd\n" + DIRECTORY_LINES,
+                                    "work/tolvane.evt": "Sysop CwdEvt\n"},
+                         stdout=summary("Cwd", "CwdEvt", [DEFAULT_ADDRESS], NETMAIL, NETFILE)
+                                + PRM_SUCCESS + MAIL_SYS_SUCCESS,
+                         check=all_of(
+                             check_entries("work",
+                                           ["TOLVANE.CFG", "tolvane.evt", "Tolvane.Prm", "Mail.Sys"]),
+                             check_entries("mdrive/conf", ["Tolvane.Cfg", "Tolvane.Evt"])),
+                         status=0),
     # Any entry of that name counts, even one that cannot be read as a file.
-    ("run.cfg_directory_in_cwd_wins_over_env",
-     {"work/Tolvane.Cfg/x": "", "work/Tolvane.Evt": "Sysop CwdEvt\n"},
-     summary(None, "CwdEvt", [DEFAULT_ADDRESS]) + error_stop(INCOMPLETE),
-     check_entries("mdrive/conf", ["Tolvane.Cfg", "Tolvane.Evt"]), 1),
+    CurrentDirectoryWins(name="run.cfg_directory_in_cwd_wins_over_env",
+                         cwd_files={"work/Tolvane.Cfg/x": "",
+                                    "work/Tolvane.Evt": "Sysop CwdEvt\n"},
+                         stdout=summary(None, "CwdEvt", [DEFAULT_ADDRESS])
+                                + error_stop(INCOMPLETE),
+                         check=check_entries("mdrive/conf", ["Tolvane.Cfg", "Tolvane.Evt"]),
+                         status=1),
 ]
 
 
@@ -99,33 +141,33 @@ def check_stdout_bytes(expected):
 
 
 CASES = [
-    Case(name=name,
+    Case(name=row.name,
          files={"mdrive/conf/Tolvane.Evt": "Address 1:2/3\n",
                 "mdrive/conf/Tolvane.Cfg": "System S\nSysop O\n" + DIRECTORY_LINES}
-         if folder == "conf" else
-         {"mdrive/%s/tolvane.evt" % folder: "Address 1:2/3\n",
-          "mdrive/%s/TOLVANE.CFG" % folder: "System S\nSysop O\n" + DIRECTORY_LINES},
-         dirs=MAIL_DIRS + ["work"], drives=DRIVES, cwd="work", env={variable: value},
+         if row.folder == "conf" else
+         {"mdrive/%s/tolvane.evt" % row.folder: "Address 1:2/3\n",
+          "mdrive/%s/TOLVANE.CFG" % row.folder: "System S\nSysop O\n" + DIRECTORY_LINES},
+         dirs=MAIL_DIRS + ["work"], drives=DRIVES, cwd="work", env={row.variable: row.value},
          stdout=complete_output(),
-         check=all_of(check_written_in("mdrive/" + folder), check_entries("work", [])))
-    for name, folder, variable, value in PREFIXES
+         check=all_of(check_written_in("mdrive/" + row.folder), check_entries("work", [])))
+    for row in PREFIXES
 ] + [
-    Case(name=name, files={"work/Tolvane.Evt": "System CwdEvt\n"}, cwd="work",
-         env={"TOLVANE": value},
+    Case(name=row.name, files={"work/Tolvane.Evt": "System CwdEvt\n"}, cwd="work",
+         env={"TOLVANE": row.value},
          stdout=summary(addresses=[DEFAULT_ADDRESS]) + error_stop(INCOMPLETE), status=1,
          check=check_entries("work", ["Tolvane.Evt"]))
-    for name, value in EMPTY_VALUES
+    for row in EMPTY_VALUES
 ] + [
     Case(name="run.env.unset_reads_current_directory", files={"work/Tolvane.Evt": "System CwdEvt\n"},
          cwd="work", stdout=summary("CwdEvt", addresses=[DEFAULT_ADDRESS]) + error_stop(INCOMPLETE),
          status=1),
 ] + [
-    Case(name=name,
-         files=dict(cwd_files, **{"mdrive/conf/Tolvane.Evt": "Sysop ConfEvt\n",
+    Case(name=row.name,
+         files=dict(row.cwd_files, **{"mdrive/conf/Tolvane.Evt": "Sysop ConfEvt\n",
                                   "mdrive/conf/Tolvane.Cfg": "System Conf\n" + DIRECTORY_LINES}),
          dirs=MAIL_DIRS, drives=DRIVES, cwd="work", env={"TOLVANE": "m:\\conf"},
-         stdout=stdout, status=status, check=check)
-    for name, cwd_files, stdout, check, status in CURRENT_DIRECTORY_WINS
+         stdout=row.stdout, status=row.status, check=row.check)
+    for row in CURRENT_DIRECTORY_WINS
 ] + [
     Case(
         name="run.event_file_before_config_file",
@@ -170,3 +212,6 @@ CASES = [
                      check_entries("work", [])),
     ),
 ]
+
+
+

@@ -7,6 +7,7 @@ have reached the console by then."""
 import os
 import resource
 import signal
+from typing import Callable, NamedTuple, Optional
 
 from e2e import MAIL_SYS_SUCCESS, PRM_SUCCESS, Case, all_of, error_stop
 from cases_faults import (CONFIG, DIRECTORIES, OLD_MAIL_SYS, OLD_PRM, SUMMARY, WRITE_PRM,
@@ -102,9 +103,17 @@ def shim_present(root):
 
 WARNINGS_AHEAD = "".join("Hold c:\\missing\\dir%d\n" % n for n in range(5000))
 
+
+class ClosedPipe(NamedTuple):
+    label: str
+    config: str
+    preexec: Callable[[], None]
+
+
 CLOSED_PIPES = [
-    ("after_a_complete_run", CONFIG, stdout_into_closed_pipe()),
-    ("into_head_behind_5000_warnings", WARNINGS_AHEAD + CONFIG, stdout_into_head_one_line()),
+    ClosedPipe(label="after_a_complete_run", config=CONFIG, preexec=stdout_into_closed_pipe()),
+    ClosedPipe(label="into_head_behind_5000_warnings", config=WARNINGS_AHEAD + CONFIG,
+               preexec=stdout_into_head_one_line()),
 ]
 
 
@@ -131,19 +140,33 @@ FILE_SIZE_LIMIT = Case(
                  no_temporary()),
 )
 
+
+class SignalDuringWrite(NamedTuple):
+    label: str
+    call: str
+    number: int  # the signal
+    prm: Optional[Callable]  # None: the old file stays
+    mail_sys: Optional[Callable]
+    stdout: str  # by then
+
+
 # (label, the call struck and its count, signal, Tolvane.Prm and Mail.Sys
 # afterwards: None for the old file, else the check of the new one, and what
 # stdout holds by then). Struck in fsync, the temporary is complete but not
 # yet in place; struck in rename, the signal waits until the rename is done.
 SIGNALS_DURING_WRITE = [
-    ("terminated_while_tolvane_prm_is_synced", "fsync:1", signal.SIGTERM, None, None, SUMMARY),
-    ("interrupted_while_tolvane_prm_is_synced", "fsync:1", signal.SIGINT, None, None, SUMMARY),
-    ("hung_up_while_mail_sys_is_synced", "fsync:2", signal.SIGHUP, new_prm(), None,
-     SUMMARY + PRM_SUCCESS),
-    ("terminated_while_tolvane_prm_is_renamed", "rename:1", signal.SIGTERM, new_prm(), None,
-     SUMMARY),
-    ("interrupted_while_mail_sys_is_renamed", "rename:2", signal.SIGINT, new_prm(), new_mail_sys,
-     SUMMARY + PRM_SUCCESS),
+    SignalDuringWrite(label="terminated_while_tolvane_prm_is_synced", call="fsync:1",
+                      number=signal.SIGTERM, prm=None, mail_sys=None, stdout=SUMMARY),
+    SignalDuringWrite(label="interrupted_while_tolvane_prm_is_synced", call="fsync:1",
+                      number=signal.SIGINT, prm=None, mail_sys=None, stdout=SUMMARY),
+    SignalDuringWrite(label="hung_up_while_mail_sys_is_synced", call="fsync:2",
+                      number=signal.SIGHUP, prm=new_prm(), mail_sys=None,
+                      stdout=SUMMARY + PRM_SUCCESS),
+    SignalDuringWrite(label="terminated_while_tolvane_prm_is_renamed", call="rename:1",
+                      number=signal.SIGTERM, prm=new_prm(), mail_sys=None, stdout=SUMMARY),
+    SignalDuringWrite(label="interrupted_while_mail_sys_is_renamed", call="rename:2",
+                      number=signal.SIGINT, prm=new_prm(), mail_sys=new_mail_sys,
+                      stdout=SUMMARY + PRM_SUCCESS),
 ]
 
 
@@ -196,5 +219,6 @@ OTHER_SIGNALS = [
     ),
 ]
 
-CASES = ([closed_pipe_case(*row) for row in CLOSED_PIPES] + [FILE_SIZE_LIMIT]
-         + [signal_during_write_case(*row) for row in SIGNALS_DURING_WRITE] + OTHER_SIGNALS)
+CASES = ([closed_pipe_case(**row._asdict()) for row in CLOSED_PIPES] + [FILE_SIZE_LIMIT]
+         + [signal_during_write_case(**row._asdict()) for row in SIGNALS_DURING_WRITE]
+         + OTHER_SIGNALS)

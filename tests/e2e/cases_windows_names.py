@@ -2,6 +2,8 @@
 never configuration files or directories, names with a forbidden character
 do not exist, and a name that ends in a separator is never a file."""
 
+from typing import NamedTuple
+
 from e2e import Case, DEFAULT_ADDRESS, INCOMPLETE, directory_warning, error_stop, summary
 
 DECOY = "System Decoy\n"
@@ -15,18 +17,24 @@ def include_case(name, include, decoy_file):
         stdout=summary(None, "O", [DEFAULT_ADDRESS]) + error_stop(INCOMPLETE), status=1)
 
 
+class IncludeRow(NamedTuple):
+    name: str
+    include: str
+    decoy_file: str
+
+
 # (case name, the Include line's name, the plain file that must not be read)
 INCLUDES = [
-    ("con", "CON", "CON"),
-    ("con_with_extension", "Con.Inc", "Con.Inc"),
-    ("nul_lower_case", "nul.txt", "nul.txt"),
-    ("conin", "CONIN$", "CONIN$"),
-    ("device_with_trailing_period", "aux.log.", "aux.log"),
-    ("below_forbidden_character", "a|b\\inc.cfg", "a|b/inc.cfg"),
+    IncludeRow(name="con", include="CON", decoy_file="CON"),
+    IncludeRow(name="con_with_extension", include="Con.Inc", decoy_file="Con.Inc"),
+    IncludeRow(name="nul_lower_case", include="nul.txt", decoy_file="nul.txt"),
+    IncludeRow(name="conin", include="CONIN$", decoy_file="CONIN$"),
+    IncludeRow(name="device_with_trailing_period", include="aux.log.", decoy_file="aux.log"),
+    IncludeRow(name="below_forbidden_character", include="a|b\\inc.cfg", decoy_file="a|b/inc.cfg"),
     # A name that ends in a separator names a directory, whatever is there.
-    ("trailing_backslash", "inc1\\", "inc1"),
-    ("trailing_slash", "inc1/", "inc1"),
-    ("trailing_period_and_backslash", "inc1.\\", "inc1"),
+    IncludeRow(name="trailing_backslash", include="inc1\\", decoy_file="inc1"),
+    IncludeRow(name="trailing_slash", include="inc1/", decoy_file="inc1"),
+    IncludeRow(name="trailing_period_and_backslash", include="inc1.\\", decoy_file="inc1"),
 ]
 
 
@@ -39,16 +47,24 @@ def netmail_case(name, value, directory, shown):
         + error_stop(INCOMPLETE), status=1)
 
 
+class NetmailRow(NamedTuple):
+    name: str
+    value: str
+    directory: str
+    shown: str
+
+
 # (case name, the NetMail value, the directory that is there, the name shown)
 NETMAILS = [
-    ("device_name", "aux", "aux", "Aux"),
-    ("device_name_with_extension", "prn.dir", "prn.dir", "Prn.Dir"),
-    ("vertical_bar", "a|b", "a|b", "A|B"),
-    ("less_than", "in<box", "in<box", "In<Box"),
+    NetmailRow(name="device_name", value="aux", directory="aux", shown="Aux"),
+    NetmailRow(name="device_name_with_extension", value="prn.dir", directory="prn.dir",
+               shown="Prn.Dir"),
+    NetmailRow(name="vertical_bar", value="a|b", directory="a|b", shown="A|B"),
+    NetmailRow(name="less_than", value="in<box", directory="in<box", shown="In<Box"),
 ]
 
-CASES = ([include_case(*row) for row in INCLUDES]
-         + [netmail_case(*row) for row in NETMAILS]) + [
+CASES = ([include_case(**row._asdict()) for row in INCLUDES]
+         + [netmail_case(**row._asdict()) for row in NETMAILS]) + [
     # Only the last part of a name can be a device: a directory above it is
     # looked up like any other.
     Case(name="winname.include_below_device_directory",
