@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/config_reader.h"
 #include "config/directory_setting.h"
 #include "config/directory_text.h"
 #include "fake_host.h"
@@ -76,7 +77,9 @@ void check_directory_setting(const std::string& input) {
     require(!(name.size() == 2 && name[1] == ':'));
   }
 
-  const std::optional<std::string> setting = tolv::directory_setting(host, input);
+  tolv::WarningPrinter printer(host);
+  const std::optional<std::string> setting =
+      tolv::directory_setting(host, *tolv::find_keyword("Hold"), printer, input);
   if (setting) {
     require(exists);
     require(ends_in_separator(*setting));

@@ -139,8 +139,8 @@ void check_all_lines_mean_the_same(std::string_view input, const FakeHost& keywo
   tolv::ControlRecord record;
   tolv::ConversionState state;
   tolv::init_control_record(record);
-  tolv::ReaderObserver quiet;
-  tolv::parse_config_file(host, record, state, "Tolvane.Cfg", quiet, tolv::LineFilter::all_lines);
+  tolv::WarningPrinter printer(host);
+  tolv::parse_config_file(host, record, state, "Tolvane.Cfg", printer, tolv::LineFilter::all_lines);
   require(same_record(record, keyword_record));
   require(state.address_count == keyword_state.address_count &&
           state.default_zone == keyword_state.default_zone &&

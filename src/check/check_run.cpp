@@ -1,13 +1,11 @@
 #include "check/check_run.h"
 
-#include "check/capture_host.h"
 #include "check/record_decoder.h"
 #include "check/recorder.h"
 #include "check/text_report.h"
-#include "config/config_reader.h"
+#include "conversion/conversion.h"
 #include "output/control_record.h"
 #include "output/mail_sys_record.h"
-#include "output/write_check.h"
 #include "platform/path_syntax.h"
 
 namespace tolv::check {
@@ -24,21 +22,7 @@ std::string where(const std::optional<Origin>& origin) {
   return origin ? " (" + origin->file + ":" + std::to_string(origin->line) + ")" : "";
 }
 
-void describe_directory(Report& report, platform::Host& host, const ConversionState& state) {
-  ConfigDirectory& directory = report.directory;
-  directory.tolvane = host.environment("TOLVANE");
-  directory.prefix = state.config_dir;
-  if (state.config_dir) {
-    directory.chosen_by = DirectoryChoice::tolvane;
-  } else if (host.entry_exists("Tolvane.Cfg")) {
-    directory.chosen_by = DirectoryChoice::current_directory;
-  } else {
-    directory.chosen_by = DirectoryChoice::none;
-  }
-  directory.host_path = host.host_path(state.config_dir.value_or("."));
-}
-
-void note_inputs_not_read(Report& report, platform::Host& host, const ConversionState& state,
+void note_inputs_not_read(Report& report, platform::ReadOnlyHost& host, const ConversionState& state,
                           bool stopped) {
   bool any_read = false;
   std::size_t at = 0;
@@ -65,7 +49,7 @@ void note_inputs_not_read(Report& report, platform::Host& host, const Conversion
     if (report.directory.host_path) sentence += " (" + *report.directory.host_path + ")";
   }
   report.nothing_read = sentence;
-  add_finding(report, std::nullopt, "nothing_read", sentence);
+  add_finding(report, std::nullopt, FindingKind::nothing_read, sentence);
 }
 
 std::string directory_piece(const Directory& directory, const char* what) {
@@ -104,7 +88,7 @@ void name_missing_pieces(Report& report, const ControlRecord& record) {
   }
 }
 
-std::vector<OutputTarget> output_targets(platform::Host& host, const ConversionState& state) {
+std::vector<OutputTarget> output_targets(platform::ReadOnlyHost& host, const ConversionState& state) {
   std::vector<OutputTarget> targets;
   for (const RecordKind kind : {RecordKind::control_file, RecordKind::mail_sys}) {
     const std::string file(record_file_name(kind));
@@ -116,7 +100,7 @@ std::vector<OutputTarget> output_targets(platform::Host& host, const ConversionS
 
 // tolvctl writes Tolvane.Prm, then Mail.Sys, and stops at the first that it
 // cannot replace, with the words it uses for a file it cannot open.
-void foresee_writes(Outcome& outcome, platform::Host& host, const ConversionState& state) {
+void foresee_writes(Outcome& outcome, platform::ReadOnlyHost& host, const ConversionState& state) {
   for (OutputTarget& target : output_targets(host, state)) {
     const platform::Failure refusal = host.replace_refusal(target.path);
     if (refusal != platform::Failure::none) {
@@ -134,7 +118,7 @@ void foresee_writes(Outcome& outcome, platform::Host& host, const ConversionStat
 // More than either record, so that the size of any other file shows.
 constexpr std::size_t kReadLimit = std::size_t{64} * 1024;
 
-void compare_existing(Report& report, platform::Host& host, const ConversionState& state,
+void compare_existing(Report& report, platform::ReadOnlyHost& host, const ConversionState& state,
                       const ControlRecord& record) {
   for (const OutputTarget& target : output_targets(host, state)) {
     ExistingOutput existing{target, ExistingState::missing, 0, {}, {}};
@@ -194,7 +178,7 @@ void compare_existing(Report& report, platform::Host& host, const ConversionStat
 void add_record_findings(Report& report, const ControlRecord& record,
                          const ConversionState& state) {
   if (state.address_count == 0) {
-    add_finding(report, std::nullopt, "no_address_line",
+    add_finding(report, std::nullopt, FindingKind::no_address_line,
                 "there is no Address, Aka or Point line: tolvctl writes the default main "
                 "address " +
                     format_address(record.addresses[0]));
@@ -206,7 +190,7 @@ void add_record_findings(Report& report, const ControlRecord& record,
   } texts[] = {{&record.netmail_path, 0, "netmail"}, {&record.netfile_path, 1, "inbound file"}};
   for (const auto& text : texts) {
     if (mail_sys_text_fits(*text.value)) continue;
-    add_finding(report, report.directories[text.directory].origin, "directory_too_long",
+    add_finding(report, report.directories[text.directory].origin, FindingKind::directory_too_long,
                 std::string("the ") + text.what + " directory is " +
                     std::to_string((*text.value)->size()) +
                     " characters long; Mail.Sys holds 79 at most");
@@ -216,7 +200,7 @@ void add_record_findings(Report& report, const ControlRecord& record,
 void choose_first_to_fix(Report& report) {
   Outcome& outcome = report.outcome;
   for (const Finding& finding : report.findings) {
-    if (finding.kind == "nothing_read") {
+    if (finding.kind == FindingKind::nothing_read) {
       outcome.first_to_fix = finding.message;
       return;
     }
@@ -234,20 +218,16 @@ void choose_first_to_fix(Report& report) {
 
 }  // namespace
 
-Report build_report(platform::Host& real_host) {
-  CaptureHost host(real_host);
+Report build_report(platform::ReadOnlyHost& host) {
   Report report;
-  ControlRecord record;
-  ConversionState state;
-  init_control_record(record);
   Recorder recorder(host, report);
-  const ReadResult stop = read_configuration(host, record, state, recorder, LineFilter::all_lines);
-  recorder.reading_done();
+  const Conversion conversion = convert_configuration(host, recorder, LineFilter::all_lines);
+  const ControlRecord& record = conversion.record;
+  const ConversionState& state = conversion.state;
+  const ReadResult& stop = conversion.read_stop;
 
-  describe_directory(report, host, state);
   note_inputs_not_read(report, host, state, stop.has_value());
-  report.main.as_written = record.addresses[0];
-  finish_control_record(record, state);
+  report.main.as_written = conversion.main_as_written;
   report.main.as_stored = record.addresses[0];
   report.main.point_converted = report.main.as_written != report.main.as_stored;
   if (!report.addresses.empty() && report.addresses.front().slot == 0) {
@@ -261,8 +241,8 @@ Report build_report(platform::Host& real_host) {
     if (stop->failure != platform::Failure::none) {
       outcome.stop_reason = platform::failure_text(stop->failure);
     }
-  } else if (const std::optional<std::string_view> message = stop_before_writing(record, state)) {
-    outcome.stop_message = std::string(*message);
+  } else if (conversion.write_stop) {
+    outcome.stop_message = std::string(*conversion.write_stop);
     if (!state.setup_complete) name_missing_pieces(report, record);
   } else {
     foresee_writes(outcome, host, state);

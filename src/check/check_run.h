@@ -8,6 +8,6 @@ namespace tolv::check {
 
 // Reads through the host, never writing: nothing is created, changed or
 // removed on disk.
-Report build_report(platform::Host& host);
+Report build_report(platform::ReadOnlyHost& host);
 
 }  // namespace tolv::check

@@ -8,6 +8,6 @@
 namespace tolv::check {
 
 // Writes text whose lines end in '\n', each as the platform's line end.
-void write_text(platform::Host& host, platform::Stream stream, std::string_view text);
+void write_text(platform::ReadOnlyHost& host, platform::Stream stream, std::string_view text);
 
 }  // namespace tolv::check

@@ -12,13 +12,13 @@ namespace tolv::check {
 
 // Why `name` has no host path: a name no file can have, a drive that is not
 // mapped (and where it was looked for), or the system's own reason.
-std::string no_host_path_words(const platform::Host& host, const std::string& name);
+std::string no_host_path_words(const platform::ReadOnlyHost& host, const std::string& name);
 
 // For a directory value that starts with a separator on a host that
 // emulates drive letters: which drive's root it means and what that gives
 // here. nullopt where there is nothing to say (on Windows, or for another
 // value).
-std::optional<std::string> leading_separator_words(const platform::Host& host,
+std::optional<std::string> leading_separator_words(const platform::ReadOnlyHost& host,
                                                    std::string_view keyword, std::string_view value,
                                                    bool exists,
                                                    const std::optional<std::string>& host_path);

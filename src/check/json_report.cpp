@@ -27,50 +27,6 @@ json address_json(const NodeAddress& address) {
           {"text", format_address(address)}};
 }
 
-const char* choice_name(DirectoryChoice choice) {
-  switch (choice) {
-    case DirectoryChoice::current_directory:
-      return "current_directory";
-    case DirectoryChoice::tolvane:
-      return "tolvane";
-    case DirectoryChoice::none:
-      return "none";
-  }
-  return "";
-}
-
-const char* skip_name(SkipReason why) {
-  switch (why) {
-    case SkipReason::not_found:
-      return "not_found";
-    case SkipReason::not_regular:
-      return "not_regular";
-    case SkipReason::include_loop:
-      return "include_loop";
-    case SkipReason::too_deep:
-      return "too_deep";
-  }
-  return "";
-}
-
-const char* existing_name(ExistingState state) {
-  switch (state) {
-    case ExistingState::up_to_date:
-      return "up_to_date";
-    case ExistingState::differs:
-      return "differs";
-    case ExistingState::missing:
-      return "missing";
-    case ExistingState::wrong_size:
-      return "wrong_size";
-    case ExistingState::unreadable:
-      return "unreadable";
-    case ExistingState::not_compared:
-      return "not_compared";
-  }
-  return "";
-}
-
 json target_json(const OutputTarget& target) {
   return {{"file", target.file},
           {"path", text(target.path)},
@@ -117,7 +73,7 @@ std::string render_json(const Report& report) {
   document["program"] = "tolvcheck";
 
   const ConfigDirectory& directory = report.directory;
-  document["configuration_directory"] = {{"chosen_by", choice_name(directory.chosen_by)},
+  document["configuration_directory"] = {{"chosen_by", json_name(directory.chosen_by)},
                                          {"tolvane", optional_text(directory.tolvane)},
                                          {"prefix", optional_text(directory.prefix)},
                                          {"host_path", optional_text(directory.host_path)},
@@ -136,7 +92,7 @@ std::string render_json(const Report& report) {
     skipped.push_back({{"include", origin_json(file.include)},
                        {"name", text(file.name)},
                        {"path", text(file.path)},
-                       {"reason", skip_name(file.why)},
+                       {"reason", json_name(file.why)},
                        {"host_path", optional_text(file.host_path)}});
   }
   document["files_read"] = {{"nothing_read", optional_text(report.nothing_read)},
@@ -184,7 +140,7 @@ std::string render_json(const Report& report) {
   json findings = json::array();
   for (const Finding& finding : report.findings) {
     findings.push_back({{"origin", origin_json(finding.at)},
-                        {"kind", finding.kind},
+                        {"kind", json_name(finding.kind)},
                         {"message", text(finding.message)}});
   }
   document["findings"] = std::move(findings);
@@ -206,7 +162,7 @@ std::string render_json(const Report& report) {
   json existing = json::array();
   for (const ExistingOutput& output : report.existing) {
     existing.push_back({{"target", target_json(output.target)},
-                        {"state", existing_name(output.state)},
+                        {"state", json_name(output.state)},
                         {"size", output.size},
                         {"differing_fields", output.differing},
                         {"reason", text(output.reason)}});

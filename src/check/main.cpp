@@ -6,6 +6,6 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  tolv::platform::Host& host = tolv::platform::system_host();
+  tolv::platform::ReadOnlyHost& host = tolv::platform::system_host();
   host.exit_process(tolv::check::run_tolvcheck(host, arguments));
 }

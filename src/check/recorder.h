@@ -1,4 +1,4 @@
-// The observer that records what the reader does into the report, keeping
+// The listener that records what the reader tells into the report, keeping
 // a bounded amount of it however large the configuration is.
 #pragma once
 
@@ -9,10 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "check/capture_host.h"
 #include "check/report.h"
 #include "check/typo_finder.h"
-#include "config/reader_observer.h"
+#include "conversion/conversion.h"
 
 namespace tolv::check {
 
@@ -24,22 +23,25 @@ constexpr std::size_t kKeptSkipped = 100;
 const std::vector<std::string_view>& keyword_names();
 
 // Adds a finding, keeping the first few of each kind and counting them all.
-void add_finding(Report& report, std::optional<Origin> at, std::string kind, std::string message);
+void add_finding(Report& report, std::optional<Origin> at, FindingKind kind, std::string message);
 
-class Recorder : public ReaderObserver {
+class Recorder : public ConversionListener {
  public:
-  Recorder(CaptureHost& host, Report& report);
+  Recorder(platform::ReadOnlyHost& host, Report& report);
 
+  void config_dir_chosen(ConfigDirChoice why, const std::optional<std::string>& tolvane,
+                         const std::optional<std::string>& prefix) override;
   void file_opened(const std::string& name, const std::string& path, int depth) override;
   void file_finished(const std::string& path, std::size_t lines) override;
   void line_read(std::string_view raw, std::size_t number, bool cut) override;
+  void warning(const Warning& warning) override;
+  void address_line(const AddressLine& line) override;
+  void private_net_set(const Keyword& keyword, std::int16_t net) override;
+  void directory_tested(const DirectoryTest& test) override;
   void setting_applied(const Keyword& keyword, std::string_view value, const ControlRecord& record,
                        const ConversionState& state) override;
-  void include_passed_over(const std::string& name, const std::string& path, IncludeSkip why,
+  void include_passed_over(const std::string& name, const std::string& path, SkipReason why,
                            platform::Failure failure) override;
-
-  // Takes the console text of the last line; call once reading is over.
-  void reading_done();
 
  private:
   struct OpenFile {
@@ -55,21 +57,21 @@ class Recorder : public ReaderObserver {
   };
 
   std::optional<Origin> current_origin() const;
-  void take_warnings();
   void look_at_line(std::string_view line, OpenFile& file);
   void keep_near_miss(OpenFile& file);
   void update(Setting& setting, std::optional<std::string> value, const Origin& origin);
-  void record_directory(std::size_t index, std::string_view value, const Origin& origin);
-  Setting& setting(std::string_view name);
+  void record_directory(const Keyword& keyword, const Origin& origin);
+  Setting& setting(KeywordKind kind);
 
-  CaptureHost& host_;
+  platform::ReadOnlyHost& host_;
   Report& report_;
   TypoFinder typos_;
   std::vector<OpenFile> open_;
-  std::string partial_console_line_;
-  bool address_warning_ = false;  // on the line being read
-  int address_count_ = 0;
-  std::int16_t private_net_ = 0;
+  // What the action of the line being read told, for setting_applied.
+  std::optional<AddressOutcome> address_outcome_;
+  std::string_view address_text_;
+  std::optional<std::string> tested_directory_;
+  bool tested_exists_ = false;
 };
 
 }  // namespace tolv::check

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/reader_events.h"
 #include "state/conversion_state.h"
 
 namespace tolv::check {
@@ -42,7 +43,7 @@ struct FileRead {
   std::size_t lines = 0;
 };
 
-enum class SkipReason { not_found, not_regular, include_loop, too_deep };
+using tolv::SkipReason;
 
 struct FileSkipped {
   std::optional<Origin> include;  // none for Tolvane.Evt and Tolvane.Cfg
@@ -88,9 +89,31 @@ struct Directory {
   bool exists = false;
 };
 
+enum class FindingKind {
+  // tolvctl's own warnings
+  illegal_zone,
+  missing_directory,
+  include_loop,
+  address_ignored,
+  // what tolvcheck sees besides
+  near_keyword,
+  indented_keyword,
+  long_line,
+  nul_in_line,
+  glued_keyword,
+  boss_full_address,
+  address_rejected,
+  include_passed_over,
+  nothing_read,
+  no_address_line,
+  directory_too_long,
+};
+
+FindingKind finding_kind(WarningKind warning);
+
 struct Finding {
   std::optional<Origin> at;
-  std::string kind;  // a fixed word, for scripts: near_keyword, indented_keyword, ...
+  FindingKind kind;
   std::string message;
 };
 
@@ -123,6 +146,15 @@ struct ExistingOutput {
   std::vector<std::string> differing;  // field names, for differs
   std::string reason;                  // for unreadable
 };
+
+// Each enum's one name table: the fixed word of the JSON document, for
+// scripts, and where the text report says it otherwise, its words there.
+const char* json_name(FindingKind kind);
+const char* json_name(SkipReason why);
+const char* json_name(DirectoryChoice choice);
+const char* json_name(ExistingState state);
+const char* report_words(SkipReason why);
+const char* report_words(ExistingState state);
 
 struct Report {
   ConfigDirectory directory;

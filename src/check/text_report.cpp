@@ -50,7 +50,7 @@ void files_section(const Report& report, std::string& out) {
   for (const FileSkipped& skipped : report.skipped) {
     out += "  ";
     if (skipped.include) out += location(*skipped.include) + "Include ";
-    out += shown(skipped.name) + " passed over: " + std::string(skip_reason_words(skipped.why));
+    out += shown(skipped.name) + " passed over: " + report_words(skipped.why);
     if (skipped.why == SkipReason::not_found) out += tried_words(skipped.path, skipped.host_path);
     out += "\n";
   }
@@ -158,29 +158,10 @@ void first_to_fix(const Report& report, std::string& out) {
     out += "  fix first: " + shown(*report.outcome.first_to_fix) + "\n";
 }
 
-std::string_view existing_words(ExistingState state) {
-  switch (state) {
-    case ExistingState::up_to_date:
-      return "up to date";
-    case ExistingState::differs:
-      return "differs from what tolvctl would write";
-    case ExistingState::missing:
-      return "missing";
-    case ExistingState::wrong_size:
-      return "not a file of this kind";
-    case ExistingState::unreadable:
-      return "cannot be read";
-    case ExistingState::not_compared:
-      return "present; tolvctl would leave it as it is";
-  }
-  return "";
-}
-
 void existing_section(const Report& report, std::string& out) {
   out += "\nExisting outputs\n";
   for (const ExistingOutput& existing : report.existing) {
-    out +=
-        "  " + padded(existing.target.file + ":", 13) + std::string(existing_words(existing.state));
+    out += "  " + padded(existing.target.file + ":", 13) + report_words(existing.state);
     if (existing.state == ExistingState::wrong_size) {
       out += " (" + std::to_string(existing.size) + " bytes)";
     }
@@ -221,20 +202,6 @@ std::string tried_words(const std::string& path, const std::optional<std::string
 
 std::string location(const Origin& origin) {
   return shown(origin.file) + ":" + std::to_string(origin.line) + ": ";
-}
-
-std::string_view skip_reason_words(SkipReason why) {
-  switch (why) {
-    case SkipReason::not_found:
-      return "not found";
-    case SkipReason::not_regular:
-      return "not a regular file";
-    case SkipReason::include_loop:
-      return "an Include loop: the file is already being read";
-    case SkipReason::too_deep:
-      return "17 files are open already, the most that can be";
-  }
-  return "";
 }
 
 std::string render_text(const Report& report) {

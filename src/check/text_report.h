@@ -22,8 +22,6 @@ std::string shown(std::string_view text);
 // One decoded file of --dump, headed by its path.
 std::string render_dump_text(const std::string& path, const DecodedRecord& record);
 
-std::string_view skip_reason_words(SkipReason why);
-
 // " (tried <host path>)", or that the name's drive is not mapped.
 std::string tried_words(const std::string& path, const std::optional<std::string>& host_path);
 

@@ -13,7 +13,7 @@ namespace tolv::check {
 
 namespace {
 
-int dump(platform::Host& host, const Options& options) {
+int dump(platform::ReadOnlyHost& host, const Options& options) {
   std::vector<DumpedFile> files;
   int status = kExitWouldWrite;
   for (const std::string& path : options.files) {
@@ -38,7 +38,7 @@ int dump(platform::Host& host, const Options& options) {
   return status;
 }
 
-int report(platform::Host& host, const Options& options) {
+int report(platform::ReadOnlyHost& host, const Options& options) {
   const Report report = build_report(host);
   write_text(host, platform::Stream::out, options.json ? render_json(report) : render_text(report));
   if (!report.outcome.complete) return kExitWouldStop;
@@ -47,7 +47,7 @@ int report(platform::Host& host, const Options& options) {
 
 }  // namespace
 
-int run_tolvcheck(platform::Host& host, const std::vector<std::string>& arguments) {
+int run_tolvcheck(platform::ReadOnlyHost& host, const std::vector<std::string>& arguments) {
   const Options options = parse_command_line(arguments);
   try {
     switch (options.action) {

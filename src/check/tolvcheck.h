@@ -13,6 +13,6 @@ constexpr int kExitWouldStop = 1;  // or, with --strict, findings
 constexpr int kExitUsage = 2;      // or a file --dump cannot decode
 
 // Everything the program does but end the process; returns the exit status.
-int run_tolvcheck(platform::Host& host, const std::vector<std::string>& arguments);
+int run_tolvcheck(platform::ReadOnlyHost& host, const std::vector<std::string>& arguments);
 
 }  // namespace tolv::check

@@ -4,25 +4,27 @@
 
 #include "config/directory_text.h"
 #include "config/number_scanner.h"
-#include "platform/console.h"
+#include "config/reader_events.h"
 
 namespace tolv {
 
 void zone_action(KeywordContext& context, std::string_view value) {
   ConversionState& state = context.state;
   state.default_zone = plain_number(skip_blanks(value));
-  if (state.default_zone == 0) {
-    platform::print_out(context.host, "Illegal zone: " + std::string(value) + "\n");
-  }
+  if (state.default_zone == 0) context.listener.warning(Warning{WarningKind::illegal_zone, value});
 }
 
 void boss_action(KeywordContext& context, std::string_view value) {
   const NumberScan scan = scan_numbers(skip_blanks(value), "/");
-  if (scan.count >= 1 && scan.values[0] != 0) context.state.private_net = scan.values[0];
+  if (scan.count >= 1 && scan.values[0] != 0) {
+    context.state.private_net = scan.values[0];
+    context.listener.private_net_set(*context.keyword, scan.values[0]);
+  }
 }
 
 void private_net_action(KeywordContext& context, std::string_view value) {
   context.state.private_net = plain_number(skip_blanks(value));
+  context.listener.private_net_set(*context.keyword, context.state.private_net);
 }
 
 void add_address_line(KeywordContext& context, std::string_view value) {
@@ -36,17 +38,28 @@ void add_address_line(KeywordContext& context, std::string_view value) {
     address = NodeAddress{full.values[0], full.values[1], full.values[2], full.values[3]};
   } else {
     const NumberScan short_form = scan_numbers(text, "/.");
-    if (short_form.count < 2) return;
+    if (short_form.count < 2) {
+      const AddressRejection why = short_form.count < 0    ? AddressRejection::no_value
+                                   : short_form.count == 0 ? AddressRejection::no_number
+                                                           : AddressRejection::one_number;
+      context.listener.address_line(
+          AddressLine{*context.keyword, text, AddressOutcome::rejected, 0, {}, why});
+      return;
+    }
     address = NodeAddress{state.default_zone, short_form.values[0], short_form.values[1],
                           short_form.values[2]};
   }
 
   if (state.address_count >= static_cast<int>(record.addresses.size())) {
-    platform::print_out(context.host, "Address " + std::string(text) +
-                                          " ignored: there is room for 15 addresses only\n");
+    context.listener.warning(Warning{WarningKind::address_ignored, text});
+    context.listener.address_line(AddressLine{*context.keyword, text, AddressOutcome::table_full, 0,
+                                              address, AddressRejection::none});
     return;
   }
-  record.addresses[static_cast<std::size_t>(state.address_count)] = address;
+  const auto slot = static_cast<std::size_t>(state.address_count);
+  record.addresses[slot] = address;
+  context.listener.address_line(AddressLine{*context.keyword, text, AddressOutcome::stored, slot,
+                                            address, AddressRejection::none});
   ++state.address_count;
   state.default_zone = record.addresses[0].zone;
 }

@@ -8,7 +8,6 @@
 #include "config/address_entries.h"
 #include "config/directory_setting.h"
 #include "config/directory_text.h"
-#include "platform/console.h"
 #include "platform/line_reader.h"
 #include "platform/path_syntax.h"
 
@@ -26,11 +25,20 @@ void sysop_action(KeywordContext& context, std::string_view value) {
 
 void include_action(KeywordContext& context, std::string_view value);
 
+using Kind = KeywordKind;
 constexpr Keyword kKeywords[] = {
-    {"Zone", zone_action},         {"System", system_action},   {"Sysop", sysop_action},
-    {"Boss", boss_action},         {"Point", add_address_line}, {"Aka", add_address_line},
-    {"Address", add_address_line}, {"Hold", hold_action},       {"NetFile", netfile_action},
-    {"NetMail", netmail_action},   {"Include", include_action}, {"PrivateNet", private_net_action},
+    {"Zone", Kind::default_zone, zone_action},
+    {"System", Kind::system_name, system_action},
+    {"Sysop", Kind::sysop_name, sysop_action},
+    {"Boss", Kind::boss, boss_action},
+    {"Point", Kind::address, add_address_line},
+    {"Aka", Kind::address, add_address_line},
+    {"Address", Kind::address, add_address_line},
+    {"Hold", Kind::hold_path, hold_action},
+    {"NetFile", Kind::netfile_path, netfile_action},
+    {"NetMail", Kind::netmail_path, netmail_action},
+    {"Include", Kind::include, include_action},
+    {"PrivateNet", Kind::private_net, private_net_action},
 };
 
 // The filter folds with c | 0x20, which for an ASCII letter k equals the
@@ -126,29 +134,29 @@ inline bool starts_like_a_keyword(const char* text, std::size_t available) {
 
 class Reader {
  public:
-  Reader(platform::Host& host, ControlRecord& record, ConversionState& state,
-         ReaderObserver& observer, LineFilter filter)
+  Reader(platform::ReadOnlyHost& host, ControlRecord& record, ConversionState& state,
+         ReaderListener& listener, LineFilter filter)
       : host_(host),
         record_(record),
         state_(state),
-        observer_(observer),
+        listener_(listener),
         filter_(filter),
-        context_{host, record, state, this} {}
+        context_{host, record, state, this, listener, nullptr} {}
 
   void read_file(const std::string& name) {
     const bool include = !chain_.empty();
     const std::string path =
         platform::is_absolute_name(name) ? name : state_.config_dir.value_or(std::string()) + name;
     if (chain_.size() >= kMaxOpenFiles) {
-      observer_.include_passed_over(name, path, IncludeSkip::too_deep, platform::Failure::none);
+      listener_.include_passed_over(name, path, SkipReason::too_deep, platform::Failure::none);
       return;
     }
     const platform::OpenedInput opened = host_.open_input(path);
     if (!opened.file) {
       if (opened.failure == platform::Failure::not_found) {
-        if (include) passed_over(name, path, IncludeSkip::not_found, opened.failure);
+        if (include) passed_over(name, path, SkipReason::not_found, opened.failure);
       } else if (opened.failure == platform::Failure::not_regular) {
-        if (include) passed_over(name, path, IncludeSkip::not_regular, opened.failure);
+        if (include) passed_over(name, path, SkipReason::not_regular, opened.failure);
       } else {
         // It exists but cannot be read: its settings would go missing from
         // files reported as good.
@@ -160,8 +168,8 @@ class Reader {
     const platform::FileIdentity identity = file->identity();
     for (const platform::FileIdentity& open : chain_) {
       if (open == identity) {
-        platform::print_out(host_, "Include loop: " + name + " is already being read\n");
-        passed_over(name, path, IncludeSkip::include_loop, platform::Failure::none);
+        listener_.warning(Warning{WarningKind::include_loop, name});
+        passed_over(name, path, SkipReason::include_loop, platform::Failure::none);
         return;
       }
     }
@@ -172,7 +180,7 @@ class Reader {
       return;
     }
     ++files_read_;
-    observer_.file_opened(name, path, static_cast<int>(chain_.size()));
+    listener_.file_opened(name, path, static_cast<int>(chain_.size()));
     chain_.push_back(identity);
     platform::LineReader lines(*file);
     // Lambdas, so that each loop is compiled with its test inline.
@@ -187,26 +195,26 @@ class Reader {
     if (lines.failed() && !stop_) {
       stop_ = ReadStop{"Unable to read " + path, platform::Failure::read_error};
     }
-    observer_.file_finished(path, lines.line_number());
+    listener_.file_finished(path, lines.line_number());
   }
 
   const ReadResult& stop() const { return stop_; }
 
  private:
-  void passed_over(const std::string& name, const std::string& path, IncludeSkip why,
+  void passed_over(const std::string& name, const std::string& path, SkipReason why,
                    platform::Failure failure) {
-    observer_.include_passed_over(name, path, why, failure);
+    listener_.include_passed_over(name, path, why, failure);
   }
 
   // every_line: the filter handed out all lines, so those that cannot start
-  // a keyword are left here, once the observer has seen them, by the same
+  // a keyword are left here, once the listener has seen them, by the same
   // test that keyword_lines applies to the buffer.
   template <bool every_line, typename Wanted>
   void read_lines(platform::LineReader& lines, const Wanted& wanted) {
     std::string_view line;
     while (!stop_ && lines.next_line_view_if(line, kMaxLineChars, wanted)) {
       if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-      observer_.line_read(line, lines.line_number(), lines.cut());
+      listener_.line_read(line, lines.line_number(), lines.cut());
       if (every_line && !starts_like_a_keyword(line.data(), line.size())) continue;
       // The line is a C text for the mailer: a NUL ends it.
       const std::size_t nul = line.find('\0');
@@ -214,15 +222,16 @@ class Reader {
       const Keyword* const keyword = find_keyword(line);
       if (keyword == nullptr) continue;
       const std::string_view value = line.substr(keyword->name.size());
+      context_.keyword = keyword;
       keyword->apply(context_, value);
-      if (!stop_) observer_.setting_applied(*keyword, value, record_, state_);
+      if (!stop_) listener_.setting_applied(*keyword, value, record_, state_);
     }
   }
 
-  platform::Host& host_;
+  platform::ReadOnlyHost& host_;
   ControlRecord& record_;
   ConversionState& state_;
-  ReaderObserver& observer_;
+  ReaderListener& listener_;
   LineFilter filter_;
   KeywordContext context_;
   // Files being read, outermost first, to tell an Include loop.
@@ -260,16 +269,12 @@ bool may_start_with_keyword(const char* text, std::size_t available) {
 
 std::string copy_text_setting(std::string_view value) { return std::string(skip_blanks(value)); }
 
-void choose_config_dir(platform::Host& host, ConversionState& state) {
-  std::optional<std::string> value = host.environment("TOLVANE");
-  if (!value || host.entry_exists("Tolvane.Cfg")) return;
-  state.config_dir = std::move(add_trailing_separator(*value));
-}
-
-ReadResult read_configuration(platform::Host& host, ControlRecord& record, ConversionState& state,
-                              ReaderObserver& observer, LineFilter filter) {
-  choose_config_dir(host, state);
-  Reader reader(host, record, state, observer, filter);
+ReadResult read_configuration(platform::ReadOnlyHost& host, ControlRecord& record,
+                              ConversionState& state, ReaderListener& listener, LineFilter filter) {
+  std::optional<std::string> tolvane;
+  const ConfigDirChoice why = choose_config_dir(host, state, &tolvane);
+  listener.config_dir_chosen(why, tolvane, state.config_dir);
+  Reader reader(host, record, state, listener, filter);
   for (const char* name : {"Tolvane.Evt", "Tolvane.Cfg"}) {
     reader.read_file(name);
     if (reader.stop()) break;
@@ -277,17 +282,18 @@ ReadResult read_configuration(platform::Host& host, ControlRecord& record, Conve
   return reader.stop();
 }
 
-ReadResult parse_config_file(platform::Host& host, ControlRecord& record, ConversionState& state,
-                             const std::string& name, ReaderObserver& observer, LineFilter filter) {
-  Reader reader(host, record, state, observer, filter);
+ReadResult parse_config_file(platform::ReadOnlyHost& host, ControlRecord& record,
+                             ConversionState& state, const std::string& name,
+                             ReaderListener& listener, LineFilter filter) {
+  Reader reader(host, record, state, listener, filter);
   reader.read_file(name);
   return reader.stop();
 }
 
-ReadResult parse_config_file(platform::Host& host, ControlRecord& record, ConversionState& state,
-                             const std::string& name) {
-  ReaderObserver quiet;
-  return parse_config_file(host, record, state, name, quiet, LineFilter::keyword_lines);
+ReadResult parse_config_file(platform::ReadOnlyHost& host, ControlRecord& record,
+                             ConversionState& state, const std::string& name) {
+  WarningPrinter printer(host);
+  return parse_config_file(host, record, state, name, printer, LineFilter::keyword_lines);
 }
 
 }  // namespace tolv

@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "config/config_directory.h"
 #include "config/keyword.h"
-#include "config/reader_observer.h"
+#include "config/reader_events.h"
 #include "platform/platform.h"
 #include "state/control_record.h"
 #include "state/conversion_state.h"
@@ -54,22 +55,19 @@ struct ReadStop {
 };
 using ReadResult = std::optional<ReadStop>;
 
-// config_dir from the environment, unless Tolvane.Cfg is in the current
-// directory.
-void choose_config_dir(platform::Host& host, ConversionState& state);
-
 // The reading stage of a run: chooses the configuration directory, then
 // reads Tolvane.Evt and Tolvane.Cfg into a record given its defaults.
-ReadResult read_configuration(platform::Host& host, ControlRecord& record, ConversionState& state,
-                              ReaderObserver& observer, LineFilter filter);
+ReadResult read_configuration(platform::ReadOnlyHost& host, ControlRecord& record,
+                              ConversionState& state, ReaderListener& listener, LineFilter filter);
 
 // Reads one file and its Includes (the name gets the configuration-directory
 // prefix unless it is absolute); files that do not exist are passed over in
-// silence.
-ReadResult parse_config_file(platform::Host& host, ControlRecord& record, ConversionState& state,
-                             const std::string& name);
-ReadResult parse_config_file(platform::Host& host, ControlRecord& record, ConversionState& state,
-                             const std::string& name, ReaderObserver& observer, LineFilter filter);
+// silence. Without a listener, the warnings are printed as tolvctl does.
+ReadResult parse_config_file(platform::ReadOnlyHost& host, ControlRecord& record,
+                             ConversionState& state, const std::string& name);
+ReadResult parse_config_file(platform::ReadOnlyHost& host, ControlRecord& record,
+                             ConversionState& state, const std::string& name,
+                             ReaderListener& listener, LineFilter filter);
 
 std::string copy_text_setting(std::string_view value);
 

@@ -1,12 +1,12 @@
 #include "config/directory_setting.h"
 
 #include "config/directory_text.h"
-#include "platform/console.h"
+#include "config/reader_events.h"
 #include "platform/path_syntax.h"
 
 namespace tolv {
 
-bool names_existing_directory(const platform::Host& host, const std::string& name) {
+bool names_existing_directory(const platform::ReadOnlyHost& host, const std::string& name) {
   if (name.find_first_of("*?") != std::string::npos) return false;
   if (name.size() == 2 && name[1] == ':') return false;
   if (name.empty()) return false;
@@ -18,27 +18,32 @@ bool names_existing_directory(const platform::Host& host, const std::string& nam
   return host.is_directory(name);
 }
 
-std::optional<std::string> directory_setting(platform::Host& host, std::string_view value) {
+std::optional<std::string> directory_setting(platform::ReadOnlyHost& host, const Keyword& keyword,
+                                             ReaderListener& listener, std::string_view value) {
   const std::string_view text = skip_blanks(value);
   if (text.empty()) return std::nullopt;
   std::string directory(text);
   trim_strip_separator_and_title_case(directory);
-  if (names_existing_directory(host, directory)) return add_trailing_separator(directory);
-  platform::print_out(host, "Directory '" + directory + "' does not exist!\n");
-  platform::print_out(host, "  Tolvane may fail to execute properly because of this!\n");
+  const bool exists = names_existing_directory(host, directory);
+  listener.directory_tested(DirectoryTest{keyword, directory, exists});
+  if (exists) return add_trailing_separator(directory);
+  listener.warning(Warning{WarningKind::missing_directory, directory});
   return std::nullopt;
 }
 
 void hold_action(KeywordContext& context, std::string_view value) {
-  context.record.hold_path = directory_setting(context.host, value);
+  context.record.hold_path =
+      directory_setting(context.host, *context.keyword, context.listener, value);
 }
 
 void netfile_action(KeywordContext& context, std::string_view value) {
-  context.record.netfile_path = directory_setting(context.host, value);
+  context.record.netfile_path =
+      directory_setting(context.host, *context.keyword, context.listener, value);
 }
 
 void netmail_action(KeywordContext& context, std::string_view value) {
-  context.record.netmail_path = directory_setting(context.host, value);
+  context.record.netmail_path =
+      directory_setting(context.host, *context.keyword, context.listener, value);
 }
 
 }  // namespace tolv

@@ -13,11 +13,12 @@ namespace tolv {
 
 // The existence test, on a name as trim_strip_separator_and_title_case
 // leaves it.
-bool names_existing_directory(const platform::Host& host, const std::string& name);
+bool names_existing_directory(const platform::ReadOnlyHost& host, const std::string& name);
 
 // The normalised setting ending in a separator, or absent (with a warning
-// when the directory does not exist).
-std::optional<std::string> directory_setting(platform::Host& host, std::string_view value);
+// when the directory does not exist); the test is told to the listener.
+std::optional<std::string> directory_setting(platform::ReadOnlyHost& host, const Keyword& keyword,
+                                             ReaderListener& listener, std::string_view value);
 
 void hold_action(KeywordContext& context, std::string_view value);
 void netfile_action(KeywordContext& context, std::string_view value);

@@ -1,6 +1,8 @@
-// A row of the keyword table: the keyword and the action its lines take.
+// A row of the keyword table: the keyword, what its lines set, and the
+// action they take.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -9,18 +11,46 @@
 
 namespace tolv {
 
-class Reader;  // the reading in progress, for Include
+class Reader;          // the reading in progress, for Include
+class ReaderListener;  // config/reader_events.h
+
+// What a keyword's lines set. The first kSettingKinds are the settings, in
+// the order a report lists them, each named by its own keyword; Boss sets
+// the private net too, and the address keywords fill the address slots.
+enum class KeywordKind : unsigned char {
+  system_name,
+  sysop_name,
+  default_zone,
+  private_net,
+  netmail_path,
+  netfile_path,
+  hold_path,
+  boss,
+  address,
+  include,
+};
+constexpr std::size_t kSettingKinds = 7;
+
+constexpr bool is_directory_kind(KeywordKind kind) {
+  return kind == KeywordKind::netmail_path || kind == KeywordKind::netfile_path ||
+         kind == KeywordKind::hold_path;
+}
+
+struct Keyword;
 
 // What a keyword's action works on.
 struct KeywordContext {
-  platform::Host& host;
+  platform::ReadOnlyHost& host;
   ControlRecord& record;
   ConversionState& state;
   Reader* reader;  // the reading that Include goes on with
+  ReaderListener& listener;
+  const Keyword* keyword;  // the row of the line being applied
 };
 
 struct Keyword {
   std::string_view name;
+  KeywordKind kind;
   // Called with the value text: the rest of the line after the keyword.
   void (*apply)(KeywordContext& context, std::string_view value);
 };

@@ -17,11 +17,11 @@ std::string to_console_text(std::string_view text) {
   return result;
 }
 
-void print(Host& host, Stream stream, std::string_view text) {
+void print(ReadOnlyHost& host, Stream stream, std::string_view text) {
   host.write_console(stream, to_console_text(text));
 }
 
-void print_in_pieces(Host& host, Stream stream, std::string_view text) {
+void print_in_pieces(ReadOnlyHost& host, Stream stream, std::string_view text) {
   for (;;) {
     const std::size_t line_feed = text.find('\n');
     if (line_feed == std::string_view::npos) break;

@@ -11,13 +11,13 @@ namespace tolv::platform {
 
 std::string to_console_text(std::string_view text);
 
-void print(Host& host, Stream stream, std::string_view text);
+void print(ReadOnlyHost& host, Stream stream, std::string_view text);
 
 // The same bytes, written piece by piece without building the text first, for
 // the stop that comes for want of memory.
-void print_in_pieces(Host& host, Stream stream, std::string_view text);
+void print_in_pieces(ReadOnlyHost& host, Stream stream, std::string_view text);
 
-inline void print_out(Host& host, std::string_view text) { print(host, Stream::out, text); }
-inline void print_err(Host& host, std::string_view text) { print(host, Stream::err, text); }
+inline void print_out(ReadOnlyHost& host, std::string_view text) { print(host, Stream::out, text); }
+inline void print_err(ReadOnlyHost& host, std::string_view text) { print(host, Stream::err, text); }
 
 }  // namespace tolv::platform

@@ -93,9 +93,12 @@ struct CurrentDrive {
   std::string root;  // its host directory, links resolved (the host root for letter 0)
 };
 
-class Host {
+// What a program may ask of the system without changing anything on disk:
+// the console, the environment, reading, the existence tests, and the
+// forecast of a refusal. tolvcheck is given this part only.
+class ReadOnlyHost {
  public:
-  virtual ~Host() = default;
+  virtual ~ReadOnlyHost() = default;
 
   // Writes bytes to a console stream unchanged; line-end translation is
   // done by the caller (console.h). A host may hold text back, keeping the
@@ -117,12 +120,7 @@ class Host {
   virtual bool is_directory(const std::string& path) const = 0;
   virtual bool drive_exists(char letter) const = 0;
 
-  // Replaces the file atomically: either the whole new content is in place
-  // or an existing file is left exactly as it was, with no temporary left.
-  virtual WriteOutcome replace_file(const std::string& path, const unsigned char* data,
-                                    std::size_t size) = 0;
-
-  // Why replace_file would fail at its open stage, found without creating,
+  // Why FileWriter::replace_file would fail at its open stage, found without creating,
   // changing or removing anything; Failure::none when, as far as can be
   // told beforehand, it would go ahead. What only the attempt shows (a full
   // disk, a file another program holds) is not foreseen.
@@ -145,6 +143,20 @@ class Host {
   // Ends the process after everything written has reached the console.
   [[noreturn]] virtual void exit_process(int status) = 0;
 };
+
+// The one thing that changes the disk.
+class FileWriter {
+ public:
+  virtual ~FileWriter() = default;
+
+  // Replaces the file atomically: either the whole new content is in place
+  // or an existing file is left exactly as it was, with no temporary left.
+  virtual WriteOutcome replace_file(const std::string& path, const unsigned char* data,
+                                    std::size_t size) = 0;
+};
+
+// Both parts, as tolvctl is given them.
+class Host : public ReadOnlyHost, public FileWriter {};
 
 // The host of the running process.
 Host& system_host();

@@ -4,7 +4,8 @@
 #include <new>
 #include <string>
 
-#include "config/config_reader.h"
+#include "config/reader_events.h"
+#include "conversion/conversion.h"
 #include "output/control_record.h"
 #include "output/mail_sys_record.h"
 #include "output/write_check.h"
@@ -30,22 +31,28 @@ void stop_unless_written(platform::Host& host, const platform::WriteOutcome& res
   }
 }
 
+// tolvctl's listener: the warnings as they come, the summary once the
+// record is finished. Every other event is ignored and builds no text.
+class ConsoleListener final : public ConversionListener {
+ public:
+  explicit ConsoleListener(platform::Host& host) : host_(host) {}
+  void warning(const Warning& warning) override { print_warning(host_, warning); }
+  void record_finished(const ControlRecord& record) override { print_summary(host_, record); }
+
+ private:
+  platform::Host& host_;
+};
+
 void convert(platform::Host& host) {
   print_banner(host);
-  ControlRecord record;
-  ConversionState state;
-  init_control_record(record);
-  ReaderObserver quiet;
-  if (const ReadResult stop =
-          read_configuration(host, record, state, quiet, LineFilter::keyword_lines)) {
+  ConsoleListener listener(host);
+  const Conversion conversion = convert_configuration(host, listener, LineFilter::keyword_lines);
+  if (const ReadResult& stop = conversion.read_stop)
     fatal_error(host, stop->message, stop->failure);
-  }
-  finish_control_record(record, state);
-  print_summary(host, record);
-  if (const std::optional<std::string_view> stop = stop_before_writing(record, state)) {
-    fatal_error(host, *stop);
-  }
+  if (conversion.write_stop) fatal_error(host, *conversion.write_stop);
 
+  const ControlRecord& record = conversion.record;
+  const ConversionState& state = conversion.state;
   stop_unless_written(host, write_control_file(host, record, state), kControlFileOpenFailed,
                       kControlFileWriteFailed);
   stop_unless_written(host, write_mail_sys(host, record, state), kMailSysOpenFailed,

@@ -34,7 +34,7 @@ TEST(CheckJsonReport, AnyBytesGiveValidJson) {
   report.directory.prefix = all;
   report.files.push_back({all, all, 0, all, 3});
   report.settings.push_back({"System", all, Origin{all, 2, all}, {{Origin{all, 1, all}, all}}, 1});
-  report.findings.push_back({Origin{all, 4, all}, "near_keyword", all});
+  report.findings.push_back({Origin{all, 4, all}, FindingKind::near_keyword, all});
   report.findings_count = 1;
   report.outcome.stop_message = all;
   const nlohmann::json document = nlohmann::json::parse(render_json(report));

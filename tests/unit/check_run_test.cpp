@@ -43,7 +43,7 @@ TEST(CheckRun, PrintsAndWritesNothing) {
   EXPECT_FALSE(host.has_file("Mail.Sys"));
   EXPECT_TRUE(report.outcome.complete);
   ASSERT_EQ(report.findings.size(), 2u);
-  EXPECT_EQ(report.findings[0].kind, "illegal_zone");
+  EXPECT_EQ(report.findings[0].kind, FindingKind::illegal_zone);
   EXPECT_EQ(report.findings[0].at->line, 7u);
   EXPECT_EQ(report.findings[1].message,
             "Directory 'M:\\Missing' does not exist! Tolvane may fail to execute properly "

@@ -331,8 +331,8 @@ TEST(ConfigReader, BothLineFiltersGiveTheSameSettings) {
       f.host.add_drive('M');
       f.host.add_directory("M:\\Mail");
       for (const auto& [name, content] : c.files) f.host.add_file(name, content);
-      ReaderObserver quiet;
-      EXPECT_FALSE(parse_config_file(f.host, f.record, f.state, "Tolvane.Cfg", quiet, filters[i]))
+      WarningPrinter printer(f.host);
+      EXPECT_FALSE(parse_config_file(f.host, f.record, f.state, "Tolvane.Cfg", printer, filters[i]))
           << c.name;
       outcomes[i] = reading_outcome(f.host, f.record, f.state);
     }
@@ -341,7 +341,7 @@ TEST(ConfigReader, BothLineFiltersGiveTheSameSettings) {
 }
 
 // Records what the reader tells, one line per event.
-struct RecordingObserver : ReaderObserver {
+struct RecordingObserver : ReaderListener {
   std::vector<std::string> events;
   void file_opened(const std::string& name, const std::string& path, int depth) override {
     events.push_back("open " + name + " " + path + " " + std::to_string(depth));
@@ -357,14 +357,14 @@ struct RecordingObserver : ReaderObserver {
     events.push_back("set " + std::string(keyword.name) + " '" + std::string(value) + "' " +
                      std::to_string(state.address_count) + " " + record.system_name.value_or("-"));
   }
-  void include_passed_over(const std::string& name, const std::string& path, IncludeSkip why,
+  void include_passed_over(const std::string& name, const std::string& path, SkipReason why,
                            platform::Failure) override {
     const char* const reasons[] = {"not found", "not regular", "loop", "too deep"};
     events.push_back("skip " + name + " " + path + " " + reasons[static_cast<int>(why)]);
   }
 };
 
-TEST(ReaderObserver, HearsFilesLinesSettingsAndPassedOverIncludes) {
+TEST(ReaderListener, HearsFilesLinesSettingsAndPassedOverIncludes) {
   const std::string cfg = std::string("System A\n  Sysop B\nInclude Sub\nInclude Dir\n") +
                           "Include Gone\nInclude Sub\nAka 1:2/3\n" + "Sysop " +
                           std::string(250, 'x') + "\n" + std::string("System\0N\n", 9);
@@ -421,7 +421,7 @@ TEST(ReaderObserver, HearsFilesLinesSettingsAndPassedOverIncludes) {
   }
 }
 
-TEST(ReaderObserver, HearsAnIncludeTooDeep) {
+TEST(ReaderListener, HearsAnIncludeTooDeep) {
   ReaderFixture f;
   f.host.add_file("Tolvane.Cfg", "Include F1\n");
   for (int i = 1; i <= 17; ++i) {
@@ -434,6 +434,123 @@ TEST(ReaderObserver, HearsAnIncludeTooDeep) {
   EXPECT_EQ(std::count_if(observer.events.begin(), observer.events.end(),
                           [](const std::string& event) { return event.rfind("open ", 0) == 0; }),
             17);
+}
+
+// What each line did, as the keyword actions tell it.
+struct ActionRecorder : ReaderListener {
+  std::vector<std::string> events;
+  void config_dir_chosen(ConfigDirChoice why, const std::optional<std::string>& tolvane,
+                         const std::optional<std::string>& prefix) override {
+    const char* const whys[] = {"cfg here", "tolvane", "unset"};
+    events.push_back(std::string("dir ") + whys[static_cast<int>(why)] + " " +
+                     tolvane.value_or("-") + " " + prefix.value_or("-"));
+  }
+  void line_read(std::string_view, std::size_t number, bool) override {
+    events.push_back(std::to_string(number));
+  }
+  void warning(const Warning& warning) override {
+    const WarningWords words = warning_words(warning);
+    events.push_back("warn " + std::to_string(static_cast<int>(warning.kind)) + " " +
+                     std::string(warning.text) + " | " + words.first + " | " +
+                     std::string(words.second));
+  }
+  void address_line(const AddressLine& line) override {
+    const char* const outcomes[] = {"stored", "rejected", "full"};
+    const char* const rejections[] = {"", " no value", " no number", " one number"};
+    events.push_back(
+        std::string(line.keyword.name) + " '" + std::string(line.text) + "' " +
+        outcomes[static_cast<int>(line.outcome)] + rejections[static_cast<int>(line.rejection)] +
+        (line.outcome == AddressOutcome::stored ? " " + std::to_string(line.slot) : std::string()) +
+        (line.outcome == AddressOutcome::rejected ? std::string()
+                                                  : " " + format_address(line.address)));
+  }
+  void private_net_set(const Keyword& keyword, std::int16_t net) override {
+    events.push_back("net " + std::string(keyword.name) + " " + std::to_string(net));
+  }
+  void directory_tested(const DirectoryTest& test) override {
+    events.push_back("test " + std::string(test.keyword.name) + " " + std::string(test.normalised) +
+                     (test.exists ? " exists" : " missing"));
+  }
+};
+
+TEST(ReaderListener, HearsWhatEachLineDid) {
+  std::string cfg =
+      "Zone 0x\nAka\nAka x\nAka 7\nAddress 2:3\nAka 1:2/3.4\nBoss 0/1\nBoss 5/6\n"
+      "PrivateNet 0\nNetMail m:\\mail\\\nHold  m:/gone\nNetFile\nInclude Tolvane.Cfg\n";
+  for (int i = 0; i < 15; ++i) cfg += "Point 4/5\n";
+  const std::vector<std::string> expected_start = {
+      "1",
+      "warn 0  0x | Illegal zone:  0x | ",
+      "2",
+      "Aka '' rejected no value",
+      "3",
+      "Aka 'x' rejected no number",
+      "4",
+      "Aka '7' rejected one number",
+      "5",
+      "Address '2:3' rejected one number",
+      "6",
+      "Aka '1:2/3.4' stored 0 1:2/3.4",
+      "7",
+      "8",
+      "net Boss 5",
+      "9",
+      "net PrivateNet 0",
+      "10",
+      "test NetMail M:\\Mail exists",
+      "11",
+      "test Hold M:/Gone missing",
+      "warn 1 M:/Gone | Directory 'M:/Gone' does not exist! | "
+      "Tolvane may fail to execute properly because of this!",
+      "12",
+      "13",
+      "warn 2 Tolvane.Cfg | Include loop: Tolvane.Cfg is already being read | ",
+      "14",
+      "Point '4/5' stored 1 1:4/5.0",
+  };
+  ReaderFixture f;
+  f.host.add_drive('M');
+  f.host.add_directory("M:\\Mail");
+  f.host.add_file("Tolvane.Cfg", cfg);
+  ActionRecorder recorder;
+  EXPECT_FALSE(read_configuration(f.host, f.record, f.state, recorder, LineFilter::keyword_lines));
+  ASSERT_GE(recorder.events.size(), expected_start.size() + 1);
+  const std::vector<std::string> start(
+      recorder.events.begin() + 1,
+      recorder.events.begin() + 1 + static_cast<std::ptrdiff_t>(expected_start.size()));
+  EXPECT_EQ(recorder.events.front(), "dir unset - -");
+  EXPECT_EQ(start, expected_start);
+  // Slots 1 to 14 take fourteen of the Point lines; the last finds no room.
+  const std::vector<std::string> end(recorder.events.end() - 4, recorder.events.end());
+  EXPECT_EQ(end, (std::vector<std::string>{
+                     "Point '4/5' stored 14 1:4/5.0", "28",
+                     "warn 3 4/5 | Address 4/5 ignored: there is room for 15 addresses only | ",
+                     "Point '4/5' full 1:4/5.0"}));
+}
+
+// Why the configuration directory is the one it is: the value of TOLVANE
+// is looked at first, and Tolvane.Cfg is looked for only when it is set.
+TEST(ReaderListener, HearsTheChoiceOfTheConfigurationDirectory) {
+  const struct {
+    std::optional<std::string> tolvane;
+    bool cfg_here;
+    const char* event;
+  } cases[] = {
+      {std::nullopt, true, "dir unset - -"},
+      {std::nullopt, false, "dir unset - -"},
+      {"m:\\cfg", true, "dir cfg here m:\\cfg -"},
+      {"m:\\cfg", false, "dir tolvane m:\\cfg M:\\Cfg\\"},
+      {"", false, "dir tolvane  \\"},
+  };
+  for (const auto& c : cases) {
+    ReaderFixture f;
+    if (c.tolvane) f.host.set_env("TOLVANE", *c.tolvane);
+    if (c.cfg_here) f.host.add_file("Tolvane.Cfg", "");
+    ActionRecorder recorder;
+    read_configuration(f.host, f.record, f.state, recorder, LineFilter::keyword_lines);
+    ASSERT_FALSE(recorder.events.empty());
+    EXPECT_EQ(recorder.events.front(), c.event) << c.tolvane.value_or("unset") << c.cfg_here;
+  }
 }
 
 }  // namespace

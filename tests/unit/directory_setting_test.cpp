@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/config_reader.h"
 #include "fake_host.h"
 
 namespace tolv {
@@ -76,7 +77,9 @@ TEST(DirectorySetting, NormalisesTestsAndWarns) {
   };
   for (const auto& c : cases) {
     DirectoryFixture f;
-    EXPECT_EQ(directory_setting(f.host, c.value), c.setting) << '"' << c.value << '"';
+    WarningPrinter printer(f.host);
+    EXPECT_EQ(directory_setting(f.host, *find_keyword("Hold"), printer, c.value), c.setting)
+        << '"' << c.value << '"';
     EXPECT_EQ(f.host.out, c.out) << '"' << c.value << '"';
   }
 }

@@ -1,0 +1,19 @@
+// The configuration directory: the prefix put before every file name.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "config/reader_events.h"
+#include "platform/platform.h"
+#include "state/conversion_state.h"
+
+namespace tolv {
+
+// config_dir from the environment, unless Tolvane.Cfg is in the current
+// directory, which is looked for only when TOLVANE is set; the variable's
+// value goes to *tolvane when that is given.
+ConfigDirChoice choose_config_dir(platform::ReadOnlyHost& host, ConversionState& state,
+                                  std::optional<std::string>* tolvane = nullptr);
+
+}  // namespace tolv

@@ -1,0 +1,125 @@
+// What the reader and the keyword actions tell while they read: the choice
+// of the configuration directory, the files, each line, what each line did,
+// each Include passed over and each warning, as typed events. tolvctl's
+// listener prints the warnings; tolvcheck's records everything. Events carry
+// views and numbers only, so that a listener that ignores them costs a call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "config/keyword.h"
+#include "platform/platform.h"
+#include "state/control_record.h"
+#include "state/conversion_state.h"
+
+namespace tolv {
+
+enum class ConfigDirChoice {
+  config_in_current_directory,  // TOLVANE is set, but Tolvane.Cfg is here
+  tolvane,                      // the TOLVANE value is the prefix
+  tolvane_unset,                // no prefix; nothing else is looked at
+};
+
+// Why a file is passed over.
+enum class SkipReason { not_found, not_regular, include_loop, too_deep };
+
+enum class WarningKind {
+  illegal_zone,       // text: the Zone value as given
+  missing_directory,  // text: the directory as normalised and tested
+  include_loop,       // text: the Include name as the line gives it
+  address_ignored,    // text: the accepted address value, all 15 slots taken
+};
+
+struct Warning {
+  WarningKind kind;
+  std::string_view text;
+};
+
+// A warning's words: its first line and, for a two-line warning, the second
+// without its indent; neither ends in a line feed.
+struct WarningWords {
+  std::string first;
+  std::string_view second;
+};
+WarningWords warning_words(const Warning& warning);
+
+// As tolvctl prints it: each line ends in '\n', the second is indented.
+std::string warning_console_text(const Warning& warning);
+void print_warning(platform::ReadOnlyHost& host, const Warning& warning);
+
+enum class AddressOutcome {
+  stored,      // in `slot`
+  rejected,    // neither form scans; `rejection` says how far it got
+  table_full,  // it scans, but all slots are taken: warned and ignored
+};
+
+enum class AddressRejection {
+  none,
+  no_value,    // nothing but blanks
+  no_number,   // the value does not start with a number
+  one_number,  // a number, but no net/node after it
+};
+
+struct AddressLine {
+  const Keyword& keyword;
+  std::string_view text;  // the value, leading blanks skipped
+  AddressOutcome outcome;
+  std::size_t slot = 0;  // stored: where
+  NodeAddress address;   // stored or table_full: as scanned
+  AddressRejection rejection = AddressRejection::none;
+};
+
+struct DirectoryTest {
+  const Keyword& keyword;
+  std::string_view normalised;  // trimmed, title-cased, one separator stripped
+  bool exists;
+};
+
+class ReaderListener {
+ public:
+  virtual ~ReaderListener() = default;
+
+  // Once, before any file is read. tolvane: the variable's value, as set.
+  virtual void config_dir_chosen(ConfigDirChoice /*why*/,
+                                 const std::optional<std::string>& /*tolvane*/,
+                                 const std::optional<std::string>& /*prefix*/) {}
+  // depth 0 for Tolvane.Evt and Tolvane.Cfg, 1 for their Includes, and so
+  // on; path is the one handed to the host.
+  virtual void file_opened(const std::string& /*name*/, const std::string& /*path*/,
+                           int /*depth*/) {}
+  // lines: the physical lines of the file, read or passed over.
+  virtual void file_finished(const std::string& /*path*/, std::size_t /*lines*/) {}
+  // A line as read, NULs kept and the line feed removed; number counts the
+  // physical lines of the current file from 1; cut: the line was longer
+  // than 254 characters and its rest is passed over.
+  virtual void line_read(std::string_view /*raw*/, std::size_t /*number*/, bool /*cut*/) {}
+  // During a keyword's action, for the line last read.
+  virtual void warning(const Warning& /*warning*/) {}
+  virtual void address_line(const AddressLine& /*line*/) {}
+  // Boss (only with a nonzero net) or PrivateNet set the private net.
+  virtual void private_net_set(const Keyword& /*keyword*/, std::int16_t /*net*/) {}
+  // A directory setting with a value was tested; an empty value is not.
+  virtual void directory_tested(const DirectoryTest& /*test*/) {}
+  // After the keyword's action ran on the line; value as the action got it.
+  virtual void setting_applied(const Keyword& /*keyword*/, std::string_view /*value*/,
+                               const ControlRecord& /*record*/, const ConversionState& /*state*/) {}
+  // An Include that is not read; failure: what the host said.
+  virtual void include_passed_over(const std::string& /*name*/, const std::string& /*path*/,
+                                   SkipReason /*why*/, platform::Failure /*failure*/) {}
+};
+
+// Prints the warnings as tolvctl does, and nothing else.
+class WarningPrinter : public ReaderListener {
+ public:
+  explicit WarningPrinter(platform::ReadOnlyHost& host) : host_(host) {}
+  void warning(const Warning& warning) override { print_warning(host_, warning); }
+
+ private:
+  platform::ReadOnlyHost& host_;
+};
+
+}  // namespace tolv
