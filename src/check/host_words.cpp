@@ -23,6 +23,17 @@ std::string no_host_path_words(const platform::ReadOnlyHost& host, const std::st
   return platform::failure_text(platform::Failure::path_too_long);
 }
 
+HostName host_name_of(const platform::ReadOnlyHost& host, const std::string& name) {
+  if (name.empty()) return {std::nullopt, "the name is empty"};
+  const platform::NameCheck check = platform::check_name(name);
+  if (check.problem != platform::NameProblem::none) {
+    return {std::nullopt, platform::name_problem_words(check)};
+  }
+  HostName result{host.host_path(name), {}};
+  if (!result.path) result.why_none = no_host_path_words(host, name);
+  return result;
+}
+
 std::optional<std::string> leading_separator_words(const platform::ReadOnlyHost& host,
                                                    std::string_view keyword, std::string_view value,
                                                    bool exists,

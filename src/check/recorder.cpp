@@ -1,5 +1,9 @@
 #include "check/recorder.h"
 
+#include "check/byte_order_mark.h"
+#include "check/findings.h"
+#include "check/host_words.h"
+#include "check/line_findings.h"
 #include "check/text_report.h"
 #include "check/typo_finder.h"
 #include "config/config_reader.h"
@@ -36,18 +40,11 @@ const std::vector<std::string_view>& keyword_names() {
   return names;
 }
 
-void add_finding(Report& report, std::optional<Origin> at, FindingKind kind, std::string message) {
-  ++report.findings_count;
-  std::size_t same = 0;
-  for (const Finding& finding : report.findings) {
-    if (finding.kind == kind) ++same;
-  }
-  if (same >= kKeptFindingsOfAKind) return;
-  report.findings.push_back({std::move(at), kind, std::move(message)});
-}
-
 Recorder::Recorder(platform::ReadOnlyHost& host, Report& report)
-    : host_(host), report_(report), typos_(keyword_names()) {
+    : host_(host),
+      report_(report),
+      typos_(keyword_names()),
+      emulates_drives_(host.current_drive().has_value()) {
   // The settings in the order of their kinds, then the directories among them.
   report_.settings.resize(kSettingKinds);
   for (const Keyword& keyword : keyword_table()) {
@@ -56,7 +53,7 @@ Recorder::Recorder(platform::ReadOnlyHost& host, Report& report)
   }
   for (std::size_t kind = 0; kind < kSettingKinds; ++kind) {
     if (is_directory_kind(static_cast<KeywordKind>(kind))) {
-      report_.directories.push_back(Directory{report_.settings[kind].name, {}, {}, {}, false});
+      report_.directories.push_back(Directory{report_.settings[kind].name, {}, {}, {}, {}, false});
     }
   }
 }
@@ -68,7 +65,7 @@ Setting& Recorder::setting(KeywordKind kind) {
 std::optional<Origin> Recorder::current_origin() const {
   if (open_.empty()) return std::nullopt;
   const OpenFile& file = open_.back();
-  return Origin{file.path, file.number, std::string(file.line)};
+  return Origin{file.path, file.number, std::string(file.line), file.host_file};
 }
 
 void Recorder::config_dir_chosen(ConfigDirChoice why, const std::optional<std::string>& tolvane,
@@ -83,14 +80,19 @@ void Recorder::config_dir_chosen(ConfigDirChoice why, const std::optional<std::s
                             ? DirectoryChoice::current_directory
                             : DirectoryChoice::none;
   directory.host_path = host_.host_path(prefix.value_or("."));
+  if (!directory.host_path)
+    directory.no_host_path = no_host_path_words(host_, prefix.value_or("."));
 }
 
 void Recorder::file_opened(const std::string& name, const std::string& path, int depth) {
   if (depth == 0 && name == "Tolvane.Cfg" && !report_.directory.prefix) {
     report_.directory.chosen_by = DirectoryChoice::current_directory;
   }
-  report_.files.push_back(FileRead{name, path, depth, host_.host_path(path), 0});
-  open_.push_back(OpenFile{report_.files.size() - 1, path, {}, 0, false, std::nullopt});
+  std::optional<std::string> host_path = host_.host_path(path);
+  std::string host_file = host_path ? host_.editor_path(*host_path) : std::string();
+  report_.files.push_back(FileRead{name, path, depth, std::move(host_path), 0, false});
+  open_.push_back(
+      OpenFile{report_.files.size() - 1, path, std::move(host_file), {}, 0, false, std::nullopt});
 }
 
 void Recorder::file_finished(const std::string&, std::size_t lines) {
@@ -102,8 +104,9 @@ void Recorder::file_finished(const std::string&, std::size_t lines) {
 
 void Recorder::keep_near_miss(OpenFile& file) {
   if (!file.near_miss) return;
-  add_finding(report_, std::move(file.near_miss->at), FindingKind::near_keyword,
-              std::move(file.near_miss->message));
+  if (count_finding(report_, FindingKind::near_keyword) && file.near_miss->finding) {
+    report_.findings.push_back(std::move(*file.near_miss->finding));
+  }
   file.near_miss.reset();
 }
 
@@ -118,6 +121,12 @@ void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
   file.cut = cut;
   address_outcome_.reset();
   tested_directory_.reset();
+  if (number == 1) {
+    if (const ByteOrderMark mark = byte_order_mark(raw); mark != ByteOrderMark::none) {
+      add_finding(report_, current_origin(), FindingKind::byte_order_mark,
+                  byte_order_mark_words(mark, raw));
+    }
+  }
   if (raw.empty() || starts_as_comment(raw[0])) return;
   look_at_line(raw, file);
 }
@@ -126,19 +135,28 @@ void Recorder::look_at_line(std::string_view line, OpenFile& file) {
   if (line[0] == ' ' || line[0] == '\t') {
     // No keyword line starts with a blank.
     if (const auto keyword = typos_.indented_keyword(line)) {
-      add_finding(report_, current_origin(), FindingKind::indented_keyword,
-                  std::string(*keyword) +
-                      " is indented, so tolvctl passes the line over; start it in the first "
-                      "column");
+      add_finding_made(report_, FindingKind::indented_keyword, [&] {
+        return Finding{current_origin(), FindingKind::indented_keyword,
+                       std::string(*keyword) +
+                           " is indented, so tolvctl passes the line over; start it in the "
+                           "first column",
+                       *keyword};
+      });
     }
     return;
   }
   if (const auto keyword = typos_.near_keyword(line)) {
     std::size_t word = 0;
     while (word < line.size() && platform::is_ascii_letter(line[word])) ++word;
-    file.near_miss = Finding{current_origin(), FindingKind::near_keyword,
+    // Its words are made only while findings of its kind are still kept.
+    NearMiss& miss = file.near_miss.emplace();
+    if (report_.findings_of_kind[static_cast<std::size_t>(FindingKind::near_keyword)] <
+        kKeptFindingsOfAKind) {
+      miss.finding = Finding{current_origin(), FindingKind::near_keyword,
                              std::string(line.substr(0, word)) +
-                                 " is not a keyword; did you mean " + std::string(*keyword) + "?"};
+                                 " is not a keyword; did you mean " + std::string(*keyword) + "?",
+                             *keyword};
+    }
   }
 }
 
@@ -152,28 +170,44 @@ void Recorder::update(Setting& entry, std::optional<std::string> value, const Or
   entry.origin = origin;
 }
 
-void Recorder::record_directory(const Keyword& keyword, const Origin& origin) {
+// Only the last line of a keyword decides, so its host path is asked for
+// once the reading is over (host_paths_done).
+void Recorder::record_directory(const Keyword& keyword, const Origin& origin,
+                                std::string_view value) {
   Directory& directory = report_.directories[directory_index(keyword.kind)];
   directory.origin = origin;
   directory.exists = tested_exists_ && tested_directory_.has_value();
-  directory.host_path.reset();
-  if (tested_directory_) directory.host_path = host_.host_path(*tested_directory_);
+  if (tested_directory_ && emulates_drives_ && !value.empty() && platform::is_separator(value[0]) &&
+      !platform::is_network_name(value)) {
+    add_finding_made(report_, FindingKind::leading_separator, [&] {
+      const std::optional<std::string> shown = host_.host_path(*tested_directory_);
+      return Finding{origin,
+                     FindingKind::leading_separator,
+                     leading_separator_words(host_, keyword.name, value, directory.exists, shown)
+                         .value_or(std::string()),
+                     {}};
+    });
+  }
   directory.normalised = std::move(tested_directory_);
   tested_directory_.reset();
 }
 
 void Recorder::warning(const Warning& warning) {
-  WarningWords words = warning_words(warning);
-  std::string message = std::move(words.first);
-  if (!words.second.empty()) message += " " + std::string(words.second);
-  add_finding(report_, current_origin(), finding_kind(warning.kind), std::move(message));
+  const FindingKind kind = finding_kind(warning.kind);
+  add_finding_made(report_, kind, [&] {
+    WarningWords words = warning_words(warning);
+    std::string message = std::move(words.first);
+    if (!words.second.empty()) message += " " + std::string(words.second);
+    return Finding{current_origin(), kind, std::move(message), {}};
+  });
 }
 
 void Recorder::address_line(const AddressLine& line) {
   address_outcome_ = line.outcome;
   address_text_ = line.text;
+  if (line.outcome != AddressOutcome::stored) return;
   const std::optional<Origin> at = current_origin();
-  if (line.outcome != AddressOutcome::stored || !at) return;
+  if (!at) return;
   report_.addresses.push_back(AddressSlot{line.slot, line.address, *at});
   if (line.slot == 0) report_.main.origin = at;
 }
@@ -197,28 +231,7 @@ void Recorder::setting_applied(const Keyword& keyword, std::string_view value,
   const std::string_view name = keyword.name;
   OpenFile& file = open_.back();
   file.near_miss.reset();
-  if (file.cut) {
-    add_finding(report_, at, FindingKind::long_line,
-                "the line is longer than " + std::to_string(kMaxLineChars) +
-                    " characters; tolvctl reads the first " + std::to_string(kMaxLineChars) +
-                    " and passes the rest over");
-  }
-  // The value runs to the end of the line as the reader took it, which a
-  // NUL ends before the end of the line as read.
-  const auto taken = static_cast<std::size_t>(value.data() + value.size() - file.line.data());
-  if (taken < file.line.size()) {
-    add_finding(report_, at, FindingKind::nul_in_line,
-                "a NUL byte at column " + std::to_string(taken + 1) +
-                    " ends the line for tolvctl; the rest is passed over");
-  }
-  if (!value.empty() && platform::is_ascii_letter(value[0])) {
-    std::size_t word = 0;
-    while (word < value.size() && platform::is_ascii_letter(value[word])) ++word;
-    add_finding(report_, at, FindingKind::glued_keyword,
-                std::string(name) + std::string(value.substr(0, word)) +
-                    " is read as the keyword " + std::string(name) + " with the value '" +
-                    std::string(value) + "'; put a blank after " + std::string(name));
-  }
+  note_keyword_line(report_, *at, keyword, value, file.line, file.cut);
   switch (keyword.kind) {
     case KeywordKind::system_name:
       update(setting(keyword.kind), record.system_name, origin);
@@ -231,31 +244,39 @@ void Recorder::setting_applied(const Keyword& keyword, std::string_view value,
       break;
     case KeywordKind::boss:
       if (is_full_address(value)) {
-        add_finding(report_, at, FindingKind::boss_full_address,
-                    std::string(name) + " " + std::string(skip_blanks(value)) +
-                        " is a full address: tolvctl takes the number before the colon, " +
-                        std::to_string(state.private_net) +
-                        ", as the private net; write the boss as net/node");
+        add_finding_made(report_, FindingKind::boss_full_address, [&] {
+          return Finding{at,
+                         FindingKind::boss_full_address,
+                         std::string(name) + " " + std::string(skip_blanks(value)) +
+                             " is a full address: tolvctl takes the number before the colon, " +
+                             std::to_string(state.private_net) +
+                             ", as the private net; write the boss as net/node",
+                         {}};
+        });
       }
       break;
     case KeywordKind::address:
       if (address_outcome_ == AddressOutcome::rejected) {
-        add_finding(report_, at, FindingKind::address_rejected,
-                    std::string(name) + " " + std::string(address_text_) +
-                        " is neither zone:net/node nor net/node; tolvctl passes the line over");
+        add_finding_made(report_, FindingKind::address_rejected, [&] {
+          return Finding{at,
+                         FindingKind::address_rejected,
+                         std::string(name) + " " + std::string(address_text_) +
+                             " is neither zone:net/node nor net/node; tolvctl passes the line over",
+                         {}};
+        });
       }
       break;
     case KeywordKind::netmail_path:
       update(setting(keyword.kind), record.netmail_path, origin);
-      record_directory(keyword, origin);
+      record_directory(keyword, origin, skip_blanks(value));
       break;
     case KeywordKind::netfile_path:
       update(setting(keyword.kind), record.netfile_path, origin);
-      record_directory(keyword, origin);
+      record_directory(keyword, origin, skip_blanks(value));
       break;
     case KeywordKind::hold_path:
       update(setting(keyword.kind), record.hold_path, origin);
-      record_directory(keyword, origin);
+      record_directory(keyword, origin, skip_blanks(value));
       break;
     case KeywordKind::private_net:
     case KeywordKind::include:
@@ -266,18 +287,51 @@ void Recorder::setting_applied(const Keyword& keyword, std::string_view value,
 
 void Recorder::include_passed_over(const std::string& name, const std::string& path,
                                    SkipReason reason, platform::Failure) {
-  FileSkipped skipped{current_origin(), name, path, reason, host_.host_path(path)};
   ++report_.skipped_count;
+  const bool listed = report_.skipped.size() < kKeptSkipped;
   // tolvctl's own warning tells of a loop already.
-  if (reason != SkipReason::include_loop) {
-    std::string message = "Include " + name + " passed over: " + report_words(reason);
-    if (reason == SkipReason::not_found) {
-      message +=
-          skipped.host_path ? " (tried " + *skipped.host_path + ")" : " (its drive is not mapped)";
-    }
-    add_finding(report_, skipped.include, FindingKind::include_passed_over, std::move(message));
+  const bool noted = reason != SkipReason::include_loop &&
+                     count_finding(report_, FindingKind::include_passed_over);
+  if (!listed && !noted) return;
+  FileSkipped skipped{current_origin(), name, path, reason, {}, {}};
+  HostName host_name = host_name_of(host_, name.empty() ? name : path);
+  skipped.host_path = std::move(host_name.path);
+  skipped.no_host_path =
+      name.empty() ? "the Include line names no file" : std::move(host_name.why_none);
+  if (noted) {
+    report_.findings.push_back(Finding{skipped.include,
+                                       FindingKind::include_passed_over,
+                                       "Include " + name + " passed over: " + skip_words(skipped),
+                                       {}});
   }
-  if (report_.skipped.size() < kKeptSkipped) report_.skipped.push_back(std::move(skipped));
+  if (listed) report_.skipped.push_back(std::move(skipped));
+}
+
+void Recorder::input_passed_over(const std::string& name, const std::string& path, SkipReason why) {
+  HostName host_name = host_name_of(host_, path);
+  inputs_passed_over_.push_back(FileSkipped{
+      std::nullopt, name, path, why, std::move(host_name.path), std::move(host_name.why_none)});
+}
+
+void Recorder::reading_stopped(const std::string& name, const std::string& path,
+                               platform::Failure failure, bool opened) {
+  for (const OpenFile& file : open_) report_.files[file.index].stopped = true;
+  // The Include line that names the file: the line last read in the file
+  // that includes it.
+  const std::size_t including = open_.size() - (opened ? 1 : 0);
+  std::optional<Origin> at;
+  if (including > 0) {
+    const OpenFile& file = open_[including - 1];
+    at = Origin{file.path, file.number, std::string(file.line), file.host_file};
+  }
+  const HostName host_name = host_name_of(host_, path);
+  std::string message = (at ? "Include " : "") + name + " stops the run: ";
+  message += failure == platform::Failure::none
+                 ? "reading it would pass the bound of " + std::to_string(kMaxFilesPerRun) +
+                       " files in one run"
+                 : std::string(platform::failure_text(failure));
+  message += host_name.path ? " (on this host " + *host_name.path + ")" : "";
+  add_finding(report_, std::move(at), FindingKind::read_stop, std::move(message));
 }
 
 }  // namespace tolv::check

@@ -22,7 +22,8 @@ std::string shown(std::string_view text);
 // One decoded file of --dump, headed by its path.
 std::string render_dump_text(const std::string& path, const DecodedRecord& record);
 
-// " (tried <host path>)", or that the name's drive is not mapped.
-std::string tried_words(const std::string& path, const std::optional<std::string>& host_path);
+// Why an Include or input was passed over: the reason, and the host path
+// tried or why there is none.
+std::string skip_words(const FileSkipped& skipped);
 
 }  // namespace tolv::check
