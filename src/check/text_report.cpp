@@ -204,10 +204,10 @@ std::string shown(std::string_view text) {
 }
 
 std::string skip_words(const FileSkipped& skipped) {
+  // The same words on both builds, where the hosts' answers differ.
+  if (skipped.name.empty()) return shown(skipped.no_host_path);
   std::string words = report_words(skipped.why);
-  if (skipped.name.empty() || !skipped.no_host_path.empty()) {
-    return words + ": " + shown(skipped.no_host_path);
-  }
+  if (!skipped.no_host_path.empty()) return words + ": " + shown(skipped.no_host_path);
   if (skipped.why == SkipReason::not_found && skipped.host_path) {
     words += " (tried " + shown(*skipped.host_path) + ")";
   }

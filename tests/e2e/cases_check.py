@@ -23,10 +23,12 @@ def tolvctl_agrees(result, document):
     """tolvctl on the same files ends as the report says it would."""
     outcome = document["outcome"]
     refused = outcome["refused_output"]
-    kept = result.read(refused["file"]) if refused is not None else None
+    kept = (result.read(refused["file"]) if refused is not None and result.exists(refused["file"])
+            else None)
     converted = result.run("tolvctl")
     if refused is not None:
-        assert result.read(refused["file"]) == kept, "tolvctl replaced %s" % refused["file"]
+        now = result.read(refused["file"]) if result.exists(refused["file"]) else None
+        assert now == kept, "tolvctl replaced %s" % refused["file"]
     if outcome["complete"]:
         assert converted.status == 0, "tolvctl stopped: %r" % converted.stdout
         assert converted.stdout.endswith(b"MAIL.SYS file successfully written\r\n")

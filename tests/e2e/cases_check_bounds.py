@@ -16,8 +16,8 @@ def check_capped(result):
     text = native_text(result.stdout).split("\n")
     line = "  Tolvane.Cfg:%d: NetMial is not a keyword; did you mean NetMail?" % (4 + MISSING)
     assert line in text, "no line %r in:\n%s" % (line, "\n".join(text))
-    assert "  and %d more findings" % (MISSING - 20) in text or \
-        "  and %d more finding" % (MISSING - 20) in text, "\n".join(text)
+    assert any(line.startswith("  and %d more finding" % (MISSING - 20)) for line in text), \
+        "\n".join(text)
     _, document = report_of(result)
     assert findings(document) == ["missing_directory"] * 20 + ["near_keyword"], findings(document)
     assert document["findings_count"] == MISSING + 1, document["findings_count"]
@@ -43,6 +43,9 @@ def looked_up_once(result):
 
 
 CASES = [
+    Case(name="check.findings_past_the_cap_are_counted_and_dropped_whole",
+         program="tolvcheck", files={"Tolvane.Cfg": CAPPED}, dirs=MAIL_DIRS, drives=DRIVES,
+         check=check_capped),
     Case(name="check.directory_line_repeated_is_looked_up_once",
          program="tolvcheck",
          files={"Tolvane.Cfg": HEAD + "NetMail mail\\netmail\nNetFile mail\\inbound\n"
