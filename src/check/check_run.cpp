@@ -163,6 +163,7 @@ Report build_report(platform::ReadOnlyHost& host) {
   Report report;
   Recorder recorder(host, report);
   const Conversion conversion = convert_configuration(host, recorder, LineFilter::all_lines);
+  recorder.reading_done();
   const ControlRecord& record = conversion.record;
   const ConversionState& state = conversion.state;
   const ReadResult& stop = conversion.read_stop;

@@ -3,6 +3,7 @@
 // glued to its value.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "check/report.h"
@@ -10,9 +11,19 @@
 
 namespace tolv::check {
 
-// `line` is the line as read, `value` the part of it the keyword's action
-// got; cut: the line was longer than the reader takes.
-void note_keyword_line(Report& report, const Origin& at, const Keyword& keyword,
-                       std::string_view value, std::string_view line, bool cut);
+// The line being read, as the recorder holds it; an Origin is made of it
+// only for a finding that is kept.
+struct LineAt {
+  const std::string& file;
+  const std::string& host_file;
+  std::size_t number;
+  std::string_view text;  // as read
+  bool cut;               // longer than the reader takes
+  Origin origin() const { return Origin{file, number, std::string(text), host_file}; }
+};
+
+// `value` is the part of the line the keyword's action got.
+void note_keyword_line(Report& report, const LineAt& line, const Keyword& keyword,
+                       std::string_view value);
 
 }  // namespace tolv::check

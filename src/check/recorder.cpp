@@ -47,6 +47,7 @@ Recorder::Recorder(platform::ReadOnlyHost& host, Report& report)
       emulates_drives_(host.current_drive().has_value()) {
   // The settings in the order of their kinds, then the directories among them.
   report_.settings.resize(kSettingKinds);
+  history_.resize(kSettingKinds);
   for (const Keyword& keyword : keyword_table()) {
     const auto kind = static_cast<std::size_t>(keyword.kind);
     if (kind < kSettingKinds) report_.settings[kind].name = std::string(keyword.name);
@@ -58,20 +59,42 @@ Recorder::Recorder(platform::ReadOnlyHost& host, Report& report)
   }
 }
 
-Setting& Recorder::setting(KeywordKind kind) {
-  return report_.settings[static_cast<std::size_t>(kind)];
-}
-
 std::optional<Origin> Recorder::current_origin() const {
   if (open_.empty()) return std::nullopt;
+  return line_at().origin();
+}
+
+LineAt Recorder::line_at() const {
   const OpenFile& file = open_.back();
-  return Origin{file.path, file.number, std::string(file.line), file.host_file};
+  return LineAt{file.path, file.host_file, file.number, file.line, file.cut};
+}
+
+void Recorder::reading_done() {
+  const auto origin_of = [this](std::size_t file, std::size_t number, const std::string& text) {
+    return Origin{report_.files[file].path, number, text, host_files_[file]};
+  };
+  for (std::size_t kind = 0; kind < history_.size(); ++kind) {
+    history_[kind].fill(report_.settings[kind], origin_of);
+  }
+  // A directory's last line is its setting's.
+  for (std::size_t kind = 0; kind < kSettingKinds; ++kind) {
+    if (is_directory_kind(static_cast<KeywordKind>(kind))) {
+      report_.directories[directory_index(static_cast<KeywordKind>(kind))].origin =
+          report_.settings[kind].origin;
+    }
+  }
 }
 
 void Recorder::keep_near_miss(OpenFile& file) {
   if (!file.near_miss) return;
-  if (count_finding(report_, FindingKind::near_keyword) && file.near_miss->finding) {
-    report_.findings.push_back(std::move(*file.near_miss->finding));
+  const NearMiss& miss = *file.near_miss;
+  if (count_finding(report_, FindingKind::near_keyword)) {
+    const std::string& line = file.near_miss_line;
+    report_.findings.push_back(
+        Finding{Origin{file.path, miss.number, line, file.host_file}, FindingKind::near_keyword,
+                line.substr(0, miss.word) + " is not a keyword; did you mean " +
+                    std::string(miss.keyword) + "?",
+                miss.keyword});
   }
   file.near_miss.reset();
 }
@@ -86,7 +109,7 @@ void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
   file.number = number;
   file.cut = cut;
   address_outcome_.reset();
-  tested_directory_.reset();
+  tested_ = false;
   if (number == 1) {
     if (const ByteOrderMark mark = byte_order_mark(raw); mark != ByteOrderMark::none) {
       add_finding(report_, current_origin(), FindingKind::byte_order_mark,
@@ -111,51 +134,44 @@ void Recorder::look_at_line(std::string_view line, OpenFile& file) {
     }
     return;
   }
+  // The reader takes a line that starts with a keyword for that keyword.
+  if (find_keyword(line) != nullptr) return;
   if (const auto keyword = typos_.near_keyword(line)) {
     std::size_t word = 0;
     while (word < line.size() && platform::is_ascii_letter(line[word])) ++word;
-    // Its words are made only while findings of its kind are still kept.
-    NearMiss& miss = file.near_miss.emplace();
-    if (report_.findings_of_kind[static_cast<std::size_t>(FindingKind::near_keyword)] <
-        kKeptFindingsOfAKind) {
-      miss.finding = Finding{current_origin(), FindingKind::near_keyword,
-                             std::string(line.substr(0, word)) +
-                                 " is not a keyword; did you mean " + std::string(*keyword) + "?",
-                             *keyword};
-    }
+    file.near_miss = NearMiss{file.number, word, *keyword};
+    file.near_miss_line.assign(line);
   }
 }
 
-void Recorder::update(Setting& entry, std::optional<std::string> value, const Origin& origin) {
-  if (entry.origin) {
-    entry.overridden.insert(entry.overridden.begin(), Overridden{*entry.origin, entry.value});
-    if (entry.overridden.size() > kKeptOverrides) entry.overridden.pop_back();
-    ++entry.overridden_count;
-  }
-  entry.value = std::move(value);
-  entry.origin = origin;
+void Recorder::update(KeywordKind kind, const std::optional<std::string>& value) {
+  const OpenFile& file = open_.back();
+  history_[static_cast<std::size_t>(kind)].record(file.index, file.number, file.line, value);
 }
 
 // Only the last line of a keyword decides, so its host path is asked for
 // once the reading is over (host_paths_done).
-void Recorder::record_directory(const Keyword& keyword, const Origin& origin,
-                                std::string_view value) {
+void Recorder::record_directory(const Keyword& keyword, std::string_view value) {
   Directory& directory = report_.directories[directory_index(keyword.kind)];
-  directory.origin = origin;
-  directory.exists = tested_exists_ && tested_directory_.has_value();
-  if (tested_directory_ && emulates_drives_ && !value.empty() && platform::is_separator(value[0]) &&
+  directory.exists = tested_ && tested_exists_;
+  if (!tested_) {
+    directory.normalised.reset();
+    return;
+  }
+  if (!directory.normalised) directory.normalised.emplace();
+  directory.normalised->assign(tested_directory_);
+  if (emulates_drives_ && !value.empty() && platform::is_separator(value[0]) &&
       !platform::is_network_name(value)) {
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
     add_finding_made(report_, FindingKind::leading_separator, [&] {
-      const std::optional<std::string> shown = host_.host_path(*tested_directory_);
-      return Finding{origin,
+      const std::optional<std::string> shown = host_.host_path(tested_directory_);
+      return Finding{current_origin(),
                      FindingKind::leading_separator,
                      leading_separator_words(host_, keyword.name, value, directory.exists, shown)
                          .value_or(std::string()),
                      {}};
     });
   }
-  directory.normalised = std::move(tested_directory_);
-  tested_directory_.reset();
 }
 
 void Recorder::warning(const Warning& warning) {
@@ -179,39 +195,35 @@ void Recorder::address_line(const AddressLine& line) {
 }
 
 void Recorder::private_net_set(const Keyword&, std::int16_t net) {
-  if (const std::optional<Origin> at = current_origin()) {
-    update(setting(KeywordKind::private_net), std::to_string(net), *at);
-  }
+  if (!open_.empty()) update(KeywordKind::private_net, std::to_string(net));
 }
 
 void Recorder::directory_tested(const DirectoryTest& test) {
-  tested_directory_ = std::string(test.normalised);
+  tested_directory_.assign(test.normalised);
+  tested_ = true;
   tested_exists_ = test.exists;
 }
 
 void Recorder::setting_applied(const Keyword& keyword, std::string_view value,
                                const ControlRecord& record, const ConversionState& state) {
-  const std::optional<Origin> at = current_origin();
-  if (!at) return;
-  const Origin& origin = *at;
+  if (open_.empty()) return;
   const std::string_view name = keyword.name;
-  OpenFile& file = open_.back();
-  file.near_miss.reset();
-  note_keyword_line(report_, *at, keyword, value, file.line, file.cut);
+  open_.back().near_miss.reset();
+  note_keyword_line(report_, line_at(), keyword, value);
   switch (keyword.kind) {
     case KeywordKind::system_name:
-      update(setting(keyword.kind), record.system_name, origin);
+      update(keyword.kind, record.system_name);
       break;
     case KeywordKind::sysop_name:
-      update(setting(keyword.kind), record.sysop_name, origin);
+      update(keyword.kind, record.sysop_name);
       break;
     case KeywordKind::default_zone:
-      update(setting(keyword.kind), std::to_string(state.default_zone), origin);
+      update(keyword.kind, std::to_string(state.default_zone));
       break;
     case KeywordKind::boss:
       if (is_full_address(value)) {
         add_finding_made(report_, FindingKind::boss_full_address, [&] {
-          return Finding{at,
+          return Finding{current_origin(),
                          FindingKind::boss_full_address,
                          std::string(name) + " " + std::string(skip_blanks(value)) +
                              " is a full address: tolvctl takes the number before the colon, " +
@@ -224,7 +236,7 @@ void Recorder::setting_applied(const Keyword& keyword, std::string_view value,
     case KeywordKind::address:
       if (address_outcome_ == AddressOutcome::rejected) {
         add_finding_made(report_, FindingKind::address_rejected, [&] {
-          return Finding{at,
+          return Finding{current_origin(),
                          FindingKind::address_rejected,
                          std::string(name) + " " + std::string(address_text_) +
                              " is neither zone:net/node nor net/node; tolvctl passes the line over",
@@ -233,16 +245,16 @@ void Recorder::setting_applied(const Keyword& keyword, std::string_view value,
       }
       break;
     case KeywordKind::netmail_path:
-      update(setting(keyword.kind), record.netmail_path, origin);
-      record_directory(keyword, origin, skip_blanks(value));
+      update(keyword.kind, record.netmail_path);
+      record_directory(keyword, skip_blanks(value));
       break;
     case KeywordKind::netfile_path:
-      update(setting(keyword.kind), record.netfile_path, origin);
-      record_directory(keyword, origin, skip_blanks(value));
+      update(keyword.kind, record.netfile_path);
+      record_directory(keyword, skip_blanks(value));
       break;
     case KeywordKind::hold_path:
-      update(setting(keyword.kind), record.hold_path, origin);
-      record_directory(keyword, origin, skip_blanks(value));
+      update(keyword.kind, record.hold_path);
+      record_directory(keyword, skip_blanks(value));
       break;
     case KeywordKind::private_net:
     case KeywordKind::include:

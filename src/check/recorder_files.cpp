@@ -19,9 +19,9 @@ void Recorder::config_dir_chosen(ConfigDirChoice why, const std::optional<std::s
                         : why == ConfigDirChoice::config_in_current_directory
                             ? DirectoryChoice::current_directory
                             : DirectoryChoice::none;
-  directory.host_path = host_.host_path(prefix.value_or("."));
-  if (!directory.host_path)
-    directory.no_host_path = no_host_path_words(host_, prefix.value_or("."));
+  HostName host_name = host_name_of(host_, prefix.value_or("."));
+  directory.host_path = std::move(host_name.path);
+  directory.no_host_path = std::move(host_name.why_none);
 }
 
 void Recorder::file_opened(const std::string& name, const std::string& path, int depth) {
@@ -31,8 +31,9 @@ void Recorder::file_opened(const std::string& name, const std::string& path, int
   std::optional<std::string> host_path = host_.host_path(path);
   std::string host_file = host_path ? host_.editor_path(*host_path) : std::string();
   report_.files.push_back(FileRead{name, path, depth, std::move(host_path), 0, false});
-  open_.push_back(
-      OpenFile{report_.files.size() - 1, path, std::move(host_file), {}, 0, false, std::nullopt});
+  host_files_.push_back(host_file);
+  open_.push_back(OpenFile{
+      report_.files.size() - 1, path, std::move(host_file), {}, 0, false, std::nullopt, {}});
 }
 
 void Recorder::file_finished(const std::string&, std::size_t lines) {
@@ -82,7 +83,7 @@ void Recorder::reading_stopped(const std::string& name, const std::string& path,
   std::optional<Origin> at;
   if (including > 0) {
     const OpenFile& file = open_[including - 1];
-    at = Origin{file.path, file.number, std::string(file.line), file.host_file};
+    at = LineAt{file.path, file.host_file, file.number, file.line, file.cut}.origin();
   }
   const HostName host_name = host_name_of(host_, path);
   std::string message = (at ? "Include " : "") + name + " stops the run: ";
