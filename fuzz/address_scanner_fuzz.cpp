@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "config/address_entries.h"
+#include "config/config_reader.h"
 #include "config/directory_text.h"
 #include "config/number_scanner.h"
 #include "fake_host.h"
@@ -17,6 +18,18 @@
 namespace {
 
 using tolv::fuzz::require;
+
+// The warnings printed as tolvctl prints them, and what each address line
+// was told to have done.
+struct AddressListener : tolv::WarningPrinter {
+  using WarningPrinter::WarningPrinter;
+  int lines = 0;
+  tolv::AddressOutcome outcome = tolv::AddressOutcome::rejected;
+  void address_line(const tolv::AddressLine& line) override {
+    ++lines;
+    outcome = line.outcome;
+  }
+};
 
 bool only_white_space(std::string_view text) {
   for (char c : text) {
@@ -40,8 +53,14 @@ void check_address_line(tolv::testing::FakeHost& host, tolv::ControlRecord& reco
   const tolv::ControlRecord before_record = record;
   const tolv::ConversionState before_state = state;
   host.out.clear();
-  tolv::KeywordContext context{host, record, state, nullptr};
+  AddressListener listener(host);
+  tolv::KeywordContext context{host, record, state, nullptr, listener, tolv::find_keyword("Aka")};
   tolv::add_address_line(context, value);
+  require(listener.lines == 1);
+  // The event tells what the state shows: a slot filled, a warning, or neither.
+  require((listener.outcome == tolv::AddressOutcome::stored) ==
+          (state.address_count != before_state.address_count));
+  require((listener.outcome == tolv::AddressOutcome::table_full) == !host.out.empty());
 
   const bool changed = record.addresses != before_record.addresses ||
                        state.address_count != before_state.address_count ||
@@ -81,9 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view line = input.substr(0, end);
     check_address_line(host, record, state, line);
     host.out.clear();
-    tolv::KeywordContext context{host, record, state, nullptr};
+    tolv::WarningPrinter printer(host);
+    tolv::KeywordContext context{host, record, state, nullptr, printer, tolv::find_keyword("Zone")};
     tolv::zone_action(context, line);
     require((state.default_zone == 0) == !host.out.empty());
+    context.keyword = tolv::find_keyword("Boss");
     tolv::boss_action(context, line);
     if (end == std::string_view::npos) break;
     input.remove_prefix(end + 1);

@@ -6,6 +6,7 @@
 #include "check/record_decoder.h"
 #include "check/recorder.h"
 #include "check/text_report.h"
+#include "config/config_directory.h"
 #include "conversion/conversion.h"
 #include "output/control_record.h"
 #include "output/mail_sys_record.h"
@@ -168,6 +169,13 @@ Report build_report(platform::ReadOnlyHost& host) {
   const ConversionState& state = conversion.state;
   const ReadResult& stop = conversion.read_stop;
 
+  // With TOLVANE unset the reader looks for nothing: whether Tolvane.Cfg is
+  // here is asked for the report's words alone.
+  ConfigDirectory& chosen = report.directory;
+  if (!chosen.tolvane && chosen.chosen_by == DirectoryChoice::none &&
+      host.entry_exists(kConfigFile)) {
+    chosen.chosen_by = DirectoryChoice::current_directory;
+  }
   note_inputs_not_read(report, recorder, host, state);
   // Only the last line of each keyword decides, so only its host path.
   for (Directory& directory : report.directories) {

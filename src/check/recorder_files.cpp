@@ -13,8 +13,8 @@ void Recorder::config_dir_chosen(ConfigDirChoice why, const std::optional<std::s
   ConfigDirectory& directory = report_.directory;
   directory.tolvane = tolvane;
   directory.prefix = prefix;
-  // With TOLVANE unset nothing is looked for: whether Tolvane.Cfg is here
-  // shows once it is read.
+  // With TOLVANE unset nothing is looked for; build_report says whether
+  // Tolvane.Cfg is here.
   directory.chosen_by = why == ConfigDirChoice::tolvane ? DirectoryChoice::tolvane
                         : why == ConfigDirChoice::config_in_current_directory
                             ? DirectoryChoice::current_directory
@@ -25,9 +25,6 @@ void Recorder::config_dir_chosen(ConfigDirChoice why, const std::optional<std::s
 }
 
 void Recorder::file_opened(const std::string& name, const std::string& path, int depth) {
-  if (depth == 0 && name == "Tolvane.Cfg" && !report_.directory.prefix) {
-    report_.directory.chosen_by = DirectoryChoice::current_directory;
-  }
   std::optional<std::string> host_path = host_.host_path(path);
   std::string host_file = host_path ? host_.editor_path(*host_path) : std::string();
   report_.files.push_back(FileRead{name, path, depth, std::move(host_path), 0, false});

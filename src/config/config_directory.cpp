@@ -9,7 +9,7 @@ ConfigDirChoice choose_config_dir(platform::ReadOnlyHost& host, ConversionState&
   std::optional<std::string> value = host.environment("TOLVANE");
   ConfigDirChoice why = ConfigDirChoice::tolvane_unset;
   if (value) {
-    if (host.entry_exists("Tolvane.Cfg")) {
+    if (host.entry_exists(kConfigFile)) {
       why = ConfigDirChoice::config_in_current_directory;
     } else {
       why = ConfigDirChoice::tolvane;

@@ -10,6 +10,11 @@
 
 namespace tolv {
 
+// What every run reads, in this order, from the configuration directory.
+inline constexpr const char* kEventFile = "Tolvane.Evt";
+inline constexpr const char* kConfigFile = "Tolvane.Cfg";
+inline constexpr const char* kInputFiles[] = {kEventFile, kConfigFile};
+
 // config_dir from the environment, unless Tolvane.Cfg is in the current
 // directory, which is looked for only when TOLVANE is set; the variable's
 // value goes to *tolvane when that is given.

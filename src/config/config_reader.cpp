@@ -282,7 +282,7 @@ ReadResult read_configuration(platform::ReadOnlyHost& host, ControlRecord& recor
   const ConfigDirChoice why = choose_config_dir(host, state, &tolvane);
   listener.config_dir_chosen(why, tolvane, state.config_dir);
   Reader reader(host, record, state, listener, filter);
-  for (const char* name : {"Tolvane.Evt", "Tolvane.Cfg"}) {
+  for (const char* name : kInputFiles) {
     reader.read_file(name);
     if (reader.stop()) break;
   }

@@ -208,5 +208,57 @@ TEST(CheckRun, ForeseesAnOutputThatCannotBeReplaced) {
   }
 }
 
+// Past the findings kept of a kind, a two-line warning is counted and
+// dropped whole: no part of it joins a finding of another line.
+TEST(CheckRun, DropsTwoLineWarningsWholePastTheKeptFew) {
+  testing::FakeHost host = mail_host();
+  std::string config = kComplete;
+  for (int i = 0; i < 30; ++i) config += "Hold M:\\Gone" + std::to_string(i) + "\nZone 0\n";
+  host.add_file("Tolvane.Cfg", config);
+  const Report report = build_report(host);
+  EXPECT_EQ(report.findings_count, 60u);
+  ASSERT_EQ(report.findings.size(), 2 * kKeptFindingsOfAKind);
+  for (const Finding& finding : report.findings) {
+    const std::string expected =
+        finding.kind == FindingKind::illegal_zone
+            ? "Illegal zone:  0"
+            : "Directory 'M:\\Gone" + std::to_string((finding.at->line - 7) / 2) +
+                  "' does not exist! Tolvane may fail to execute properly because of this!";
+    EXPECT_EQ(finding.message, expected) << finding.at->line;
+  }
+}
+
+// The report's facts are the reader's: the line that set the private net,
+// Boss or PrivateNet, and how the configuration directory was chosen.
+TEST(CheckRun, TakesThePrivateNetAndTheDirectoryChoiceFromTheReader) {
+  const struct {
+    const char* name;
+    const char* tolvane;  // or nullptr
+    bool cfg_here;
+    DirectoryChoice chosen_by;
+  } cases[] = {
+      {"unset, Tolvane.Cfg here", nullptr, true, DirectoryChoice::current_directory},
+      {"unset, not here", nullptr, false, DirectoryChoice::none},
+      {"set, Tolvane.Cfg here", "M:\\Cfg", true, DirectoryChoice::current_directory},
+      {"set, not here", "M:\\Cfg", false, DirectoryChoice::tolvane},
+  };
+  for (const auto& c : cases) {
+    testing::FakeHost host = mail_host();
+    const std::string config =
+        std::string(kComplete) + "Boss 7/1\nBoss 0/1\nPrivateNet 8\nBoss 9/1\n";
+    if (c.tolvane) host.set_env("TOLVANE", c.tolvane);
+    host.add_file(c.cfg_here ? "Tolvane.Cfg" : "M:\\Cfg\\Tolvane.Cfg", config);
+    const Report report = build_report(host);
+    EXPECT_EQ(report.directory.chosen_by, c.chosen_by) << c.name;
+    if (c.chosen_by == DirectoryChoice::none) continue;  // nothing read
+    const Setting& net = setting(report, "PrivateNet");
+    EXPECT_EQ(net.value, "9") << c.name;
+    EXPECT_EQ(net.origin ? net.origin->line : 0u, 10u) << c.name;
+    ASSERT_EQ(net.overridden.size(), 2u) << c.name;
+    EXPECT_EQ(net.overridden[0].value, "8") << c.name;
+    EXPECT_EQ(net.overridden[1].at.line, 7u) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tolv::check
