@@ -206,11 +206,8 @@ class Reader {
  private:
   void passed_over(bool include, const std::string& name, const std::string& path, SkipReason why,
                    platform::Failure failure) {
-    if (include) {
-      listener_.include_passed_over(name, path, why, failure);
-    } else {
-      listener_.input_passed_over(name, path, why);
-    }
+    if (include) return listener_.include_passed_over(name, path, why, failure);
+    listener_.input_passed_over(name, path, why);
   }
 
   // every_line: the filter handed out all lines, so those that cannot start
