@@ -293,14 +293,32 @@ def empty_include_same_on_both(result):
     assert got == [line + "the Include line names no file"] * 2, got
 
 
+def make_fifo(relative):
+    def setup(root):
+        os.mkfifo(os.path.join(root, relative))
+    return setup
+
+
+def passed_over_as_not_regular(result):
+    passed = report_of(result)[1]["files_read"]["passed_over"]
+    reasons = {entry["name"]: entry["reason"] for entry in passed}
+    assert reasons.get("Tolvane.Cfg") == "not_regular", passed
+
+
 CONFIG_NOT_A_FILE = [
     Case(name="check.tolvane_cfg_that_is_a_directory_is_no_regular_file",
          program="tolvcheck", dirs=["Tolvane.Cfg"], status=1,
          check=all_of(has_lines("  Tolvane.Cfg passed over: not a regular file"),
-                      lambda r: report_of(r)[1]["files_read"]["passed_over"][1]["reason"]
-                      == "not_regular" or (_ for _ in ()).throw(AssertionError(
-                          report_of(r)[1]["files_read"]["passed_over"])),
-                      agrees)),
+                      passed_over_as_not_regular, agrees)),
+    Case(name="check.tolvane_cfg_that_is_a_fifo_is_no_regular_file",
+         program="tolvcheck", setup=make_fifo("Tolvane.Cfg"), status=1,
+         skip_on={"wine": "a FIFO is the native host's"},
+         check=all_of(has_lines("  Tolvane.Cfg passed over: not a regular file"),
+                      passed_over_as_not_regular, agrees)),
+    Case(name="check.tolvane_too_long_for_windows_says_so",
+         program="tolvcheck", drives=DRIVES, env={"TOLVANE": "m:\\" + "d" * 33000}, status=1,
+         skip_on={"native": "the native build takes a name of any length"},
+         check=all_of(has_lines("  on this host: nowhere: the path is too long"), agrees)),
 ]
 
 
