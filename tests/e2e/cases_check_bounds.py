@@ -51,6 +51,8 @@ CASES = [
          files={"Tolvane.Cfg": HEAD + "NetMail mail\\netmail\nNetFile mail\\inbound\n"
                 + "Hold mail\\outbound\n" * REPEATED},
          dirs=["mail/netmail", "mail/inbound", "mail/outbound"],
+         # LeakSanitizer cannot run under a tracer.
+         env={"ASAN_OPTIONS": "detect_leaks=0"},
          skip_on=dict({"wine": "strace follows the native program; Wine's calls are its own"},
                       **({} if STRACE else {"native": "strace is not installed"})),
          check=looked_up_once),
