@@ -13,9 +13,6 @@ string(CONCAT _tolvctl_maintainer_warning
     "TOLVCTL_MAINTAINER is left at the example address ${_tolvctl_example_maintainer}. "
     "A .deb built from this tree names no real maintainer; before building one "
     "to hand out, configure with -DTOLVCTL_MAINTAINER=\"Your Name <you@example.net>\".")
-if(NOT WIN32 AND TOLVCTL_MAINTAINER STREQUAL _tolvctl_example_maintainer)
-  message(WARNING "${_tolvctl_maintainer_warning}")
-endif()
 
 # The hardening that Debian's build flags give a package: read-only
 # relocations bound at start, and checked string and memory calls where the
@@ -192,8 +189,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
-# Said again when cpack runs, since a tree may be packaged long after it was
-# configured.
+# Said when cpack runs, and only then: a configure that makes no package
+# has no maintainer to name.
 if(NOT WIN32 AND TOLVCTL_MAINTAINER STREQUAL _tolvctl_example_maintainer)
   string(REPLACE "\"" "\\\"" _warning "${_tolvctl_maintainer_warning}")
   file(WRITE ${PROJECT_BINARY_DIR}/packaging/cpack-project-config.cmake

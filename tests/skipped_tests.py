@@ -1,53 +1,78 @@
 #!/usr/bin/env python3
-"""Prints the reason of every skipped test of the last ctest run in a build
-tree: the lines of a test's output that start with "SKIPPED:" (a check that
-cannot run here) or "SKIP " (an end-to-end case that does not apply to the
-leg). ctest itself only says "Skipped".
+"""Prints every test that the last ctest run in a build tree reported as
+Skipped, each with its reason: the lines of its output that start with
+"SKIPPED: " (a check that cannot run here) or "SKIP " (an end-to-end case
+that does not apply to the leg). ctest itself only says "Skipped".
 
 Usage: skipped_tests.py BUILD_DIR [LABEL]
-Reads BUILD_DIR/Testing/Temporary/LastTest.log, or the .tmp file that ctest
-writes while it still runs; prints nothing when there is no log. Always
-exits 0, so that a missing log never fails a test run."""
+Reads BUILD_DIR/ctest-junit.xml, which the test presets have ctest write
+and which names the tests ctest reported as Skipped. Without it (a run
+without the presets) it reads the run's log, where a test that skips is one
+that printed a reason: every skip here both prints its reason and exits as
+skipped. Prints nothing when there is neither; always exits 0, so that a
+missing file never fails a test run."""
 
 import os
 import re
 import sys
+import xml.etree.ElementTree as ElementTree
 
-TEST_START = re.compile(r"^\d+/\d+ Testing: (.+)$")
 REASON = re.compile(r"^(SKIPPED: |SKIP )")
+TEST_START = re.compile(r"^\d+/\d+ Testing: (.+)$")
 
 
-def skipped(log_lines):
-    """(test name, reason line) for each reason line in a test's output."""
-    name = None
-    in_output = False
-    for line in log_lines:
+def reasons_in(output):
+    return [line for line in output.splitlines() if REASON.match(line)]
+
+
+def from_junit(path):
+    """(test name, [reasons]) for each test that ctest reported as Skipped."""
+    for case in ElementTree.parse(path).getroot().iter("testcase"):
+        if case.find("skipped") is not None:
+            yield case.get("name"), reasons_in(case.findtext("system-out") or "")
+
+
+def from_log(lines):
+    """(test name, [reasons]) for each test whose output gave a reason."""
+    name, output, in_output = None, [], False
+    for line in lines:
         start = TEST_START.match(line)
         if start:
-            name, in_output = start.group(1), False
+            name, output, in_output = start.group(1), [], False
         elif line == "Output:":
             in_output = True
         elif line == "<end of output>":
             in_output = False
-        elif in_output and name and REASON.match(line):
-            yield name, line
+            found = reasons_in("\n".join(output))
+            if name and found:
+                yield name, found
+        elif in_output:
+            output.append(line)
 
 
-def main():
-    temporary = os.path.join(sys.argv[1], "Testing", "Temporary")
-    label = sys.argv[2] if len(sys.argv) > 2 else ""
+def skipped(build):
+    junit = os.path.join(build, "ctest-junit.xml")
+    if os.path.isfile(junit):
+        try:
+            return list(from_junit(junit))
+        except ElementTree.ParseError:
+            pass
+    temporary = os.path.join(build, "Testing", "Temporary")
     for log in ("LastTest.log.tmp", "LastTest.log"):
         path = os.path.join(temporary, log)
         if os.path.isfile(path):
-            break
-    else:
-        return 0
-    with open(path, encoding="utf-8", errors="replace") as handle:
-        found = list(skipped(handle.read().splitlines()))
+            with open(path, encoding="utf-8", errors="replace") as handle:
+                return list(from_log(handle.read().splitlines()))
+    return []
+
+
+def main():
+    label = sys.argv[2] if len(sys.argv) > 2 else ""
+    found = skipped(sys.argv[1])
     if found:
         print("Skipped%s, with the reasons:" % ((" on " + label) if label else ""))
-        for name, reason in found:
-            print("  %s: %s" % (name, reason))
+        for name, reasons in found:
+            print("  %s: %s" % (name, "; ".join(reasons) or "no reason given"))
     return 0
 
 

@@ -1,9 +1,5 @@
 #include "check/dump.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 namespace tolv::check {
 
 namespace {
@@ -13,30 +9,24 @@ constexpr std::size_t kReadLimit = std::size_t{1024} * 1024;
 
 }  // namespace
 
-DumpedFile dump_file(const std::string& path) {
+DumpedFile dump_file(platform::ReadOnlyHost& host, const std::string& path) {
   DumpedFile dumped{path, std::nullopt, {}};
-  errno = 0;
-  // Names on the command line are the host's own, as for any other tool. The
-  // C streams, not the C++ ones: those would pull into the Windows program
-  // runtime imports that the oldest Windows it supports may lack.
-  std::FILE* const input = std::fopen(path.c_str(), "rb");
-  if (input == nullptr) {
-    dumped.error = "cannot be opened";
-    if (errno != 0) dumped.error += std::string(" (") + std::strerror(errno) + ")";
+  // Names on the command line are the host's own, as for any other tool.
+  const platform::OpenedInput opened = host.open_host_file(path);
+  if (!opened.file) {
+    dumped.error = std::string("cannot be opened: ") + platform::failure_text(opened.failure);
     return dumped;
   }
   std::string bytes;
   char buffer[4096];
   while (bytes.size() <= kReadLimit) {
-    const std::size_t got = std::fread(buffer, 1, sizeof buffer, input);
-    bytes.append(buffer, got);
-    if (got < sizeof buffer) break;
-  }
-  const bool failed = std::ferror(input) != 0;
-  std::fclose(input);
-  if (failed) {
-    dumped.error = "cannot be read";
-    return dumped;
+    const std::ptrdiff_t got = opened.file->read(buffer, sizeof buffer);
+    if (got < 0) {
+      dumped.error = platform::failure_text(platform::Failure::read_error);
+      return dumped;
+    }
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
   }
   const std::optional<RecordKind> kind = record_kind_of_size(bytes.size());
   if (!kind) {

@@ -17,7 +17,7 @@ int dump(platform::ReadOnlyHost& host, const Options& options) {
   std::vector<DumpedFile> files;
   int status = kExitWouldWrite;
   for (const std::string& path : options.files) {
-    files.push_back(dump_file(path));
+    files.push_back(dump_file(host, path));
     if (!files.back().record) {
       write_text(host, platform::Stream::err,
                  "tolvcheck: " + shown(path) + ": " + shown(files.back().error) + "\n");

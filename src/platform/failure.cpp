@@ -28,6 +28,8 @@ const char* failure_text(Failure failure) {
       return "it is a symbolic link owned by another user";
     case Failure::read_error:
       return "it could not be read to its end";
+    case Failure::write_error:
+      return "it could not be written to its end";
     case Failure::other:
       break;
   }

@@ -50,6 +50,7 @@ enum class Failure : unsigned char {
   path_too_long,      // longer than the system takes
   untrusted_link,     // a symbolic link owned by another user
   read_error,         // the file could not be read to its end
+  write_error,        // the file could not be written to its end
   other,
 };
 
@@ -110,6 +111,10 @@ class ReadOnlyHost {
 
   // Opens a regular file for reading, or says why it cannot.
   virtual OpenedInput open_input(const std::string& path) = 0;
+
+  // The same for a name in the host's own form, as a command line gives it:
+  // on POSIX no drive letter is mapped.
+  virtual OpenedInput open_host_file(const std::string& host_name) = 0;
 
   // The host's own name for a drive-letter path (the mapped directory on
   // POSIX, the full path on Windows); nullopt when it names nothing that can

@@ -271,13 +271,14 @@ class CommandLine(NamedTuple):
     status: int
     out_line: Optional[str]  # a line of standard output
     err_line: Optional[str]  # a line of standard error; None: it is empty
+    stdout: Optional[str] = None  # the whole of standard output
 
 
 COMMAND_LINE = [
     CommandLine(name="check.help", args=["--help"], status=0,
                 out_line="Usage: tolvcheck [--json] [--strict]", err_line=None),
     CommandLine(name="check.version", args=["--version"], status=0, out_line="tolvcheck 2.60.0",
-                err_line=None),
+                err_line=None, stdout="tolvcheck 2.60.0\n"),
     CommandLine(name="check.unknown_option", args=["--bogus"], status=2, out_line=None,
                 err_line="tolvcheck: unknown option '--bogus'"),
     CommandLine(name="check.argument_without_dump", args=["Tolvane.Cfg"], status=2, out_line=None,
@@ -287,10 +288,12 @@ COMMAND_LINE = [
     CommandLine(name="check.dump_of_wrong_size", args=["--dump", "Tolvane.Cfg"], status=2,
                 out_line="",
                 err_line="tolvcheck: Tolvane.Cfg: 13 bytes: neither a Tolvane.Prm (765 bytes) "
-                         "nor a Mail.Sys (174 bytes)"),
+                         "nor a Mail.Sys (174 bytes)", stdout=""),
     CommandLine(name="check.dump_of_missing_file", args=["--dump", "Missing.Prm"], status=2,
                 out_line="",
-                err_line="tolvcheck: Missing.Prm: cannot be opened (No such file or directory)"),
+                err_line="tolvcheck: Missing.Prm: cannot be opened: it does not exist", stdout=""),
+    CommandLine(name="check.dump_of_a_directory", args=["--dump", "."], status=2, out_line="",
+                err_line="tolvcheck: .: cannot be opened: it is not a regular file", stdout=""),
 ]
 
 
@@ -306,8 +309,8 @@ def command_line_case(row):
             assert err == "", err
         assert sorted(os.listdir(result.root)) == ["Tolvane.Cfg"], "tolvcheck wrote a file"
     return Case(name=row.name, program="tolvcheck", args=row.args,
-                files={"Tolvane.Cfg": "System S\nX 1\n"}, status=row.status, check_stderr=False,
-                check=check)
+                files={"Tolvane.Cfg": "System S\nX 1\n"}, status=row.status, stdout=row.stdout,
+                check_stderr=False, check=check)
 
 
 CASES = [mistake_case(row) for row in MISTAKES] + [

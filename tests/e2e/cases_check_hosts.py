@@ -7,8 +7,8 @@ report is held against what tolvctl does with the same files."""
 import os
 
 from cases_check import BASE, findings, report_of, tolvctl_agrees
-from cases_faults import OLD_PRM, WINE_AS_NOBODY, as_nobody
-from cases_replaced_files import AS_ROOT, NEEDS_ROOT, _mount_namespace_works, bind_mounted
+from cases_faults import NO_MOUNT_NAMESPACE, OLD_PRM, WINE_AS_NOBODY, as_nobody
+from cases_replaced_files import AS_ROOT, NEEDS_ROOT, bind_mounted
 from e2e import DRIVES, MAIL_DIRS, Case, all_of, native_text
 
 NOBODY = 65534
@@ -62,8 +62,7 @@ FORECASTS = [
          program="tolvcheck", files={"Tolvane.Cfg": BASE}, dirs=MAIL_DIRS, drives=DRIVES,
          setup=bind_mounted("Tolvane.Prm", "volume.prm", OLD_PRM), status=1,
          skip_on=dict({"wine": "Wine's server runs outside this case's mount namespace"},
-                      **({} if _mount_namespace_works()
-                         else {"native": "no mount namespace of its own may be made here"})),
+                      **NO_MOUNT_NAMESPACE),
          check=all_of(has_lines("  tolvctl would stop with: Unable to open TOLVANE.PRM",
                                 "    it is a mount point and cannot be replaced"),
                       agrees, unchanged_prm)),

@@ -60,6 +60,22 @@ def _libc_call(name, *args):
                       % (name, os.strerror(error)))
 
 
+def _mount_namespace_works():
+    """Whether this process may make a mount namespace of its own, tried in a
+    child so that this process stays as it is."""
+    child = os.fork()
+    if child == 0:
+        os._exit(0 if ctypes.CDLL(None, use_errno=True).unshare(0x20000) == 0 else 1)
+    _, status = os.waitpid(child, 0)
+    return os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0
+
+
+# The skip of a case that mounts a disk of its own, where that is not allowed
+# (a user without CAP_SYS_ADMIN).
+NO_MOUNT_NAMESPACE = ({} if _mount_namespace_works()
+                      else {"native": "no mount namespace of its own may be made here"})
+
+
 def small_disk(directory, files, options=SMALL_DISK):
     """setup: `directory` of the scratch tree becomes a tmpfs that holds only
     a few pages, in a mount namespace of this test process alone, and gets
@@ -167,7 +183,7 @@ FULL_DISK = [
         env={"TOLVANE": "{root}/disk"},
         dirs=DIRECTORIES,
         setup=small_disk("disk", {"Tolvane.Cfg": CONFIG, "Mail.Sys": OLD_MAIL_SYS}),
-        skip_on={"wine": WINE_SMALL_DISK},
+        skip_on=dict({"wine": WINE_SMALL_DISK}, **NO_MOUNT_NAMESPACE),
         stdout=SUMMARY + PRM_SUCCESS + error_stop(WRITE_MAIL_SYS, DISK_FULL),
         status=1,
         check=all_of(new_prm("disk/Tolvane.Prm"), unchanged("disk/Mail.Sys", OLD_MAIL_SYS),
@@ -179,7 +195,7 @@ FULL_DISK = [
         dirs=DIRECTORIES,
         # Two pages: Tolvane.Cfg and the older Tolvane.Prm.
         setup=small_disk("disk", {"Tolvane.Cfg": CONFIG, "Tolvane.Prm": OLD_PRM}, "size=8k"),
-        skip_on={"wine": WINE_SMALL_DISK},
+        skip_on=dict({"wine": WINE_SMALL_DISK}, **NO_MOUNT_NAMESPACE),
         stdout=SUMMARY + error_stop(WRITE_PRM, DISK_FULL),
         status=1,
         check=all_of(unchanged("disk/Tolvane.Prm", OLD_PRM), no_temporary("disk")),

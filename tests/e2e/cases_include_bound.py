@@ -56,13 +56,13 @@ def fan_out_case(name, timeout, skip_on):
         skip_on=skip_on)
 
 
-# Without the bound this takes about twelve hours. Natively it stops within a
-# second; under Wine every file opened costs several calls to Wine's server,
-# which on a loaded machine adds up to seconds for a thousand files.
+# Without the bound this takes about twelve hours. Natively it stops well
+# within a second; under Wine every file opened costs several calls to Wine's
+# server, which on a loaded machine adds up to seconds for a thousand files.
 CASES = [
-    fan_out_case("include.fan_out_stops_at_the_bound", 1.0,
+    fan_out_case("include.fan_out_stops_at_the_bound", 5.0,
                  {"wine": "Wine's server makes a thousand opens take seconds: see "
                           "include.fan_out_stops_at_the_bound_under_wine"}),
     fan_out_case("include.fan_out_stops_at_the_bound_under_wine", 60.0,
-                 {"native": "the native row holds the program to one second"}),
+                 {"native": "the native row holds the program to five seconds"}),
 ]

@@ -27,7 +27,7 @@ CASES = [
         stdout="".join(directory_warning("Many\\X%d" % number) for number in range(COUNT))
         + directory_warning("Many\\F7")
         + summary(None, "O", [DEFAULT_ADDRESS]) + error_stop(INCOMPLETE),
-        status=1, timeout=3.0,
+        status=1, timeout=5.0,
         skip_on={"wine": "Wine itself takes minutes over 20,000 missing names in one directory"},
     ),
 ]

@@ -11,8 +11,8 @@ import stat
 from typing import NamedTuple, Optional
 
 from e2e import Case, all_of, check_entries
-from cases_faults import (CONFIG, DIRECTORIES, OLD_MAIL_SYS, OLD_PRM, OPEN_PRM, SUMMARY,
-                          _libc_call, new_prm, no_temporary, unchanged)
+from cases_faults import (CONFIG, DIRECTORIES, NO_MOUNT_NAMESPACE, OLD_MAIL_SYS, OLD_PRM, OPEN_PRM,
+                          SUMMARY, _libc_call, new_prm, no_temporary, unchanged)
 from cases_signals import both_new, stops_with
 from records import check_mail_sys
 
@@ -250,16 +250,6 @@ LINK_TO_DIRECTORY = Case(
 )
 
 
-def _mount_namespace_works():
-    """Whether this process may make a mount namespace of its own, tried in a
-    child so that this process stays as it is."""
-    child = os.fork()
-    if child == 0:
-        os._exit(0 if ctypes.CDLL(None, use_errno=True).unshare(0x20000) == 0 else 1)
-    _, status = os.waitpid(child, 0)
-    return os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0
-
-
 def bind_mounted(relative, source, content):
     """setup: `source` of the scratch tree gets `content` and is mounted on
     `relative`, in a mount namespace of this test process alone."""
@@ -286,8 +276,7 @@ MOUNTED_ON_ITS_OWN = Case(
     dirs=DIRECTORIES,
     setup=bind_mounted("Tolvane.Prm", "volume.prm", OLD_PRM),
     skip_on=dict({"wine": "Wine's server runs outside this case's mount namespace"},
-                 **({} if _mount_namespace_works()
-                    else {"native": "no mount namespace of its own may be made here"})),
+                 **NO_MOUNT_NAMESPACE),
     status=1,
     check=all_of(stops_with(SUMMARY, OPEN_PRM, "it is a mount point and cannot be replaced"),
                  unchanged("Tolvane.Prm", OLD_PRM), unchanged("volume.prm", OLD_PRM),

@@ -55,6 +55,7 @@ NETMAIL = "M:\\Mail\\Netmail\\"
 NETFILE = "M:\\Mail\\Inbound\\"
 
 FileContent = Union[bytes, str]
+MIN_TIMEOUT = 5.0
 
 
 @dataclass
@@ -93,8 +94,9 @@ class Case:
     cwd: directory the program runs in, relative to the root.
     env: extra environment; the value "{root}" in it is replaced by the
       scratch root's path.
-    stdout: the exact expected standard output as text (line feeds become
-      CR LF), or None to leave it unchecked.
+    stdout: the exact expected standard output as text, or None to leave it
+      unchecked; tolvctl's line feeds become CR LF, tolvcheck's are the
+      platform's own.
     status: the expected exit status.
     check: called with the Result for further checks; raise AssertionError.
     skip_on: legs ("native", "wine") this case does not run on, with why.
@@ -111,6 +113,8 @@ class Case:
     skip_on: Dict[str, str] = field(default_factory=dict)
     setup: Optional[Callable[[str], None]] = None
     preexec: Optional[Callable[[], None]] = None
+    # Seconds the run may take; at least MIN_TIMEOUT, and none under the
+    # sanitizers, which make a run many times slower.
     timeout: float = 60.0
     # Called with the running program's process and the scratch root, for
     # cases that act while it runs; its standard output is read afterwards.
@@ -134,8 +138,10 @@ def _write(path: str, content: FileContent) -> None:
 class Leg:
     """How the program is started: natively, or under an emulator (wine)."""
 
-    def __init__(self, program: str, emulator: List[str], check_program: Optional[str] = None):
+    def __init__(self, program: str, emulator: List[str], check_program: Optional[str] = None,
+                 sanitized: bool = False):
         self.program = program
+        self.sanitized = sanitized
         self.check_program = check_program
         self.emulator = emulator
         self.name = "wine" if emulator else "native"
@@ -191,11 +197,12 @@ def run_case(case: Case, leg: Leg) -> Result:
         }
         for key, value in case.env.items():
             env[key] = value.replace("{root}", root)
+        timeout = None if leg.sanitized else case.timeout
         def rerun(program: str, args: List[str], wrapper: List[str]) -> Result:
             again = subprocess.run(
                 wrapper + leg.command(program) + args, cwd=os.path.join(root, case.cwd), env=env,
                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                preexec_fn=case.preexec, timeout=case.timeout)
+                preexec_fn=case.preexec, timeout=timeout)
             return Result(root, again.stdout, again.stderr, again.returncode, rerun)
 
         with subprocess.Popen(
@@ -205,7 +212,7 @@ def run_case(case: Case, leg: Leg) -> Result:
             try:
                 if case.during:
                     case.during(process, root)
-                stdout, stderr = process.communicate(timeout=case.timeout)
+                stdout, stderr = process.communicate(timeout=timeout)
             except BaseException:
                 process.kill()
                 raise
@@ -224,7 +231,10 @@ def check_result(case: Case, result: Result) -> None:
         raise AssertionError("standard error differs:\n  got      %r\n  expected %r"
                              % (result.stderr, expected_stderr))
     if case.program == "tolvcheck":
-        native_text(result.stdout)
+        text = native_text(result.stdout)
+        if case.stdout is not None and text != case.stdout:
+            raise AssertionError("standard output differs:\n  got      %r\n  expected %r"
+                                 % (text, case.stdout))
     elif case.stdout is not None and result.stdout != console(case.stdout):
         raise AssertionError("standard output differs:\n  got      %r\n  expected %r"
                              % (result.stdout, console(case.stdout)))

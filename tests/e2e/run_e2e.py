@@ -13,6 +13,10 @@ sys.path.insert(0, HERE)
 
 import e2e  # noqa: E402
 
+# The exit status of a run whose every case was skipped; ctest's
+# SKIP_RETURN_CODE reports it as Skipped.
+SKIPPED = 77
+
 
 def load_cases():
     cases = {}
@@ -21,6 +25,9 @@ def load_cases():
         for case in module.CASES:
             if case.name in cases:
                 raise SystemExit("duplicate case name %s" % case.name)
+            if case.timeout < e2e.MIN_TIMEOUT:
+                raise SystemExit("%s: a time bound under %g s fails on a loaded machine"
+                                 % (case.name, e2e.MIN_TIMEOUT))
             cases[case.name] = case
     return cases
 
@@ -33,6 +40,8 @@ def main():
     parser.add_argument("--emulator", default="")
     parser.add_argument("--source-dir", default=os.path.dirname(os.path.dirname(HERE)))
     parser.add_argument("--case", action="append", default=[])
+    parser.add_argument("--sanitized", action="store_true",
+                        help="the programs are built with the sanitizers: no time bounds")
     args = parser.parse_args()
 
     cases = load_cases()
@@ -41,14 +50,17 @@ def main():
         return 0
     os.environ["TOLVCTL_SOURCE_DIR"] = args.source_dir
     leg = e2e.Leg(os.path.abspath(args.program), args.emulator.split(";") if args.emulator else [],
-                  os.path.abspath(args.check_program) if args.check_program else None)
+                  os.path.abspath(args.check_program) if args.check_program else None,
+                  args.sanitized)
     os.environ["TOLVCTL_E2E_LEG"] = leg.name
     names = args.case or list(cases)
     failed = 0
+    skipped = 0
     for name in names:
         case = cases[name]
         if leg.name in case.skip_on:
             print("SKIP %s on %s: %s" % (name, leg.name, case.skip_on[leg.name]))
+            skipped += 1
             continue
         try:
             e2e.run_case(case, leg)
@@ -57,7 +69,9 @@ def main():
             failed += 1
             print("FAIL %s (%s leg)" % (name, leg.name))
             traceback.print_exc()
-    return 1 if failed else 0
+    if failed:
+        return 1
+    return SKIPPED if names and skipped == len(names) else 0
 
 
 if __name__ == "__main__":

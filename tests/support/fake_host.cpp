@@ -102,6 +102,10 @@ platform::OpenedInput FakeHost::open_input(const std::string& path) {
           platform::Failure::none};
 }
 
+platform::OpenedInput FakeHost::open_host_file(const std::string& host_name) {
+  return open_input(host_name);
+}
+
 std::optional<std::string> FakeHost::host_path(const std::string& path) const { return key(path); }
 
 bool FakeHost::entry_exists(const std::string& path) const {

@@ -42,6 +42,8 @@ class FakeHost : public platform::Host {
   void write_console(platform::Stream stream, std::string_view bytes) override;
   std::optional<std::string> environment(std::string_view name) const override;
   platform::OpenedInput open_input(const std::string& path) override;
+  // The in-memory tree has one kind of name: host names are its paths.
+  platform::OpenedInput open_host_file(const std::string& host_name) override;
   std::optional<std::string> host_path(const std::string& path) const override;
   bool entry_exists(const std::string& path) const override;
   bool is_directory(const std::string& path) const override;

@@ -25,61 +25,58 @@ std::string_view keyword_name(const Keyword* keyword) {
   return keyword != nullptr ? keyword->name : std::string_view("(none)");
 }
 
-// Each case: the line, the keyword find_keyword must give (nullptr for none)
-// and whether the prefix filter hands the line out.
-TEST(FindKeyword, MatchesTheStartIgnoringCaseAndTheFilterAgrees) {
+// Each case: the line and the keyword find_keyword must give (nullptr for
+// none).
+TEST(FindKeyword, MatchesTheStartIgnoringCase) {
   const struct {
     std::string line;
     const char* keyword;
-    bool filtered_in;
   } cases[] = {
-      {"Zone 2", "Zone", true},
-      {"system My BBS", "System", true},
-      {"SYSOP Jim", "Sysop", true},
-      {"SystemOperator Jim", "System", true},
-      {"Addresses 1:2/3", "Address", true},
-      {"Address1:2/3", "Address", true},
-      {"privatenet 5", "PrivateNet", true},
-      {"NetMail x", "NetMail", true},
-      {"nEtFiLe x", "NetFile", true},
-      {"Hold x", "Hold", true},
-      {"Include x", "Include", true},
-      {"Boss 1/2", "Boss", true},
-      {"Point 1:2/3.4", "Point", true},
-      {"Aka 1:2/3", "Aka", true},
-      {"AKA", "Aka", true},
-      {"Aka", "Aka", true},
-      {std::string("Aka\0x", 5), "Aka", true},
-      // Near misses: the matcher turns them away, and the filter may or may
-      // not, on their first four bytes.
-      {"  System indented", nullptr, false},
-      {"\tSysop tabbed", nullptr, false},
-      {"Sys", nullptr, true},
-      {"Syst", nullptr, true},
-      {"Systen x", nullptr, true},
-      {"NetMial x", nullptr, true},
-      {"Ak", nullptr, true},
-      {"Akb 1:2/3", nullptr, false},
-      {"Adress 1:2/3", nullptr, false},
-      {"Zon", nullptr, true},
-      {"Zonk 1", nullptr, false},
-      {"Privat", nullptr, true},
-      {"Priv", nullptr, true},
-      {"Pont 1:2/3", nullptr, false},
-      {"Hol", nullptr, true},
-      {"Incl", nullptr, true},
-      {"Bos", nullptr, true},
-      {"Baud 38400", nullptr, false},
-      {"XSystem B", nullptr, false},
-      {"@one 1", nullptr, false},  // '@' | 0x20 is '`', not a letter
-      {";System x", nullptr, false},
-      {"%System x", nullptr, false},
-      {"", nullptr, false},
+      {"Zone 2", "Zone"},
+      {"system My BBS", "System"},
+      {"SYSOP Jim", "Sysop"},
+      {"SystemOperator Jim", "System"},
+      {"Addresses 1:2/3", "Address"},
+      {"Address1:2/3", "Address"},
+      {"privatenet 5", "PrivateNet"},
+      {"NetMail x", "NetMail"},
+      {"nEtFiLe x", "NetFile"},
+      {"Hold x", "Hold"},
+      {"Include x", "Include"},
+      {"Boss 1/2", "Boss"},
+      {"Point 1:2/3.4", "Point"},
+      {"Aka 1:2/3", "Aka"},
+      {"AKA", "Aka"},
+      {"Aka", "Aka"},
+      {std::string("Aka\0x", 5), "Aka"},
+      // Near misses: the matcher turns them away.
+      {"  System indented", nullptr},
+      {"\tSysop tabbed", nullptr},
+      {"Sys", nullptr},
+      {"Syst", nullptr},
+      {"Systen x", nullptr},
+      {"NetMial x", nullptr},
+      {"Ak", nullptr},
+      {"Akb 1:2/3", nullptr},
+      {"Adress 1:2/3", nullptr},
+      {"Zon", nullptr},
+      {"Zonk 1", nullptr},
+      {"Privat", nullptr},
+      {"Priv", nullptr},
+      {"Pont 1:2/3", nullptr},
+      {"Hol", nullptr},
+      {"Incl", nullptr},
+      {"Bos", nullptr},
+      {"Baud 38400", nullptr},
+      {"XSystem B", nullptr},
+      {"@one 1", nullptr},  // '@' | 0x20 is '`', not a letter
+      {";System x", nullptr},
+      {"%System x", nullptr},
+      {"", nullptr},
   };
   for (const auto& c : cases) {
     const Keyword* keyword = find_keyword(c.line);
     EXPECT_EQ(keyword_name(keyword), c.keyword ? std::string_view(c.keyword) : "(none)") << c.line;
-    EXPECT_EQ(may_start_with_keyword(c.line.data(), c.line.size()), c.filtered_in) << c.line;
   }
 }
 

@@ -111,6 +111,10 @@ TEST(ConversionRun, ErrorStops) {
       {"prm write", "", "Tolvane.Prm", WriteStage::write_failed, Failure::disk_full,
        "\r\r\nCould not write control file data to TOLVANE.PRM\r\n  the disk is full\r\n", false,
        false},
+      {"prm i/o error", "", "Tolvane.Prm", WriteStage::write_failed, Failure::write_error,
+       "\r\r\nCould not write control file data to TOLVANE.PRM\r\n"
+       "  it could not be written to its end\r\n",
+       false, false},
       {"mail.sys open", "", "Mail.Sys", WriteStage::open_failed, Failure::is_directory,
        "\r\r\nCould not open MAIL.SYS\r\n  it is a directory\r\n", true, false},
       {"mail.sys write", "", "Mail.Sys", WriteStage::write_failed, Failure::other,

@@ -32,4 +32,8 @@ Failure errno_failure(int error) {
   }
 }
 
+Failure errno_write_failure(int error) {
+  return error == EIO ? Failure::write_error : errno_failure(error);
+}
+
 }  // namespace tolv::platform

@@ -5,7 +5,11 @@
 
 namespace tolv::platform {
 
-// The reason for an errno value, in the host-neutral terms of Failure.
+// The reason for an errno value, in the host-neutral terms of Failure, of
+// a call that opens or reads.
 Failure errno_failure(int error);
+
+// The same of a call that writes, flushes or closes a file being written.
+Failure errno_write_failure(int error);
 
 }  // namespace tolv::platform

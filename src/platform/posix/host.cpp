@@ -86,6 +86,10 @@ class PosixHost final : public Host {
     return find_variable_ignoring_case(environment_, name);
   }
 
+  OpenedInput open_host_file(const std::string& host_name) override {
+    return open_host_input(host_name);
+  }
+
   OpenedInput open_input(const std::string& path) override {
     const auto mapped = drives_.map_name(path);
     if (!mapped || mapped->kind == NameKind::impossible) return {nullptr, Failure::not_found};

@@ -201,10 +201,10 @@ WriteOutcome replace_host_file(const std::string& name, const unsigned char* dat
       write_all(fd, data, size) &&
       (!target.replacing || !S_ISREG(target.old.st_mode) || keep_metadata(fd, target.old)) &&
       ::fsync(fd) == 0;
-  Failure failure = written ? Failure::none : errno_failure(errno);
+  Failure failure = written ? Failure::none : errno_write_failure(errno);
   if (::close(fd) != 0 && written) {
     written = false;
-    failure = errno_failure(errno);
+    failure = errno_write_failure(errno);
   }
   if (!written) return give_up(WriteStage::write_failed, failure, temporary);
 

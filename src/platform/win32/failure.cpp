@@ -35,4 +35,14 @@ Failure error_failure(DWORD error) {
   }
 }
 
+Failure error_write_failure(DWORD error) {
+  switch (error) {
+    case ERROR_WRITE_FAULT:
+    case ERROR_IO_DEVICE:
+      return Failure::write_error;
+    default:
+      return error_failure(error);
+  }
+}
+
 }  // namespace tolv::platform::win32

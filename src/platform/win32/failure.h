@@ -8,7 +8,11 @@
 
 namespace tolv::platform::win32 {
 
+// An error code in the program's terms, of a call that opens or reads.
 Failure error_failure(DWORD error);
+
+// The same of a call that writes, flushes or closes a file being written.
+Failure error_write_failure(DWORD error);
 
 // Runs `attempt` (which returns the error code, or 0 on success) again while
 // it fails with an error that another program causes for a moment, waiting

@@ -136,6 +136,11 @@ class Win32Host final : public Host {
     return {std::make_unique<Win32InputFile>(handle, identity), Failure::none};
   }
 
+  // The program's names are already the host's own.
+  OpenedInput open_host_file(const std::string& host_name) override {
+    return open_input(host_name);
+  }
+
   std::optional<std::string> host_path(const std::string& path) const override {
     const win32::HostName name = host_name(path);
     if (name.failure != Failure::none) return std::nullopt;

@@ -201,10 +201,10 @@ WriteOutcome replace_file(const std::string& path, const unsigned char* data, st
   const HANDLE handle = create_temporary(directory, temporary, error);
   if (handle == INVALID_HANDLE_VALUE) return {WriteStage::open_failed, error_failure(error), {}};
   bool written = write_all(handle, data, size) && ::FlushFileBuffers(handle);
-  Failure failure = written ? Failure::none : error_failure(::GetLastError());
+  Failure failure = written ? Failure::none : error_write_failure(::GetLastError());
   if (!::CloseHandle(handle) && written) {
     written = false;
-    failure = error_failure(::GetLastError());
+    failure = error_write_failure(::GetLastError());
   }
   if (!written) return failed(WriteStage::write_failed, failure, temporary);
 

@@ -75,6 +75,18 @@ TEST(Win32Errors, ReasonsInTheProgramsTerms) {
   for (const auto& c : cases) EXPECT_EQ(error_failure(c.error), c.failure) << c.error;
 }
 
+TEST(Win32Errors, AFaultWhileWritingIsAWriteError) {
+  const struct {
+    DWORD error;
+    Failure failure;
+  } cases[] = {
+      {ERROR_WRITE_FAULT, Failure::write_error}, {ERROR_IO_DEVICE, Failure::write_error},
+      {ERROR_DISK_FULL, Failure::disk_full},     {ERROR_ACCESS_DENIED, Failure::permission_denied},
+      {ERROR_GEN_FAILURE, Failure::other},
+  };
+  for (const auto& c : cases) EXPECT_EQ(error_write_failure(c.error), c.failure) << c.error;
+}
+
 TEST(Win32Retries, OnlyWhileTheErrorPassesAndWithinTheBudget) {
   const struct {
     const char* what;
