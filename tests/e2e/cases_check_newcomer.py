@@ -6,15 +6,22 @@ report is held against what tolvctl does with the same files."""
 
 import os
 
-from cases_check import BASE, findings, report_of, tolvctl_agrees
+from cases_check import BASE, findings, report_of
 from cases_check_hosts import NATIVE_DRIVES, agrees, has_lines, text_lines
 from cases_faults import WINE_AS_NOBODY, as_nobody, readable_by_nobody
 from cases_replaced_files import AS_ROOT, NEEDS_ROOT
-from e2e import DIRECTORY_LINES, DRIVES, MAIL_DIRS, Case, all_of, native_text
+from e2e import DRIVES, MAIL_DIRS, Case, all_of, native_text
 
-WINE = os.environ.get("TOLVCTL_E2E_LEG") == "wine"
-SEPARATOR = "\\" if WINE else "/"
 HEAD = "System S\nSysop O\nAddress 2:250/300\n"
+
+
+def under_wine():
+    """Asked while a case runs: the leg is known only then."""
+    return os.environ.get("TOLVCTL_E2E_LEG") == "wine"
+
+
+def separator():
+    return "\\" if under_wine() else "/"
 
 
 def finding(kind, at=None, contains=()):
@@ -139,7 +146,7 @@ def stopped_at(line, reason):
         assert stop[0]["message"].startswith(
             "Include inc\\dirs.inc stops the run: %s (on this host " % reason), stop[0]["message"]
         assert stop[0]["message"].rstrip(")").endswith(
-            "inc%sdirs.inc" % SEPARATOR), stop[0]["message"]
+            "inc%sdirs.inc" % separator()), stop[0]["message"]
     return check
 
 
@@ -187,7 +194,8 @@ LOCATIONS = [
          program="tolvcheck",
          files={"Tolvane.Cfg": BASE + "Include inc\\dirs.inc\n", "inc/dirs.inc": "NetMial x\n"},
          dirs=MAIL_DIRS, drives=DRIVES,
-         check=all_of(location_is("near_keyword", "inc%sdirs.inc" % SEPARATOR, "inc\\dirs.inc"),
+         check=all_of(location_is("near_keyword", lambda r: "inc%sdirs.inc" % separator(),
+                                  "inc\\dirs.inc"),
                       agrees)),
     Case(name="check.location_outside_the_current_directory_is_the_whole_host_path",
          program="tolvcheck",
@@ -195,8 +203,8 @@ LOCATIONS = [
                 "mdrive/inc/akas.inc": "Akka 2:250/301\n"},
          dirs=MAIL_DIRS, drives=DRIVES, cwd="work",
          check=all_of(location_is("near_keyword",
-                                  (lambda r: "M:\\inc\\akas.inc") if WINE
-                                  else (lambda r: r.path("mdrive/inc/akas.inc")),
+                                  lambda r: "m:\\inc\\akas.inc" if under_wine()
+                                  else r.path("mdrive/inc/akas.inc"),
                                   "m:\\inc\\akas.inc"), agrees)),
 ]
 
