@@ -73,7 +73,10 @@ void check_directory_setting(const std::string& input) {
   tolv::trim_strip_separator_and_title_case(name);
   const bool exists = tolv::names_existing_directory(host, name);
   if (exists) {
-    require(name.find_first_of("*?") == std::string::npos);
+    // The ? of a \\?\ prefix is no wildcard.
+    std::size_t prefix = 0;
+    (void)tolv::platform::namespace_prefix(name, &prefix);
+    require(name.find_first_of("*?", prefix) == std::string::npos);
     require(!(name.size() == 2 && name[1] == ':'));
   }
 

@@ -7,7 +7,10 @@
 namespace tolv {
 
 bool names_existing_directory(const platform::ReadOnlyHost& host, const std::string& name) {
-  if (name.find_first_of("*?") != std::string::npos) return false;
+  // The ? of a \\?\ prefix is no wildcard.
+  std::size_t prefix = 0;
+  (void)platform::namespace_prefix(name, &prefix);
+  if (name.find_first_of("*?", prefix) != std::string::npos) return false;
   if (name.size() == 2 && name[1] == ':') return false;
   if (name.empty()) return false;
   if (platform::is_network_share_root(name)) return false;

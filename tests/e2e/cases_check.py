@@ -7,6 +7,7 @@ import os
 import struct
 from typing import Callable, Dict, List, NamedTuple, Optional
 
+from cases_not_regular import null_device
 from cases_sample import SampleFiles
 from e2e import DIRECTORY_LINES, DRIVES, MAIL_DIRS, Case, FileContent, native_text
 from records import PRM_REFERENCES, mail_sys_fields, prm_addresses
@@ -79,6 +80,14 @@ def read_only(name):
     return setup
 
 
+def device_link(name):
+    """A link to a null device of the tree's own."""
+    def setup(root):
+        null_device("dev/null")(root)
+        os.symlink("dev/null", os.path.join(root, name))
+    return setup
+
+
 class Mistake(NamedTuple):
     """A tree with a mistake in it, and what tolvcheck says of it."""
     name: str
@@ -89,6 +98,7 @@ class Mistake(NamedTuple):
     kinds: List[str]  # the findings' kinds, in order
     extra_dirs: List[str] = []  # beyond MAIL_DIRS
     setup: Optional[Callable[[str], None]] = None  # what the tree needs beyond its files
+    skip_on: Dict[str, str] = {}
 
 
 MISTAKES = [
@@ -172,6 +182,14 @@ MISTAKES = [
                    "  fix first: Unable to open TOLVANE.PRM: the file is read-only",
                    "    fields that differ: addresses[0]"], kinds=[],
             setup=read_only("Tolvane.Prm")),
+    Mistake(name="check.device_link_control_file", files={"Tolvane.Cfg": BASE}, env={}, status=1,
+            lines=["  tolvctl would stop with: Unable to open TOLVANE.PRM",
+                   "    it is not a regular file",
+                   "  fix first: Unable to open TOLVANE.PRM: it is not a regular file"], kinds=[],
+            setup=device_link("Tolvane.Prm"),
+            skip_on={"wine": "Wine refuses the link to tolvctl.exe with its own reason, which "
+                             "tolvcheck.exe does not foresee; that forecast is the Windows "
+                             "build's own"}),
     Mistake(name="check.directory_too_long_for_mail_sys",
             files={"Tolvane.Cfg": BASE + "NetMail m:\\" + "d" * 80 + "\n"}, env={}, status=1,
             lines=["  tolvctl would stop with: Net Mailpath is too long for MAIL.SYS (79 "
@@ -192,7 +210,7 @@ def mistake_case(row):
         tolvctl_agrees(result, document)
     return Case(name=row.name, program="tolvcheck", files=row.files,
                 dirs=MAIL_DIRS + row.extra_dirs, drives=DRIVES, env=row.env, status=row.status,
-                setup=row.setup, check=check)
+                setup=row.setup, check=check, skip_on=row.skip_on)
 
 
 def check_sample(result):

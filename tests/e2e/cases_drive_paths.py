@@ -1,9 +1,10 @@
 """Names resolved the way Win32 resolves them, on both legs: the current
 drive (the drive whose directory holds the current directory), X:name on the
-current drive, .. that stops at a drive's root, and trailing periods and
-blanks that are not part of a name."""
+current drive, .. that stops at a drive's root, trailing periods and
+blanks that are not part of a name, and the namespace prefixes: \\.\X:\
+with the usual rules, \\?\X:\ taken as it stands."""
 
-from typing import NamedTuple, Optional
+from typing import Dict, NamedTuple, Optional
 
 from e2e import (Case, DEFAULT_ADDRESS, INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS, error_stop,
                  summary)
@@ -77,6 +78,68 @@ CASES = [include_case(**row._asdict()) for row in INCLUDES] + [
         stdout=summary("S", "O", ["1:2/3.0"], "Mail.\\", "\\Mail\\Inbound.\\")
         + PRM_SUCCESS + MAIL_SYS_SUCCESS,
         check=lambda result: [result.read("mdrive/conf/" + name)
+                              for name in ("Tolvane.Prm", "Mail.Sys")],
+    ),
+]
+
+# Drive t: holds p1 with the mail tree and the Includes; a decoy beside each
+# shows a wrong reading.
+PREFIX_FILES = {
+    "tdrive/p1/inc.cfg": "Sysop Prefixed\n",
+    "tdrive/p1/mail./inc.cfg": "Sysop Literal\n",
+    "tdrive/p1/mail/inc.cfg": "Sysop Decoy\n",
+    "tdrive/inc.cfg": "Sysop Decoy\n",
+    "tdrive/cfg/Tolvane.Cfg": "System InCfg\nSysop O\nAddress 1:2/3\n"
+                              "NetMail \\\\.\\t:\\p1\\mail\\netmail\n"
+                              "NetFile \\\\?\\T:\\p1\\mail\\inbound\nHold t:\\p1\\mail\\hold\n",
+}
+PREFIX_DIRS = ["tdrive/p1/mail/netmail", "tdrive/p1/mail/inbound", "tdrive/p1/mail/hold",
+               "tdrive/p1/mail."]
+PREFIX_NETMAIL = "\\\\.\\T:\\P1\\Mail\\Netmail\\"
+
+WINE_LITERAL = ("Wine trims and resolves a \\\\?\\ name as it does any other, where Windows "
+                "passes it on as it stands")
+
+
+class PrefixRow(NamedTuple):
+    name: str
+    lines: str  # after System, Address and a NetMail line in the \\.\ form
+    sysop: str
+    skip_on: Dict[str, str] = {}
+
+
+PREFIXES = [
+    # \\.\ takes the usual rules: .. and the trailing period of a part.
+    PrefixRow(name="device_form_with_the_usual_rules",
+              lines="Include \\\\.\\t:\\p1\\mail.\\..\\inc.cfg\n", sysop="Prefixed"),
+    PrefixRow(name="literal_form", lines="Include \\\\?\\T:\\P1\\INC.CFG\n", sysop="Prefixed"),
+    # \\?\ takes the rest as it stands: mail. is a directory of its own,
+    # and a name with .. or a trailing period is none.
+    PrefixRow(name="literal_form_takes_names_as_they_stand",
+              lines="Include \\\\?\\T:\\p1\\mail.\\inc.cfg\nInclude \\\\?\\T:\\p1\\mail\\..\\inc.cfg\n"
+                    "Include \\\\?\\t:\\p1\\mail\\inc.cfg.\n",
+              sysop="Literal", skip_on={"wine": WINE_LITERAL}),
+]
+
+
+def prefix_case(name, lines, sysop, skip_on):
+    return Case(name="drivepath.namespace_prefix_" + name,
+                files=dict(PREFIX_FILES, **{"Tolvane.Cfg": "System S\nAddress 1:2/3\n"
+                                                           "NetMail \\\\.\\T:\\p1\\mail\\netmail\n"
+                                                           + lines}),
+                dirs=PREFIX_DIRS, drives={"t": "tdrive"},
+                stdout=summary("S", sysop, ["1:2/3.0"], PREFIX_NETMAIL) + error_stop(INCOMPLETE),
+                status=1, skip_on=skip_on)
+
+
+CASES += [prefix_case(**row._asdict()) for row in PREFIXES] + [
+    Case(
+        name="drivepath.namespace_prefix_config_dir_and_directories",
+        files=PREFIX_FILES, dirs=PREFIX_DIRS, drives={"t": "tdrive"},
+        env={"TOLVANE": "\\\\?\\t:\\cfg"},
+        stdout=summary("InCfg", "O", ["1:2/3.0"], PREFIX_NETMAIL, "\\\\?\\T:\\P1\\Mail\\Inbound\\")
+        + PRM_SUCCESS + MAIL_SYS_SUCCESS,
+        check=lambda result: [result.read("tdrive/cfg/" + name)
                               for name in ("Tolvane.Prm", "Mail.Sys")],
     ),
 ]

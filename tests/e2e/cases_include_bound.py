@@ -1,8 +1,9 @@
 """The bound on the work of one run: Includes that fan out without a loop
-stop at the thousandth file opened, with a message that names the Include,
-and nothing is written."""
+stop at the thousandth file read, with a message that names the Include,
+and nothing is written. Includes passed over as loops are not counted."""
 
-from e2e import Case, all_of, error_stop
+from e2e import (Case, DIRECTORY_LINES, DRIVES, MAIL_DIRS, MAIL_SYS_SUCCESS, NETFILE, NETMAIL,
+                 PRM_SUCCESS, all_of, error_stop, summary)
 from cases_faults import OLD_MAIL_SYS, OLD_PRM, no_temporary, unchanged
 
 FILES = 17
@@ -56,13 +57,30 @@ def fan_out_case(name, timeout, skip_on):
         skip_on=skip_on)
 
 
+# Tolvane.Cfg includes itself a thousand times: each is a loop, passed over
+# with its warning, and none counts towards the thousand files read.
+LOOP_CONFIG = ("System Loops\nSysop Jane Sysop\nAddress 2:250/301\n" + DIRECTORY_LINES
+               + "Include Tolvane.Cfg\n" * MAX_FILES)
+
+LOOPS_PASSED_OVER = Case(
+    name="include.loops_do_not_count_towards_the_file_bound",
+    files={"Tolvane.Cfg": LOOP_CONFIG},
+    dirs=MAIL_DIRS, drives=DRIVES,
+    stdout="Include loop: Tolvane.Cfg is already being read\n" * MAX_FILES
+    + summary("Loops", "Jane Sysop", ["2:250/301.0"], NETMAIL, NETFILE)
+    + PRM_SUCCESS + MAIL_SYS_SUCCESS,
+    timeout=120.0)
+
+
 # Without the bound this takes about twelve hours. Natively it stops well
-# within a second; under Wine every file opened costs several calls to Wine's
-# server, which on a loaded machine adds up to seconds for a thousand files.
+# within a second; under Wine every file opened costs several calls to Wine's server,
+# which on a loaded machine adds up to seconds for a thousand files.
 CASES = [
     fan_out_case("include.fan_out_stops_at_the_bound", 5.0,
                  {"wine": "Wine's server makes a thousand opens take seconds: see "
                           "include.fan_out_stops_at_the_bound_under_wine"}),
     fan_out_case("include.fan_out_stops_at_the_bound_under_wine", 60.0,
                  {"native": "the native row holds the program to five seconds"}),
+    LOOPS_PASSED_OVER,
 ]
+

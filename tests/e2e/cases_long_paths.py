@@ -2,7 +2,9 @@
 of 250 characters, whose outputs and temporary files are longer still, and
 a relative Include whose path, with the prefix of the configuration
 directory, is over 260 characters (a line holds at most 254, and Windows
-takes no current directory that long)."""
+takes no current directory that long). Natively, a current directory longer
+than the 4,096 bytes the system takes in one name is read and written in by
+both programs."""
 
 import glob
 import os
@@ -44,7 +46,78 @@ def no_temporary(folder):
     return check
 
 
+# 25 directories of 200 characters below the root: over 5,000 bytes.
+DEEP_PARTS = [chr(ord("a") + i) * 200 for i in range(25)]
+DEEP_FILES = {"Tolvane.Cfg": "System Deep\nSysop Jane Sysop\nAddress 2:250/301\n"
+                             "NetMail mail\\netmail\nNetFile mail\\inbound\nHold mail\\outbound\n"
+                             "Include points.inc\n",
+              "points.inc": "Aka 2:250/302\n"}
+
+
+def deep_tree(root):
+    """setup: the deep directory, made step by step since no one name may
+    hold it, with its files; and "deep", a chain of two links that leads
+    there, since a process cannot be started in a directory whose name is
+    too long to give."""
+    at = os.open(root, os.O_DIRECTORY)
+    try:
+        for i, part in enumerate(DEEP_PARTS):
+            os.mkdir(part, dir_fd=at)
+            below = os.open(part, os.O_DIRECTORY, dir_fd=at)
+            os.close(at)
+            at = below
+            if i == 11:
+                os.symlink("/".join(DEEP_PARTS[12:]), "rest", dir_fd=at)
+        for folder in ("mail", "mail/netmail", "mail/inbound", "mail/outbound"):
+            os.mkdir(folder, dir_fd=at)
+        for name, content in DEEP_FILES.items():
+            handle = os.open(name, os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=at)
+            os.write(handle, content.encode("latin-1"))
+            os.close(handle)
+    finally:
+        os.close(at)
+    os.symlink("/".join(DEEP_PARTS[:12]) + "/rest", os.path.join(root, "deep"))
+
+
+def read_deep(root, name):
+    at = os.open(root, os.O_DIRECTORY)
+    try:
+        for part in DEEP_PARTS:
+            below = os.open(part, os.O_DIRECTORY, dir_fd=at)
+            os.close(at)
+            at = below
+        handle = os.open(name, os.O_RDONLY, dir_fd=at)
+        try:
+            return os.read(handle, 4096)
+        finally:
+            os.close(handle)
+    finally:
+        os.close(at)
+
+
+def written_deep(result):
+    check_prm(read_deep(result.root, "Tolvane.Prm"),
+              addresses=[(2, 250, 301, 0), (2, 250, 302, 0)])
+    assert len(read_deep(result.root, "Mail.Sys")) == 174
+    names = os.listdir(os.path.join(result.root, "deep"))
+    assert not [n for n in names if n.startswith(".tolvctl-")], names
+
+
+def checked_deep(result):
+    text = result.stdout.decode("latin-1")
+    assert "Deep" in text and "too long" not in text, text
+
+
+WINE_LONG_CWD = "Windows takes no current directory that long"
+
 CASES = [
+    Case(name="long_paths.current_directory_over_4096_bytes", setup=deep_tree, cwd="deep",
+         stdout=summary("Deep", "Jane Sysop", ["2:250/301.0", "2:250/302.0"], "Mail\\Netmail\\",
+                        "Mail\\Inbound\\") + PRM_SUCCESS + MAIL_SYS_SUCCESS,
+         check=written_deep, skip_on={"wine": WINE_LONG_CWD}),
+    Case(name="long_paths.current_directory_over_4096_bytes_checked", program="tolvcheck",
+         setup=deep_tree, cwd="deep", status=0, check=checked_deep,
+         skip_on={"wine": WINE_LONG_CWD}),
     Case(name="long_paths.config_dir_of_250_characters",
          files={CONFIG_DIR_TREE + "/Tolvane.Cfg": COMPLETE + "Address 2:250/301\n"},
          dirs=MAIL_DIRS, drives=DRIVES, env={"TOLVANE": CONFIG_DIR},

@@ -44,6 +44,12 @@ TEST(ExistenceTest, Rules) {
       {"M:\\Zid?", false},
       {"\\\\server\\share", false},
       {"\\\\server\\share\\", false},
+      // Namespace prefixes: the ? of \\?\ is no wildcard, and neither form
+      // is a share.
+      {"\\\\?\\M:\\", true},
+      {"\\\\.\\M:\\Zido\\..", true},
+      {"\\\\?\\Q:\\", false},
+      {"\\\\?\\M:\\Zid?", false},
       {"", false},
   };
   DirectoryFixture f;

@@ -3,9 +3,11 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 #include "platform/path_syntax.h"
+#include "platform/posix/system_name.h"
 
 namespace tolv::platform {
 namespace {
@@ -28,22 +30,26 @@ std::string_view name_at(const std::string& names, std::uint32_t start) {
 
 }  // namespace
 
-bool DirectoryListings::read_listing(const std::string& directory, Listing& listing) {
-  DIR* dir = ::opendir(directory.c_str());
-  // Kept as an empty listing: nothing in a run creates the directory.
-  if (dir == nullptr) return true;
+DirectoryListings::ReadOutcome DirectoryListings::read_listing(const std::string& directory,
+                                                               Listing& listing) {
+  DIR* dir = ::opendir(system_name(directory));
+  if (dir == nullptr) {
+    return errno == ENOENT || errno == ENOTDIR ? ReadOutcome::missing : ReadOutcome::unreadable;
+  }
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name(entry->d_name);
     if (name == "." || name == "..") continue;
     if (listing.names.size() > std::numeric_limits<std::uint32_t>::max() - name.size() - 1) {
       ::closedir(dir);
-      return false;
+      return ReadOutcome::unreadable;
     }
     listing.starts.push_back(static_cast<std::uint32_t>(listing.names.size()));
     listing.names.append(name);
     listing.names.push_back('\0');
   }
   ::closedir(dir);
+  listing.names.shrink_to_fit();
+  listing.starts.shrink_to_fit();
   const std::string& names = listing.names;
   std::sort(listing.starts.begin(), listing.starts.end(),
             [&names](std::uint32_t a, std::uint32_t b) {
@@ -52,43 +58,45 @@ bool DirectoryListings::read_listing(const std::string& directory, Listing& list
               const int folded = compare_folded(x, y);
               return folded != 0 ? folded < 0 : x < y;
             });
-  return true;
+  return ReadOutcome::listed;
 }
 
-std::optional<std::string> DirectoryListings::find_in(const Listing& listing,
-                                                      std::string_view name) {
-  const auto first =
-      std::lower_bound(listing.starts.begin(), listing.starts.end(), name,
-                       [&listing](std::uint32_t start, std::string_view wanted) {
-                         return compare_folded(name_at(listing.names, start), wanted) < 0;
-                       });
-  if (first == listing.starts.end()) return std::nullopt;
-  const std::string_view candidate = name_at(listing.names, *first);
-  if (compare_folded(candidate, name) != 0) return std::nullopt;
-  return std::string(candidate);
-}
-
-std::optional<std::string> DirectoryListings::find_ignoring_case(const std::string& directory,
-                                                                 std::string_view name) {
-  const auto kept = listings_.find(directory);
-  if (kept != listings_.end()) return find_in(kept->second, name);
-  Listing listing;
-  if (!read_listing(directory, listing)) return std::nullopt;
-  std::optional<std::string> found = find_in(listing, name);
-  // Bounded: a listing too large for the budget is read for each name, and
-  // the kept ones are all dropped when a new one would not fit.
-  const std::size_t bytes = listing.bytes();
-  if (bytes <= budget_) {
-    if (used_ + bytes > budget_) forget_all();
-    used_ += bytes;
-    listings_.emplace(directory, std::move(listing));
+Lookup DirectoryListings::find_in(const Listing& listing, std::string_view name) {
+  auto match = std::lower_bound(listing.starts.begin(), listing.starts.end(), name,
+                                [&listing](std::uint32_t start, std::string_view wanted) {
+                                  return compare_folded(name_at(listing.names, start), wanted) < 0;
+                                });
+  const auto matches = [&](decltype(match) at) {
+    return at != listing.starts.end() && compare_folded(name_at(listing.names, *at), name) == 0;
+  };
+  if (!matches(match)) return {Presence::absent, {}};
+  const std::string_view first = name_at(listing.names, *match);
+  for (auto same = match; matches(same); ++same) {
+    if (name_at(listing.names, *same) == name) return {Presence::found, std::string(name)};
   }
-  return found;
+  return {Presence::found, std::string(first)};
 }
 
-void DirectoryListings::forget_all() {
-  listings_.clear();
-  used_ = 0;
+Lookup DirectoryListings::look_up_kept(const std::string& directory, std::string_view name) const {
+  const Listing* kept = listings_.find(directory);
+  return kept != nullptr ? find_in(*kept, name) : Lookup{};
+}
+
+Lookup DirectoryListings::look_up(const std::string& directory, std::string_view name) {
+  if (const Listing* kept = listings_.find(directory)) return find_in(*kept, name);
+  Listing listing;
+  switch (read_listing(directory, listing)) {
+    case ReadOutcome::unreadable:
+      return {};
+    case ReadOutcome::missing:
+    case ReadOutcome::listed:
+      break;
+  }
+  Lookup found = find_in(listing, name);
+  // A listing larger than the whole budget is read again for each name.
+  const std::size_t bytes = listing.bytes();
+  listings_.keep(directory, std::move(listing), bytes);
+  return found;
 }
 
 }  // namespace tolv::platform

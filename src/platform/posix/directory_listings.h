@@ -5,47 +5,60 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "platform/cache_budget.h"
 
 namespace tolv::platform {
 
+enum class Presence {
+  found,    // an entry of that name, spelled as the directory spells it
+  absent,   // no entry matches, or the directory itself is not there
+  unknown,  // the directory could not be read
+};
+
+struct Lookup {
+  Presence presence = Presence::unknown;
+  std::string spelling;
+};
+
 class DirectoryListings {
  public:
-  // `budget` bounds the bytes all kept listings take together.
-  explicit DirectoryListings(std::size_t budget = kDefaultBudget) : budget_(budget) {}
+  // Listings are kept under `budget`, which other caches may share.
+  explicit DirectoryListings(CacheBudget& budget) : listings_(budget) {}
 
-  // The entry of `directory` that matches `name` ignoring ASCII case, the
-  // first in byte order when several do; nullopt when none does or the
-  // directory cannot be read.
-  std::optional<std::string> find_ignoring_case(const std::string& directory,
-                                                std::string_view name);
+  // How `directory` spells `name`: as given when it holds that exact name,
+  // otherwise the first entry that matches it ignoring ASCII case in byte
+  // order. Reads the directory unless its listing is kept.
+  Lookup look_up(const std::string& directory, std::string_view name);
+
+  // The same from a kept listing alone, without asking the system; unknown
+  // when none is kept.
+  Lookup look_up_kept(const std::string& directory, std::string_view name) const;
 
   // Lets every listing be read again, after the run itself changed a
   // directory.
-  void forget_all();
-
-  static constexpr std::size_t kDefaultBudget = std::size_t{4} * 1024 * 1024;
+  void forget_all() { listings_.forget_all(); }
 
  private:
   // All names of one directory end to end, and where each starts, sorted by
-  // the name folded to lower case, then by its bytes.
+  // the name folded to lower case, then by its bytes. A directory that is
+  // not there is kept as one without names, for the cost of its key.
   struct Listing {
     std::string names;
     std::vector<std::uint32_t> starts;
-    std::size_t bytes() const { return names.size() + starts.size() * sizeof(std::uint32_t); }
+    std::size_t bytes() const {
+      return names.capacity() + starts.capacity() * sizeof(std::uint32_t);
+    }
   };
 
-  // False when the directory holds more names than a listing can index.
-  static bool read_listing(const std::string& directory, Listing& listing);
-  static std::optional<std::string> find_in(const Listing& listing, std::string_view name);
+  enum class ReadOutcome { listed, missing, unreadable };
+  static ReadOutcome read_listing(const std::string& directory, Listing& listing);
+  static Lookup find_in(const Listing& listing, std::string_view name);
 
-  std::size_t budget_;
-  std::size_t used_ = 0;
-  std::unordered_map<std::string, Listing> listings_;
+  BoundedCache<Listing> listings_;
 };
 
 }  // namespace tolv::platform

@@ -3,19 +3,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <climits>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 
 #include "platform/path_syntax.h"
+#include "platform/posix/system_name.h"
 
 namespace tolv::platform {
 namespace {
-
-bool host_entry_exists(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
-}
 
 std::string join(const std::string& base, std::string_view name) {
   std::string result = base;
@@ -26,8 +22,10 @@ std::string join(const std::string& base, std::string_view name) {
 
 }  // namespace
 
-DriveMap::DriveMap(std::string wine_prefix, std::string current_directory)
-    : wine_prefix_(std::move(wine_prefix)), current_directory_(std::move(current_directory)) {}
+DriveMap::DriveMap(std::string wine_prefix, std::string current_directory, CacheBudget& budget)
+    : wine_prefix_(std::move(wine_prefix)),
+      current_directory_(std::move(current_directory)),
+      listings_(budget) {}
 
 std::string DriveMap::dosdevices() const {
   return wine_prefix_.empty() ? std::string() : wine_prefix_ + "/dosdevices";
@@ -39,7 +37,7 @@ std::optional<std::string> DriveMap::drive_root(char letter) const {
   root.push_back(ascii_lower(letter));
   root.push_back(':');
   struct stat info {};
-  if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  if (::stat(system_name(root), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
   return root;
 }
 
@@ -62,14 +60,14 @@ DriveMap::CurrentDrive DriveMap::find_current_drive() const {
   for (char letter = 'a'; letter <= 'z'; ++letter) {
     if (auto root = drive_root(letter)) {
       Root entry{letter, *root, {}};
-      if (::stat(root->c_str(), &entry.info) == 0) roots.push_back(std::move(entry));
+      if (::stat(system_name(*root), &entry.info) == 0) roots.push_back(std::move(entry));
     }
   }
   for (std::size_t depth = drive.components.size() + 1; depth-- > 0;) {
     std::string ancestor = "/";
     for (std::size_t i = 0; i < depth; ++i) ancestor = join(ancestor, drive.components[i]);
     struct stat info {};
-    if (::stat(ancestor.c_str(), &info) != 0) continue;
+    if (::stat(system_name(ancestor), &info) != 0) continue;
     for (const Root& root : roots) {
       if (root.info.st_dev != info.st_dev || root.info.st_ino != info.st_ino) continue;
       drive.letter = root.letter;
@@ -83,13 +81,19 @@ DriveMap::CurrentDrive DriveMap::find_current_drive() const {
 }
 
 // The entry of `directory` spelled `name`: exact spelling first, otherwise
-// the first match ignoring ASCII case in byte order, otherwise `name` itself
-// (a file about to be created keeps the spelling it was given).
-std::string DriveMap::find_component(const std::string& directory, std::string_view name) const {
-  std::string exact = join(directory, name);
-  if (host_entry_exists(exact)) return exact;
-  const auto match = listings_.find_ignoring_case(directory, name);
-  return match ? join(directory, *match) : exact;
+// the first match ignoring ASCII case in byte order. A kept listing answers
+// without a system call; otherwise the exact name is tried, and only when it
+// is not there is the directory read.
+Lookup DriveMap::find_component(const std::string& directory, std::string_view name) const {
+  Lookup kept = listings_.look_up_kept(directory, name);
+  if (kept.presence != Presence::unknown) return kept;
+  struct stat info {};
+  if (::lstat(system_name(join(directory, name)), &info) == 0) {
+    return {Presence::found, std::string(name)};
+  }
+  if (errno == ENOTDIR) return {Presence::absent, {}};
+  if (errno != ENOENT) return {};
+  return listings_.look_up(directory, name);
 }
 
 void DriveMap::directory_changed() { listings_.forget_all(); }
@@ -135,9 +139,8 @@ std::optional<MappedName> DriveMap::map_name(std::string_view path) const {
                                 (path.size() == 2 || !is_separator(path[2]));
   const bool ends_in_separator = !path.empty() && is_separator(path.back());
   ParsedPath parsed = parse_path(on_current_drive ? path.substr(2) : path);
-  trim_components(parsed.components, ends_in_separator);
   MappedName mapped;
-  mapped.kind = classify_name(parsed.components, ends_in_separator);
+  mapped.kind = classify_parsed_name(parsed, ends_in_separator);
   std::string& result = mapped.path;
   switch (parsed.base) {
     case PathBase::network:
@@ -156,14 +159,35 @@ std::optional<MappedName> DriveMap::map_name(std::string_view path) const {
         result = ".";
         break;
       }
+      // Below the current directory, names are found from it: its path is
+      // the host's own, and the system is given them relative to it.
+      if (parsed.components.empty() || parsed.components.front() != "..") {
+        result = current_directory_;
+        break;
+      }
       // Resolved by name from the drive's root, so that .. stops there.
-      result = current.root;
       parsed.components = resolve_relative(current.components, parsed.components);
+      if (parsed.components.size() >= current.components.size() &&
+          std::equal(current.components.begin(), current.components.end(),
+                     parsed.components.begin())) {
+        result = current_directory_;
+        parsed.components.erase(
+            parsed.components.begin(),
+            parsed.components.begin() + static_cast<std::ptrdiff_t>(current.components.size()));
+      } else {
+        result = current.root;
+      }
       break;
   }
   if (mapped.kind != NameKind::ordinary) return mapped;
   for (const std::string& component : parsed.components) {
-    result = component == ".." ? join(result, component) : find_component(result, component);
+    if (mapped.missing || component == "..") {
+      result = join(result, component);
+      continue;
+    }
+    const Lookup found = find_component(result, component);
+    mapped.missing = found.presence == Presence::absent;
+    result = join(result, found.presence == Presence::found ? found.spelling : component);
   }
   // Kept, so that the host too takes the name for a directory only.
   if (ends_in_separator && result.back() != '/') result.push_back('/');

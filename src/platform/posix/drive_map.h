@@ -18,14 +18,17 @@ struct MappedName {
   // The host path; for a name that is not ordinary, only the drive's root.
   std::string path;
   NameKind kind = NameKind::ordinary;
+  // Known not to exist: a directory on the way, or the last name, is not
+  // there, so nothing need ask the system about it.
+  bool missing = false;
 };
 
 class DriveMap {
  public:
   // `wine_prefix` is the prefix directory, empty when there is none (then
   // no drive is mapped); `current_directory` is the host's absolute current
-  // directory, empty when it is unknown.
-  DriveMap(std::string wine_prefix, std::string current_directory);
+  // directory, empty when it is unknown. Listings are kept under `budget`.
+  DriveMap(std::string wine_prefix, std::string current_directory, CacheBudget& budget);
 
   // The host directory of a drive's root; nullopt when it is not mapped.
   std::optional<std::string> drive_root(char letter) const;
@@ -61,7 +64,7 @@ class DriveMap {
   };
 
   CurrentDrive find_current_drive() const;
-  std::string find_component(const std::string& directory, std::string_view name) const;
+  Lookup find_component(const std::string& directory, std::string_view name) const;
   // Found on first use; neither the prefix nor the current directory
   // changes during a run.
   const CurrentDrive& current_drive() const;

@@ -13,6 +13,7 @@
 #include "platform/posix/input.h"
 #include "platform/posix/replace.h"
 #include "platform/posix/signals.h"
+#include "platform/posix/system_name.h"
 #include "platform/posix/write_all.h"
 #include "platform/relative_name.h"
 
@@ -38,7 +39,7 @@ WinePrefix wine_prefix(const EnvironmentBlock& environment) {
 
 bool host_entry_exists(const std::string& path) {
   struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
+  return ::lstat(system_name(path), &info) == 0;
 }
 
 // An output name that cannot be a host file is refused before the host is
@@ -55,7 +56,9 @@ class PosixHost final : public Host {
       : environment_(std::move(environment)),
         prefix_(wine_prefix(environment_)),
         current_directory_(current_directory),
-        drives_(prefix_.directory, std::move(current_directory)) {
+        drives_(prefix_.directory, std::move(current_directory), cache_budget_),
+        directory_answers_(cache_budget_),
+        host_paths_(cache_budget_) {
     pending_.reserve(kConsoleChunk);
   }
   PosixHost(const PosixHost&) = delete;
@@ -94,6 +97,7 @@ class PosixHost final : public Host {
     const auto mapped = drives_.map_name(path);
     if (!mapped || mapped->kind == NameKind::impossible) return {nullptr, Failure::not_found};
     if (mapped->kind == NameKind::device) return {nullptr, Failure::not_regular};
+    if (mapped->missing) return {nullptr, Failure::not_found};
     return open_host_input(mapped->path);
   }
 
@@ -112,18 +116,21 @@ class PosixHost final : public Host {
     // A device is there whatever directory names it, as Windows answers.
     const auto mapped = drives_.map_name(path);
     if (!mapped || mapped->kind == NameKind::impossible) return false;
-    return mapped->kind == NameKind::device || host_entry_exists(mapped->path);
+    if (mapped->kind == NameKind::device) return true;
+    return !mapped->missing && host_entry_exists(mapped->path);
   }
 
   bool is_directory(const std::string& path) const override {
     // A large configuration names the same few directories again and again,
-    // and mapping a name costs a system call for each of its parts; nothing
-    // in a run creates or removes a directory.
+    // and mapping a name can cost a system call for each of its parts;
+    // nothing in a run creates or removes a directory.
     if (const bool* known = directory_answers_.find(path)) return *known;
-    const auto mapped = drives_.map_path(path);
+    const auto mapped = drives_.map_name(path);
     struct stat info {};
-    const bool answer = mapped && ::stat(mapped->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    directory_answers_.keep(path, answer);
+    const bool answer = mapped && mapped->kind == NameKind::ordinary && !mapped->missing &&
+                        ::stat(system_name(mapped->path), &info) == 0 && S_ISDIR(info.st_mode);
+    // What the kept listings said is missing is found again as cheaply.
+    if (!mapped || !mapped->missing) directory_answers_.keep(path, answer);
     return answer;
   }
 
@@ -168,7 +175,7 @@ class PosixHost final : public Host {
 
   bool is_host_directory(const std::string& host_name) const override {
     struct stat info {};
-    return ::stat(host_name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return ::stat(system_name(host_name), &info) == 0 && S_ISDIR(info.st_mode);
   }
 
   [[noreturn]] void exit_process(int status) override {
@@ -194,14 +201,15 @@ class PosixHost final : public Host {
   EnvironmentBlock environment_;
   WinePrefix prefix_;
   std::string current_directory_;
+  // Everything the host's caches keep, together: before them, so that it
+  // outlives them. The directory answers and the host paths shown share it
+  // with the directory listings.
+  CacheBudget cache_budget_;
   DriveMap drives_;
   Stream pending_stream_ = Stream::err;
   std::string pending_;
-  // Nothing in a run creates or removes a directory; the answers of both
-  // caches are kept under one bound.
-  mutable CacheBudget cache_budget_;
-  mutable BoundedCache<bool> directory_answers_{cache_budget_};
-  mutable BoundedCache<std::optional<std::string>> host_paths_{cache_budget_};
+  mutable BoundedCache<bool> directory_answers_;
+  mutable BoundedCache<std::optional<std::string>> host_paths_;
 };
 
 }  // namespace
@@ -223,7 +231,9 @@ namespace {
 
 PosixHost& make_process_host() {
   prepare_process_signals();
-  static PosixHost host(process_environment(), host_current_directory());
+  const std::string current_directory = host_current_directory();
+  note_process_directory(current_directory);
+  static PosixHost host(process_environment(), current_directory);
   return host;
 }
 

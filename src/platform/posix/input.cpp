@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/posix/failure.h"
+#include "platform/posix/system_name.h"
 
 namespace tolv::platform {
 namespace {
@@ -43,7 +44,7 @@ OpenedInput open_host_input(const std::string& host_path) {
   // Non-blocking only for the open itself: a FIFO would otherwise wait for
   // a writer for ever. Only regular files are configuration files; a FIFO
   // or a device such as /dev/zero could be read without end.
-  const int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::open(system_name(host_path), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return {nullptr, errno_failure(errno)};
   struct stat info {};
   if (::fstat(fd, &info) != 0) return close_failing(fd, errno_failure(errno));

@@ -11,6 +11,7 @@
 
 #include "platform/posix/failure.h"
 #include "platform/posix/signals.h"
+#include "platform/posix/system_name.h"
 #include "platform/posix/write_all.h"
 
 namespace tolv::platform {
@@ -35,7 +36,7 @@ std::string join(const std::string& directory, const std::string& name) {
 std::optional<std::string> link_text(const std::string& link, std::size_t size_hint) {
   std::string text(size_hint + 1, '\0');
   for (;;) {
-    const ssize_t got = ::readlink(link.c_str(), &text[0], text.size());
+    const ssize_t got = ::readlink(system_name(link), &text[0], text.size());
     if (got < 0) return std::nullopt;
     if (static_cast<std::size_t>(got) < text.size()) {
       text.resize(static_cast<std::size_t>(got));
@@ -57,7 +58,8 @@ struct Resolved {
 Resolved follow_links(std::string path) {
   for (int hops = 0;; ++hops) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return {path, Failure::none};
+    if (::lstat(system_name(path), &info) != 0 || !S_ISLNK(info.st_mode))
+      return {path, Failure::none};
     if (info.st_uid != 0 && info.st_uid != ::geteuid()) return {path, Failure::untrusted_link};
     if (hops == kMaxLinkHops) return {path, errno_failure(ELOOP)};
     const auto text = link_text(path, static_cast<std::size_t>(info.st_size));
@@ -98,8 +100,8 @@ int create_temporary(const std::string& directory, std::string& name) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(state >> 32));
     name = join(directory, std::string(".tolvctl-") + suffix + ".tmp");
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) remove_on_termination(name.c_str());
+    const int fd = ::open(system_name(name), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) remove_on_termination(system_name(name));
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -120,7 +122,8 @@ bool keep_metadata(int fd, const struct stat& old) {
 WriteOutcome give_up(WriteStage stage, Failure failure, const std::string& temporary) {
   WriteOutcome outcome{stage, failure, {}};
   const TerminationSignalsHeld held;
-  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) outcome.leftover_temporary = temporary;
+  if (::unlink(system_name(temporary)) != 0 && errno != ENOENT)
+    outcome.leftover_temporary = temporary;
   remove_on_termination(nullptr);
   return outcome;
 }
@@ -175,10 +178,14 @@ Replacement plan_replacement(const std::string& name) {
   Replacement plan{target.path, target.failure, false, {}};
   if (plan.refusal != Failure::none) return plan;
   // Neither a directory nor a read-only file (no write permission for
-  // anyone, as Wine shows it) is replaced, as on Windows; root could.
-  plan.replacing = ::stat(plan.path.c_str(), &plan.old) == 0;
+  // anyone, as Wine shows it) is replaced, as on Windows; root could. Nor is
+  // anything else that is not a regular file: renaming over a device node,
+  // a FIFO or a socket would take it away from every program that uses it.
+  plan.replacing = ::stat(system_name(plan.path), &plan.old) == 0;
   if (plan.replacing && S_ISDIR(plan.old.st_mode)) {
     plan.refusal = Failure::is_directory;
+  } else if (plan.replacing && !S_ISREG(plan.old.st_mode)) {
+    plan.refusal = Failure::not_regular;
   } else if (plan.replacing && (plan.old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     plan.refusal = Failure::read_only;
   } else if (plan.replacing) {
@@ -197,10 +204,8 @@ WriteOutcome replace_host_file(const std::string& name, const unsigned char* dat
   std::string temporary;
   const int fd = create_temporary(directory_of(target.path), temporary);
   if (fd < 0) return {WriteStage::open_failed, errno_failure(errno), {}};
-  bool written =
-      write_all(fd, data, size) &&
-      (!target.replacing || !S_ISREG(target.old.st_mode) || keep_metadata(fd, target.old)) &&
-      ::fsync(fd) == 0;
+  bool written = write_all(fd, data, size) &&
+                 (!target.replacing || keep_metadata(fd, target.old)) && ::fsync(fd) == 0;
   Failure failure = written ? Failure::none : errno_write_failure(errno);
   if (::close(fd) != 0 && written) {
     written = false;
@@ -209,7 +214,7 @@ WriteOutcome replace_host_file(const std::string& name, const unsigned char* dat
   if (!written) return give_up(WriteStage::write_failed, failure, temporary);
 
   const TerminationSignalsHeld held;
-  if (::rename(temporary.c_str(), target.path.c_str()) != 0) {
+  if (::rename(system_name(temporary), system_name(target.path)) != 0) {
     // A file mounted on its own (a single-file bind mount) fails with EBUSY:
     // it can only be rewritten in place, which a crash could leave torn.
     return give_up(WriteStage::open_failed, errno_failure(errno), temporary);
@@ -223,7 +228,7 @@ Failure host_replace_refusal(const std::string& name) {
   if (target.refusal != Failure::none) return target.refusal;
   // The temporary file is created beside the target, by the effective user
   // as open() checks it.
-  if (::faccessat(AT_FDCWD, directory_of(target.path).c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+  if (::faccessat(AT_FDCWD, system_name(directory_of(target.path)), W_OK | X_OK, AT_EACCESS) != 0) {
     return errno_failure(errno);
   }
   return Failure::none;

@@ -57,6 +57,15 @@ HostName host_name(const std::string& path) {
     if (length > kLongestName) return {{}, Failure::path_too_long};
     full.resize(length);  // the size needed, terminator included
   }
+  // \\.\X:\ is a drive path that has been through the usual rules; the
+  // long form keeps its length uncapped and tells it from a device.
+  const auto letter = [](wchar_t c) {
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+  };
+  if (starts_with(full, L"\\\\.\\") && full.size() >= 7 && letter(full[4]) && full[5] == L':' &&
+      full[6] == L'\\') {
+    full.replace(2, 1, L"?");
+  }
   if (starts_with(full, L"\\\\.\\") || starts_with(full, L"\\\\?\\")) return {full, Failure::none};
   std::wstring result =
       starts_with(full, L"\\\\") ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;

@@ -9,25 +9,41 @@ namespace {
 
 using testing::ScratchTree;
 
-TEST(DirectoryListings, FindsTheFirstMatchInByteOrder) {
+std::optional<std::string> spelling(const Lookup& lookup) {
+  if (lookup.presence != Presence::found) return std::nullopt;
+  return lookup.spelling;
+}
+
+TEST(DirectoryListings, FindsTheExactNameElseTheFirstMatchInByteOrder) {
   ScratchTree tree;
   for (const char* name : {"ab", "aB", "Ab", "b", "\xe4x"}) tree.file(std::string("d/") + name);
   // A budget too small to keep the listing gives the same answers.
-  for (const std::size_t budget : {DirectoryListings::kDefaultBudget, std::size_t{4}}) {
+  for (const std::size_t limit : {CacheBudget::kDefaultBytes, std::size_t{4}}) {
+    CacheBudget budget(limit);
     DirectoryListings listings(budget);
     const struct {
       const char* name;
       std::optional<std::string> found;
     } cases[] = {
-        {"AB", "Ab"},        {"ab", "Ab"},          {"B", "b"},
-        {"a", std::nullopt}, {"abc", std::nullopt}, {"\xc4X", std::nullopt},
+        {"AB", "Ab"},
+        {"ab", "ab"},
+        {"aB", "aB"},
+        {"B", "b"},
+        {"a", std::nullopt},
+        {"abc", std::nullopt},
+        {"\xc4X", std::nullopt},
         {"\xe4X", "\xe4x"},
     };
     for (const auto& c : cases) {
-      EXPECT_EQ(listings.find_ignoring_case(tree.path("d"), c.name), c.found)
-          << c.name << " with budget " << budget;
+      EXPECT_EQ(spelling(listings.look_up(tree.path("d"), c.name)), c.found)
+          << c.name << " with budget " << limit;
+      // Once read and kept, the listing answers alone.
+      if (limit == CacheBudget::kDefaultBytes) {
+        EXPECT_EQ(spelling(listings.look_up_kept(tree.path("d"), c.name)), c.found) << c.name;
+      }
     }
-    EXPECT_EQ(listings.find_ignoring_case(tree.path("missing"), "ab"), std::nullopt);
+    EXPECT_EQ(listings.look_up(tree.path("missing"), "ab").presence, Presence::absent);
+    EXPECT_EQ(listings.look_up(tree.path("d/b"), "ab").presence, Presence::absent);
   }
 }
 
@@ -36,21 +52,43 @@ TEST(DirectoryListings, DirectoriesBeyondTheBudgetAreReadAgain) {
   tree.file("one/First");
   tree.file("two/Second");
   // Room for either listing, not for both.
-  DirectoryListings listings(24);
+  CacheBudget budget(CacheBudget::entry_cost(tree.path("one").size(), 64));
+  DirectoryListings listings(budget);
   for (int round = 0; round < 2; ++round) {
-    EXPECT_EQ(listings.find_ignoring_case(tree.path("one"), "FIRST"), "First");
-    EXPECT_EQ(listings.find_ignoring_case(tree.path("two"), "SECOND"), "Second");
+    EXPECT_EQ(spelling(listings.look_up(tree.path("one"), "FIRST")), "First");
+    EXPECT_EQ(spelling(listings.look_up(tree.path("two"), "SECOND")), "Second");
+    EXPECT_LE(budget.used(), budget.limit());
   }
+}
+
+TEST(DirectoryListings, MissingDirectoriesCountAgainstTheBudget) {
+  // What a missing directory keeps is its key: a run naming many of them
+  // stays under the budget all the same.
+  ScratchTree tree;
+  CacheBudget budget(16 * 1024);
+  DirectoryListings listings(budget);
+  for (int i = 0; i < 2000; ++i) {
+    const std::string directory = tree.path("nodir" + std::to_string(i));
+    EXPECT_EQ(listings.look_up(directory, "x").presence, Presence::absent);
+    ASSERT_LE(budget.used(), budget.limit());
+  }
+  EXPECT_GT(budget.used(), 0u);
 }
 
 TEST(DirectoryListings, ForgottenListingsSeeNewNames) {
   ScratchTree tree;
   tree.directory("d");
-  DirectoryListings listings;
-  EXPECT_EQ(listings.find_ignoring_case(tree.path("d"), "NEW"), std::nullopt);
+  CacheBudget budget;
+  DirectoryListings listings(budget);
+  EXPECT_EQ(listings.look_up(tree.path("d"), "NEW").presence, Presence::absent);
   tree.file("d/New");
+  EXPECT_EQ(listings.look_up_kept(tree.path("d"), "NEW").presence, Presence::absent);
   listings.forget_all();
-  EXPECT_EQ(listings.find_ignoring_case(tree.path("d"), "NEW"), "New");
+  EXPECT_EQ(listings.look_up_kept(tree.path("d"), "NEW").presence, Presence::unknown);
+  EXPECT_EQ(spelling(listings.look_up(tree.path("d"), "NEW")), "New");
+  EXPECT_GT(budget.used(), 0u);
+  listings.forget_all();
+  EXPECT_EQ(budget.used(), 0u);
 }
 
 }  // namespace

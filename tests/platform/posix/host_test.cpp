@@ -68,6 +68,8 @@ class PosixHostTest : public ::testing::Test {
 
   // Host paths are shown with the drive link resolved.
   std::string m(const std::string& rest) const { return tree_.path("mdrive") + rest; }
+  // Names below the current directory are found from it.
+  std::string work(const std::string& rest) const { return tree_.path("mdrive/work") + rest; }
   std::string n(const std::string& rest) const { return tree_.path("ndrive") + rest; }
 
   ScratchTree tree_;
@@ -81,21 +83,21 @@ TEST_F(PosixHostTest, MapsDriveLetterPaths) {
   } cases[] = {
       {"m:\\top.cfg", m("/top.cfg")},
       {"M:/WORK/mixed.txt", m("/work/Mixed.TXT")},
-      {"mixed.txt", m("/work/Mixed.TXT")},
+      {"mixed.txt", work("/Mixed.TXT")},
       // The exact spelling first, else the first match in byte order.
-      {"dup", m("/work/dup")},
-      {"Dup", m("/work/Dup")},
-      {"dUP", m("/work/DUP")},
+      {"dup", work("/dup")},
+      {"Dup", work("/Dup")},
+      {"dUP", work("/DUP")},
       // .. stops at the drive's root.
       {"..\\..\\..\\top.cfg", m("/top.cfg")},
       {"m:\\..\\top.cfg", m("/top.cfg")},
       // Rooted names and X:name: the current drive is m:.
       {"\\top.cfg", m("/top.cfg")},
-      {"m:mixed.txt", m("/work/Mixed.TXT")},
+      {"m:mixed.txt", work("/Mixed.TXT")},
       {"n:other.cfg", n("/other.cfg")},
       {"m:\\top.cfg. .", m("/top.cfg")},
-      {"sub\\", m("/work/sub/")},
-      {"New.Prm", m("/work/New.Prm")},
+      {"sub\\", work("/sub/")},
+      {"New.Prm", work("/New.Prm")},
       {"q:\\top.cfg", std::nullopt},
       {"\\\\server\\share\\top.cfg", std::nullopt},
       {"con", std::nullopt},
@@ -196,9 +198,9 @@ TEST_F(PosixHostTest, ReplacesTheFileOfAnySpelling) {
 
 TEST_F(PosixHostTest, AFileWrittenIsFoundAfterwardsInAnyCase) {
   // The lookup reads the directory before the file is there.
-  EXPECT_EQ(host_->host_path("NEW.PRM"), m("/work/NEW.PRM"));
+  EXPECT_EQ(host_->host_path("NEW.PRM"), work("/NEW.PRM"));
   ASSERT_EQ(host_->replace_file("New.Prm", kContent, sizeof kContent).stage, WriteStage::written);
-  EXPECT_EQ(host_->host_path("NEW.PRM"), m("/work/New.Prm"));
+  EXPECT_EQ(host_->host_path("NEW.PRM"), work("/New.Prm"));
   EXPECT_TRUE(host_->entry_exists("new.prm"));
   ASSERT_EQ(host_->replace_file("NEW.PRM", kContent, sizeof kContent).stage, WriteStage::written);
   EXPECT_EQ(tree_.entries("mdrive/work"),

@@ -52,6 +52,13 @@ TEST(PosixReplace, LinksOfTheUserAreWrittenThrough) {
        WriteStage::open_failed,
        Failure::is_directory,
        nullptr},
+      // A FIFO (like a device or a socket) would be taken away from the
+      // programs that use it.
+      {"to a FIFO",
+       {{"out.prm", "data/hop"}, {"data/hop", "fifo"}},
+       WriteStage::open_failed,
+       Failure::not_regular,
+       nullptr},
       {"loop",
        {{"out.prm", "data/hop"}, {"data/hop", "../out.prm"}},
        WriteStage::open_failed,
@@ -61,6 +68,7 @@ TEST(PosixReplace, LinksOfTheUserAreWrittenThrough) {
   for (const LinkCase& c : cases) {
     ScratchTree tree;
     tree.file("data/real.prm", "old");
+    ASSERT_EQ(::mkfifo(tree.path("data/fifo").c_str(), 0644), 0);
     for (const auto& [name, target] : c.links) link(tree, name, target);
     EXPECT_EQ(host_replace_refusal(tree.path("out.prm")), c.failure) << c.label;
     const WriteOutcome outcome = replace_host_file(tree.path("out.prm"), kContent, sizeof kContent);
@@ -80,6 +88,21 @@ TEST(PosixReplace, LinksOfTheUserAreWrittenThrough) {
       EXPECT_NE(entry.rfind(".tolvctl-", 0), 0u) << c.label << ": " << entry;
     }
   }
+}
+
+TEST(PosixReplace, OnlyARegularFileIsReplaced) {
+  ScratchTree tree;
+  tree.directory("data");
+  ASSERT_EQ(::mkfifo(tree.path("data/out.prm").c_str(), 0644), 0);
+  EXPECT_EQ(host_replace_refusal(tree.path("data/out.prm")), Failure::not_regular);
+  const WriteOutcome outcome =
+      replace_host_file(tree.path("data/out.prm"), kContent, sizeof kContent);
+  EXPECT_EQ(outcome.stage, WriteStage::open_failed);
+  EXPECT_EQ(outcome.failure, Failure::not_regular);
+  struct stat info {};
+  ASSERT_EQ(::lstat(tree.path("data/out.prm").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_EQ(tree.entries("data"), std::vector<std::string>{"out.prm"});
 }
 
 TEST(PosixReplace, LinkOfAnotherUserIsRefused) {

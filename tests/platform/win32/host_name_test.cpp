@@ -34,6 +34,7 @@ TEST(Win32HostName, FormsForTheWideCalls) {
        L"\\\\?\\" + here + std::wstring(200, L'a') + L"\\" + std::wstring(200, L'b') + L"\\x.inc"},
       {"network name", "\\\\server\\share\\x.inc", L"\\\\?\\UNC\\server\\share\\x.inc"},
       {"device", "CON", L"\\\\.\\CON"},
+      {"drive path in the device namespace", "\\\\.\\M:\\a\\..\\x.inc. ", L"\\\\?\\M:\\x.inc"},
       {"device with an extension", "M:\\Mail\\nul.txt", L"\\\\.\\nul"},
   };
   for (const auto& c : cases) {

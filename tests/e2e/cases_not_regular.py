@@ -1,0 +1,120 @@
+"""Only regular files are replaced: an output that is a device, a FIFO or a
+socket, directly or through links, is refused as a directory is, with the
+output's own open-failure message and the reason, and stays what it was."""
+
+import os
+import socket
+import stat
+from typing import Callable, List, NamedTuple
+
+from e2e import Case, PRM_SUCCESS, all_of, error_stop
+from cases_faults import (CONFIG, DIRECTORIES, OLD_MAIL_SYS, OLD_PRM, OPEN_MAIL_SYS, OPEN_PRM,
+                          SUMMARY, new_prm, no_temporary, unchanged)
+
+NOT_REGULAR = "it is not a regular file"
+
+
+def null_device(relative):
+    """setup: `relative` is a character device like /dev/null, made in the
+    tree, so that a build that replaces it harms nothing of the system's.
+    Without the right to make device nodes the tree links to /dev/null,
+    which such a user cannot replace either."""
+    def setup(root):
+        path = os.path.join(root, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        try:
+            os.mknod(path, stat.S_IFCHR | 0o666, os.makedev(1, 3))
+        except PermissionError:
+            if os.geteuid() == 0:
+                raise
+            os.symlink("/dev/null", path)
+    return setup
+
+
+def fifo(relative):
+    def setup(root):
+        os.mkfifo(os.path.join(root, relative))
+    return setup
+
+
+def unix_socket(relative):
+    def setup(root):
+        os.makedirs(os.path.dirname(os.path.join(root, relative)), exist_ok=True)
+        listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        listener.bind(os.path.join(root, relative))
+        listener.close()
+    return setup
+
+
+def link(name, target):
+    def setup(root):
+        os.symlink(target, os.path.join(root, name))
+    return setup
+
+
+def setups(*steps):
+    def setup(root):
+        for step in steps:
+            step(root)
+    return setup
+
+
+def still(relative, kind):
+    """A check that `relative` is still what it was: a link if it was one,
+    leading to a file of `kind` (a stat.S_IS* test)."""
+    def check(result):
+        mode = os.stat(result.path(relative)).st_mode
+        assert kind(mode), "%s is now of mode %o" % (relative, mode)
+    return check
+
+
+def still_link(relative):
+    def check(result):
+        assert os.path.islink(result.path(relative)), "%s is no longer a link" % relative
+    return check
+
+
+# Wine's own file calls refuse these for the Windows build ("permission
+# denied") and it replaces nothing; the reason it gives is the Windows
+# build's own business.
+WINE = ("under Wine, Wine itself refuses these outputs to the Windows build, which replaces "
+        "nothing and words the reason as Wine gives it")
+
+
+class NotRegularRow(NamedTuple):
+    name: str
+    setup: Callable[[str], None]
+    refused: str  # the output refused: "Tolvane.Prm" or "Mail.Sys"
+    kind: Callable[[int], bool]
+    links: List[str]  # names in the tree that are links and must stay so
+
+
+ROWS = [
+    # Run as root, a link to /dev/null would otherwise replace the system's.
+    NotRegularRow(name="faults.device_link_not_replaced",
+                  setup=setups(null_device("dev/null"), link("Tolvane.Prm", "dev/null")),
+                  refused="Tolvane.Prm", kind=stat.S_ISCHR, links=["Tolvane.Prm"]),
+    NotRegularRow(name="faults.fifo_not_replaced", setup=fifo("Mail.Sys"), refused="Mail.Sys",
+                  kind=stat.S_ISFIFO, links=[]),
+    NotRegularRow(name="faults.socket_through_two_links_not_replaced",
+                  setup=setups(unix_socket("run/s"), link("run/hop", "s"),
+                               link("Mail.Sys", "run/hop")),
+                  refused="Mail.Sys", kind=stat.S_ISSOCK, links=["Mail.Sys", "run/hop"]),
+]
+
+
+def not_regular_case(row):
+    prm_refused = row.refused == "Tolvane.Prm"
+    files = {"Tolvane.Cfg": CONFIG}
+    files["Mail.Sys" if prm_refused else "Tolvane.Prm"] = OLD_MAIL_SYS if prm_refused else OLD_PRM
+    kept = unchanged("Mail.Sys", OLD_MAIL_SYS) if prm_refused else new_prm()
+    stdout = (SUMMARY + error_stop(OPEN_PRM, NOT_REGULAR) if prm_refused
+              else SUMMARY + PRM_SUCCESS + error_stop(OPEN_MAIL_SYS, NOT_REGULAR))
+    return Case(name=row.name, files=files, dirs=DIRECTORIES, setup=row.setup, stdout=stdout,
+                status=1,
+                check=all_of(still(row.refused, row.kind), kept, no_temporary(".", "dev", "run"),
+                             *[still_link(name) for name in row.links]),
+                skip_on={"wine": WINE})
+
+
+CASES = [not_regular_case(row) for row in ROWS]
