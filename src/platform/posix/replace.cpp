@@ -142,8 +142,8 @@ bool sticky_directory_refuses(const struct stat& directory, const struct stat& o
 bool is_mount_point(const std::string& path, const std::string& directory) {
   struct statx file {
   }, parent{};
-  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &file) != 0 ||
-      ::statx(AT_FDCWD, directory.c_str(), 0, STATX_MNT_ID, &parent) != 0) {
+  if (::statx(AT_FDCWD, system_name(path), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &file) != 0 ||
+      ::statx(AT_FDCWD, system_name(directory), 0, STATX_MNT_ID, &parent) != 0) {
     return false;
   }
   if ((file.stx_mask & parent.stx_mask & STATX_MNT_ID) != 0) {
@@ -157,7 +157,7 @@ bool is_mount_point(const std::string& path, const std::string& directory) {
 Failure rename_refusal(const std::string& path, const struct stat& old) {
   const std::string directory = directory_of(path);
   struct stat parent {};
-  if (::stat(directory.c_str(), &parent) != 0) return Failure::none;
+  if (::stat(system_name(directory), &parent) != 0) return Failure::none;
   if (sticky_directory_refuses(parent, old)) return Failure::permission_denied;
   if (is_mount_point(path, directory)) return Failure::mount_point;
   return Failure::none;
