@@ -2,9 +2,8 @@
 configuration per family of lines, each line of the family repeated (or
 varied) to 10,000 and to 1,000,000 lines after a complete base. On every
 family tolvcheck must stay within 3x tolvctl's median wall time, and its
-peak resident memory under 16 MiB and flat: from the small size to the
-large one it may grow by 10% at most beyond what tolvctl itself grows (both
-fill the host's bounded caches of directory answers alike).
+peak resident memory under 16 MiB and flat (within 10% between the sizes);
+tolvctl's own growth is shown beside it.
 
 Run by bench/run as its own section; `bench/check_families.py --program
 build/release/tolvctl` runs it alone.
@@ -143,17 +142,13 @@ def measure(program, checker, work, runs, out=sys.stdout):
             print("   {:<34} {:>9,}  {:>7.3f} s  {:>8.3f} s  {:>6.2f}  {:>9,}{}".format(
                 name, lines, statistics.median(converter), statistics.median(check), ratio, kib,
                 "" if row_holds else "  DOES NOT HOLD"), file=out)
-        # The host's caches of directory answers fill their budget the same
-        # way in both programs; what tolvcheck adds beyond that must not grow.
-        own_growth = (memory[-1] - memory[0]) - (converter_memory[-1] - converter_memory[0])
-        flat = own_growth <= memory[0] * MEMORY_SPREAD
-        if memory[-1] != memory[0]:
-            print("   {:<34} peak memory {:+,} KiB from {:,} to {:,} lines, tolvctl's {:+,} KiB: "
-                  "{}".format(name, memory[-1] - memory[0], SIZES[0], SIZES[-1],
-                              converter_memory[-1] - converter_memory[0],
-                              "flat" if flat else "DOES NOT HOLD"), file=out)
+        flat = max(memory) <= min(memory) * (1 + MEMORY_SPREAD)
+        print("   {:<34} peak memory {:+,} KiB from {:,} to {:,} lines (tolvctl's {:+,} KiB): "
+              "{}".format(name, memory[-1] - memory[0], SIZES[0], SIZES[-1],
+                          converter_memory[-1] - converter_memory[0],
+                          "flat" if flat else "DOES NOT HOLD"), file=out)
         holds = holds and flat
-    print("   targets (ratio <= {}, peak < 16 MiB, growth beyond tolvctl's within 10%): {}".format(
+    print("   targets (ratio <= {}, peak < 16 MiB, within 10% between sizes): {}".format(
         RATIO_LIMIT, "hold" if holds else "DO NOT HOLD"), file=out)
     return holds
 
