@@ -1,57 +1,108 @@
 #include "check/command_line.h"
 
+#include <algorithm>
+
 namespace tolv::check {
 
 const char* const kUsageText =
     "Usage: tolvcheck [--json] [--strict]\n"
     "       tolvcheck [--json] --dump FILE...\n"
+    "       tolvcheck --effective\n"
     "\n"
     "Reads the Tolvane configuration as tolvctl would, and reports where each\n"
     "setting comes from, what looks like a mistake and what tolvctl would do.\n"
     "It never writes, creates or removes a file.\n"
     "\n"
-    "  --json     the report (or the dump) as one JSON document\n"
-    "  --strict   findings count as failures (exit status 1)\n"
-    "  --dump     decode the Tolvane.Prm or Mail.Sys files named, field by field\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
+    "  --json       the report (or the dump) as one JSON document\n"
+    "  --strict     findings count as failures (exit status 1)\n"
+    "  --dump       decode the Tolvane.Prm or Mail.Sys files named, field by field\n"
+    "  --effective  the lines that take effect, Includes expanded: a Tolvane.Cfg\n"
+    "               that converts to the same files; takes no other option\n"
+    "  --help       show this text, whatever else is given\n"
+    "  --version    show the version\n"
     "\n"
     "Exit status: 0 when tolvctl would write both files; 1 when it would stop,\n"
-    "or with --strict when there are findings; 2 for bad usage or a file that\n"
-    "--dump cannot decode.\n";
+    "or with --strict when there are findings; with --effective, 0 unless the\n"
+    "reading stopped before its end (1); 2 for bad usage, a file that --dump\n"
+    "cannot decode, or output that could not be written.\n";
+
+namespace {
+
+bool is_option(const std::string& argument) {
+  return argument.size() > 1 && argument[0] == '-' && argument != "-";
+}
+
+// The options, up to a "--" that ends them.
+std::vector<std::string> options_of(const std::vector<std::string>& arguments) {
+  std::vector<std::string> options;
+  for (const std::string& argument : arguments) {
+    if (argument == "--") break;
+    if (is_option(argument)) options.push_back(argument);
+  }
+  return options;
+}
+
+}  // namespace
 
 Options parse_command_line(const std::vector<std::string>& arguments) {
   Options options;
-  bool dump = false;
-  bool options_end = false;
+  const std::vector<std::string> given = options_of(arguments);
+  const auto has = [&given](const char* option) {
+    return std::find(given.begin(), given.end(), option) != given.end();
+  };
+  if (has("--help") || has("-h")) {
+    options.action = Action::help;
+    return options;
+  }
+  if (has("--version")) {
+    options.action = Action::version;
+    return options;
+  }
   const auto fail = [&options](std::string message) {
     options.action = Action::usage_error;
     options.error = std::move(message);
     return options;
   };
+  bool dump = false;
+  bool effective = false;
+  std::string other;  // the first option that is not --effective
+  bool options_end = false;
   for (const std::string& argument : arguments) {
-    if (options_end || argument.empty() || argument[0] != '-' || argument == "-") {
-      if (!dump) return fail("unexpected argument '" + argument + "'; only --dump takes files");
+    if (options_end || !is_option(argument)) {
       options.files.push_back(argument);
-    } else if (argument == "--") {
+      continue;
+    }
+    if (argument == "--") {
       options_end = true;
-    } else if (argument == "--help" || argument == "-h") {
-      options.action = Action::help;
-      return options;
-    } else if (argument == "--version") {
-      options.action = Action::version;
-      return options;
-    } else if (argument == "--json") {
+      continue;
+    }
+    if (argument == "--json") {
       options.json = true;
     } else if (argument == "--strict") {
       options.strict = true;
     } else if (argument == "--dump") {
       dump = true;
+    } else if (argument == "--effective") {
+      effective = true;
+      continue;
     } else {
       return fail("unknown option '" + argument + "'");
     }
+    if (other.empty()) other = argument;
+  }
+  // Files are looked at once every option is known, so that where --dump
+  // stands does not matter either.
+  if (!dump && !options.files.empty()) {
+    return fail("unexpected argument '" + options.files.front() + "'; only --dump takes files");
+  }
+  if (effective) {
+    if (!other.empty())
+      return fail("--effective takes no other option, and " + other + " was given");
+    options.action = Action::effective;
+    return options;
   }
   if (dump) {
+    if (options.strict) return fail("--strict has no meaning with --dump, which finds nothing");
     if (options.files.empty()) return fail("--dump needs at least one file");
     options.action = Action::dump;
   }

@@ -6,7 +6,7 @@
 
 namespace tolv::check {
 
-enum class Action { report, dump, help, version, usage_error };
+enum class Action { report, dump, effective, help, version, usage_error };
 
 struct Options {
   Action action = Action::report;
@@ -16,6 +16,8 @@ struct Options {
   std::string error;               // for usage_error, without the program name
 };
 
+// --help wins over everything else on the line, --version over all but
+// --help, so that the order of the arguments never changes the answer.
 Options parse_command_line(const std::vector<std::string>& arguments);
 
 extern const char* const kUsageText;

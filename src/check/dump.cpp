@@ -1,5 +1,7 @@
 #include "check/dump.h"
 
+#include "check/text_report.h"
+
 namespace tolv::check {
 
 namespace {
@@ -30,9 +32,9 @@ DumpedFile dump_file(platform::ReadOnlyHost& host, const std::string& path) {
   }
   const std::optional<RecordKind> kind = record_kind_of_size(bytes.size());
   if (!kind) {
-    dumped.error = (bytes.size() > kReadLimit ? "more than " + std::to_string(kReadLimit)
-                                              : std::to_string(bytes.size())) +
-                   " bytes: neither a Tolvane.Prm (765 bytes) nor a Mail.Sys (174 bytes)";
+    dumped.error = (bytes.size() > kReadLimit ? "more than " + std::to_string(kReadLimit) + " bytes"
+                                              : counted(bytes.size(), "byte", "bytes")) +
+                   ": neither a Tolvane.Prm (765 bytes) nor a Mail.Sys (174 bytes)";
     return dumped;
   }
   dumped.record = decode_record(*kind, bytes);

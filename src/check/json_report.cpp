@@ -185,23 +185,35 @@ std::string render_json(const Report& report) {
   return document.dump(2) + "\n";
 }
 
-std::string render_dump_json(const std::vector<DumpedFile>& files) {
-  json entries = json::array();
-  for (const DumpedFile& file : files) {
-    json entry = {{"path", text(file.path)}};
-    if (file.record) {
-      entry["kind"] = std::string(record_file_name(file.record->kind));
-      entry["fields"] = record_json(*file.record);
-      entry["error"] = nullptr;
-    } else {
-      entry["kind"] = nullptr;
-      entry["fields"] = json::array();
-      entry["error"] = text(file.error);
-    }
-    entries.push_back(std::move(entry));
+// The document's other members follow "dump", as the sorted keys of a
+// rendered object would.
+std::string DumpJson::entry(const DumpedFile& file) {
+  json entry = {{"path", text(file.path)}};
+  if (file.record) {
+    entry["kind"] = std::string(record_file_name(file.record->kind));
+    entry["fields"] = record_json(*file.record);
+    entry["error"] = nullptr;
+  } else {
+    entry["kind"] = nullptr;
+    entry["fields"] = json::array();
+    entry["error"] = text(file.error);
   }
-  json document = {{"version", kJsonVersion}, {"program", "tolvcheck"}, {"dump", entries}};
-  return document.dump(2) + "\n";
+  std::string piece = started_ ? ",\n" : "{\n  \"dump\": [\n";
+  started_ = true;
+  // Nested two levels deep: four more blanks before each line. No line
+  // break is inside a string, since the renderer escapes them.
+  const std::string rendered = entry.dump(2);
+  piece += "    ";
+  for (const char c : rendered) {
+    piece += c;
+    if (c == '\n') piece += "    ";
+  }
+  return piece;
+}
+
+std::string DumpJson::end() const {
+  return std::string(started_ ? "\n  ],\n" : "{\n  \"dump\": [],\n") +
+         "  \"program\": \"tolvcheck\",\n  \"version\": " + std::to_string(kJsonVersion) + "\n}\n";
 }
 
 }  // namespace tolv::check

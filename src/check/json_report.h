@@ -27,6 +27,16 @@ struct DumpedFile {
   std::string error;
 };
 
-std::string render_dump_json(const std::vector<DumpedFile>& files);
+// The dump document a file at a time, so that each file can be written as
+// soon as it is read: entry() for each file in turn, then end(). Together
+// the pieces are the document a single render of all the files would give.
+class DumpJson {
+ public:
+  std::string entry(const DumpedFile& file);
+  std::string end() const;
+
+ private:
+  bool started_ = false;
+};
 
 }  // namespace tolv::check

@@ -182,6 +182,16 @@ std::optional<RecordKind> record_kind_of_size(std::size_t size) {
   return std::nullopt;
 }
 
+std::string record_words(const DecodedRecord& record) {
+  if (record.kind == RecordKind::mail_sys) return "a Mail.Sys file (174 bytes)";
+  const long long version = record.fields.front().number.value_or(0);
+  if (version == control_layout::kVersionNumber) {
+    return "a version 16 control file (Tolvane.Prm, 765 bytes)";
+  }
+  return "a control file with version byte " + std::to_string(version) +
+         ", not the version 16 that tolvctl writes (Tolvane.Prm, 765 bytes)";
+}
+
 DecodedRecord decode_record(RecordKind kind, std::string_view image) {
   const ImageReader reader(image);
   return kind == RecordKind::control_file ? decode_control_file(reader) : decode_mail_sys(reader);

@@ -38,6 +38,10 @@ struct DecodedRecord {
   std::vector<DecodedField> fields;
 };
 
+// What the file is, in a few words: "a Mail.Sys file (174 bytes)", or for a
+// control file its version as the version byte gives it.
+std::string record_words(const DecodedRecord& record);
+
 // The image must be exactly the record's size (record_kind_of_size).
 DecodedRecord decode_record(RecordKind kind, std::string_view image);
 

@@ -40,7 +40,7 @@ void directory_section(const Report& report, std::string& out) {
 }
 
 std::string lines_words(const FileRead& file) {
-  if (!file.stopped) return std::to_string(file.lines) + (file.lines == 1 ? " line" : " lines");
+  if (!file.stopped) return counted(file.lines, "line", "lines");
   if (file.lines == 0) return "stopped before its first line";
   return "read to line " + std::to_string(file.lines) + ", then stopped";
 }
@@ -59,8 +59,9 @@ void files_section(const Report& report, std::string& out) {
     out += shown(skipped.name) + " passed over: " + skip_words(skipped) + "\n";
   }
   if (report.skipped_count > report.skipped.size()) {
-    out += "  and " + std::to_string(report.skipped_count - report.skipped.size()) +
-           " more files passed over\n";
+    out += "  and " +
+           counted(report.skipped_count - report.skipped.size(), "more file", "more files") +
+           " passed over\n";
   }
 }
 
@@ -81,8 +82,10 @@ void settings_section(const Report& report, std::string& out) {
              ":" + std::to_string(earlier.at.line) + "\n";
     }
     if (setting.overridden_count > setting.overridden.size()) {
-      out += "      and " + std::to_string(setting.overridden_count - setting.overridden.size()) +
-             " earlier lines\n";
+      out += "      and " +
+             counted(setting.overridden_count - setting.overridden.size(), "earlier line",
+                     "earlier lines") +
+             "\n";
     }
   }
   out += "  Addresses\n";
@@ -131,8 +134,10 @@ void findings_section(const Report& report, std::string& out) {
         "  " + (finding.at ? location(*finding.at) : std::string()) + shown(finding.message) + "\n";
   }
   if (report.findings_count > report.findings.size()) {
-    out += "  and " + std::to_string(report.findings_count - report.findings.size()) +
-           " more findings\n";
+    out +=
+        "  and " +
+        counted(report.findings_count - report.findings.size(), "more finding", "more findings") +
+        "\n";
   }
 }
 
@@ -173,7 +178,7 @@ void existing_section(const Report& report, std::string& out) {
   for (const ExistingOutput& existing : report.existing) {
     out += "  " + padded(existing.target.file + ":", 13) + report_words(existing.state);
     if (existing.state == ExistingState::wrong_size) {
-      out += " (" + std::to_string(existing.size) + " bytes)";
+      out += " (" + counted(existing.size, "byte", "bytes") + ")";
     }
     if (existing.state == ExistingState::unreadable) out += " (" + existing.reason + ")";
     out += ", " + target_words(existing.target) + "\n";
@@ -214,6 +219,10 @@ std::string skip_words(const FileSkipped& skipped) {
   return words;
 }
 
+std::string counted(std::size_t count, std::string_view one, std::string_view more) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : more);
+}
+
 std::string location(const Origin& origin) {
   return shown(origin.host_file.empty() ? origin.file : origin.host_file) + ":" +
          std::to_string(origin.line) + ": ";
@@ -233,9 +242,7 @@ std::string render_text(const Report& report) {
 }
 
 std::string render_dump_text(const std::string& path, const DecodedRecord& record) {
-  std::string out = shown(path) + (record.kind == RecordKind::control_file
-                                       ? ": a version 16 control file (Tolvane.Prm, 765 bytes)\n"
-                                       : ": a Mail.Sys file (174 bytes)\n");
+  std::string out = shown(path) + ": " + record_words(record) + "\n";
   out += "  offset  size  field            value\n";
   for (const DecodedField& field : record.fields) {
     char numbers[32];

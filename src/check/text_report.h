@@ -22,6 +22,9 @@ std::string shown(std::string_view text);
 // One decoded file of --dump, headed by its path.
 std::string render_dump_text(const std::string& path, const DecodedRecord& record);
 
+// "1 line", "2 lines": the number and the word that agrees with it.
+std::string counted(std::size_t count, std::string_view one, std::string_view more);
+
 // Why an Include or input was passed over: the reason, and the host path
 // tried or why there is none.
 std::string skip_words(const FileSkipped& skipped);

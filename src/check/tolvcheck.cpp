@@ -6,6 +6,7 @@
 #include "check/command_line.h"
 #include "check/console_text.h"
 #include "check/dump.h"
+#include "check/effective_view.h"
 #include "check/json_report.h"
 #include "check/text_report.h"
 
@@ -13,28 +14,28 @@ namespace tolv::check {
 
 namespace {
 
+// Each file is written out as soon as it is decoded, so that the memory
+// taken does not grow with the number of files.
 int dump(platform::ReadOnlyHost& host, const Options& options) {
-  std::vector<DumpedFile> files;
   int status = kExitWouldWrite;
+  DumpJson json;
+  bool first = true;
   for (const std::string& path : options.files) {
-    files.push_back(dump_file(host, path));
-    if (!files.back().record) {
+    const DumpedFile file = dump_file(host, path);
+    if (!file.record) {
       write_text(host, platform::Stream::err,
-                 "tolvcheck: " + shown(path) + ": " + shown(files.back().error) + "\n");
+                 "tolvcheck: " + shown(path) + ": " + shown(file.error) + "\n");
       status = kExitUsage;
     }
+    if (options.json) {
+      write_text(host, platform::Stream::out, json.entry(file));
+    } else if (file.record) {
+      write_text(host, platform::Stream::out,
+                 (first ? "" : "\n") + render_dump_text(file.path, *file.record));
+      first = false;
+    }
   }
-  if (options.json) {
-    write_text(host, platform::Stream::out, render_dump_json(files));
-    return status;
-  }
-  bool first = true;
-  for (const DumpedFile& file : files) {
-    if (!file.record) continue;
-    write_text(host, platform::Stream::out,
-               (first ? "" : "\n") + render_dump_text(file.path, *file.record));
-    first = false;
-  }
+  if (options.json) write_text(host, platform::Stream::out, json.end());
   return status;
 }
 
@@ -45,33 +46,47 @@ int report(platform::ReadOnlyHost& host, const Options& options) {
   return options.strict && report.findings_count != 0 ? kExitWouldStop : kExitWouldWrite;
 }
 
+int act(platform::ReadOnlyHost& host, const Options& options) {
+  switch (options.action) {
+    case Action::help:
+      write_text(host, platform::Stream::out, kUsageText);
+      return kExitWouldWrite;
+    case Action::version:
+      write_text(host, platform::Stream::out, "tolvcheck " TOLVCHECK_VERSION "\n");
+      return kExitWouldWrite;
+    case Action::usage_error:
+      write_text(host, platform::Stream::err,
+                 "tolvcheck: " + shown(options.error) +
+                     "\nTry 'tolvcheck --help' for more information.\n");
+      return kExitUsage;
+    case Action::dump:
+      return dump(host, options);
+    case Action::effective:
+      return show_effective(host);
+    case Action::report:
+      return report(host, options);
+  }
+  return kExitUsage;
+}
+
 }  // namespace
 
 int run_tolvcheck(platform::ReadOnlyHost& host, const std::vector<std::string>& arguments) {
   const Options options = parse_command_line(arguments);
+  int status = kExitUsage;
   try {
-    switch (options.action) {
-      case Action::help:
-        write_text(host, platform::Stream::out, kUsageText);
-        return kExitWouldWrite;
-      case Action::version:
-        write_text(host, platform::Stream::out, "tolvcheck " TOLVCHECK_VERSION "\n");
-        return kExitWouldWrite;
-      case Action::usage_error:
-        write_text(host, platform::Stream::err,
-                   "tolvcheck: " + shown(options.error) +
-                       "\nTry 'tolvcheck --help' for more information.\n");
-        return kExitUsage;
-      case Action::dump:
-        return dump(host, options);
-      case Action::report:
-        return report(host, options);
-    }
+    status = act(host, options);
   } catch (const std::bad_alloc&) {
     write_text(host, platform::Stream::err, "tolvcheck: not enough memory\n");
-    return kExitWouldStop;
+    status = kExitWouldStop;
   }
-  return kExitUsage;
+  // An answer that never reached its reader is no answer, whatever it said.
+  const platform::Failure lost = host.console_failure(platform::Stream::out);
+  if (lost == platform::Failure::none) return status;
+  write_text(host, platform::Stream::err,
+             std::string("tolvcheck: the output could not be written: ") +
+                 platform::failure_text(lost) + "\n");
+  return kExitNotWritten;
 }
 
 }  // namespace tolv::check

@@ -26,6 +26,8 @@ const char* failure_text(Failure failure) {
       return "the path is too long";
     case Failure::untrusted_link:
       return "it is a symbolic link owned by another user";
+    case Failure::closed_pipe:
+      return "the pipe is closed: nothing reads it any more";
     case Failure::read_error:
       return "it could not be read to its end";
     case Failure::write_error:

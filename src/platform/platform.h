@@ -49,6 +49,7 @@ enum class Failure : unsigned char {
   mount_point,        // a mount point (a bind-mounted file) cannot be renamed over
   path_too_long,      // longer than the system takes
   untrusted_link,     // a symbolic link owned by another user
+  closed_pipe,        // output to a pipe whose reading end is closed
   read_error,         // the file could not be read to its end
   write_error,        // the file could not be written to its end
   other,
@@ -105,6 +106,12 @@ class ReadOnlyHost {
   // done by the caller (console.h). A host may hold text back, keeping the
   // order of both streams, until exit_process or the end of the process.
   virtual void write_console(Stream stream, std::string_view bytes) = 0;
+
+  // Writes out what is held back, then tells whether all text written to
+  // the stream so far reached it: Failure::none, or the first reason it did
+  // not (a full disk, a closed pipe). tolvctl never asks: a console that
+  // cannot take its text is no reason to stop a conversion.
+  virtual Failure console_failure(Stream stream) = 0;
 
   // Looks a variable up ignoring ASCII case; an empty value is present.
   virtual std::optional<std::string> environment(std::string_view name) const = 0;

@@ -6,6 +6,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import threading
 from dataclasses import dataclass, field
 from typing import Callable, Dict, List, Optional, Union
 
@@ -65,12 +66,14 @@ class Result:
     stderr: bytes
     status: int
     # Runs a program ("tolvctl" or "tolvcheck") with arguments in the same
-    # tree and environment, as the same user, while the case's checks run.
-    # A wrapper, such as strace and its options, goes before the program.
-    rerun: Optional[Callable[[str, List[str], List[str]], "Result"]] = None
+    # tree and environment, as the same user, while the case's checks run;
+    # a wrapper, such as strace and its options, goes before the program.
+    rerun: Optional[Callable[[str, List[str], bool, List[str]], "Result"]] = None
+    # The peak resident memory of the program's process, for a run measured.
+    peak_kib: Optional[int] = None
 
-    def run(self, program: str, args=(), wrapper=()) -> "Result":
-        return self.rerun(program, list(args), list(wrapper))
+    def run(self, program: str, args=(), measure: bool = False, wrapper=()) -> "Result":
+        return self.rerun(program, list(args), measure, list(wrapper))
 
     def path(self, relative: str) -> str:
         return os.path.join(self.root, relative)
@@ -173,6 +176,27 @@ class Leg:
         return self.emulator + [self.program]
 
 
+def _measured_run(command, cwd, env, timeout, root, rerun) -> Result:
+    """A run whose output goes to files, so that the process can be waited
+    for with its resource usage."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        process = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                                   stdout=out, stderr=err)
+        watchdog = threading.Timer(timeout, process.kill) if timeout is not None else None
+        if watchdog:
+            watchdog.start()
+        try:
+            _, wait_status, usage = os.wait4(process.pid, 0)
+        finally:
+            if watchdog:
+                watchdog.cancel()
+        process.returncode = os.waitstatus_to_exitcode(wait_status)
+        out.seek(0)
+        err.seek(0)
+        return Result(root, out.read(), err.read(), process.returncode, rerun,
+                      peak_kib=usage.ru_maxrss)
+
+
 def run_case(case: Case, leg: Leg) -> Result:
     scratch = tempfile.mkdtemp(prefix="tolvctl-e2e-")
     try:
@@ -198,9 +222,14 @@ def run_case(case: Case, leg: Leg) -> Result:
         for key, value in case.env.items():
             env[key] = value.replace("{root}", root)
         timeout = None if leg.sanitized else case.timeout
-        def rerun(program: str, args: List[str], wrapper: List[str]) -> Result:
+        def rerun(program: str, args: List[str], measure: bool = False,
+                  wrapper: List[str] = ()) -> Result:
+            command = list(wrapper) + leg.command(program) + args
+            if measure:
+                return _measured_run(command, os.path.join(root, case.cwd), env, timeout, root,
+                                     rerun)
             again = subprocess.run(
-                wrapper + leg.command(program) + args, cwd=os.path.join(root, case.cwd), env=env,
+                command, cwd=os.path.join(root, case.cwd), env=env,
                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                 preexec_fn=case.preexec, timeout=timeout)
             return Result(root, again.stdout, again.stderr, again.returncode, rerun)

@@ -81,7 +81,12 @@ bool FakeHost::has_file(const std::string& path) const { return files_.count(key
 std::string FakeHost::file(const std::string& path) const { return files_.at(key(path)); }
 
 void FakeHost::write_console(platform::Stream stream, std::string_view bytes) {
+  if (stream == platform::Stream::out && out_failure != platform::Failure::none) return;
   (stream == platform::Stream::out ? out : err).append(bytes);
+}
+
+platform::Failure FakeHost::console_failure(platform::Stream stream) {
+  return stream == platform::Stream::out ? out_failure : platform::Failure::none;
 }
 
 std::optional<std::string> FakeHost::environment(std::string_view name) const {

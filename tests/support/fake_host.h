@@ -38,8 +38,12 @@ class FakeHost : public platform::Host {
   std::string out;
   std::string err;
   std::vector<std::string> opened;  // paths handed to open_input, in order
+  // Standard output takes nothing and fails this way (a full disk, a closed
+  // pipe); none: it takes everything.
+  platform::Failure out_failure = platform::Failure::none;
 
   void write_console(platform::Stream stream, std::string_view bytes) override;
+  platform::Failure console_failure(platform::Stream stream) override;
   std::optional<std::string> environment(std::string_view name) const override;
   platform::OpenedInput open_input(const std::string& path) override;
   // The in-memory tree has one kind of name: host names are its paths.

@@ -62,6 +62,13 @@ TEST(CheckJsonReport, AnyBytesGiveValidJson) {
   EXPECT_EQ(back(document["outcome"]["stop_message"]), all);
 }
 
+std::string dump_document(const std::vector<DumpedFile>& files) {
+  DumpJson writer;
+  std::string document;
+  for (const DumpedFile& file : files) document += writer.entry(file);
+  return document + writer.end();
+}
+
 TEST(CheckJsonReport, DumpCarriesFieldsAndErrors) {
   DecodedRecord record{RecordKind::mail_sys, {}};
   DecodedField node;
@@ -71,13 +78,34 @@ TEST(CheckJsonReport, DumpCarriesFieldsAndErrors) {
   node.number = 5;
   record.fields.push_back(node);
   const nlohmann::json document = nlohmann::json::parse(
-      render_dump_json({{"Mail.Sys", record, ""}, {"odd", std::nullopt, "12 bytes"}}));
+      dump_document({{"Mail.Sys", record, ""}, {"odd", std::nullopt, "12 bytes"}}));
   EXPECT_EQ(document["version"], kJsonVersion);
   EXPECT_EQ(document["dump"][0]["kind"], "Mail.Sys");
   EXPECT_EQ(document["dump"][0]["fields"][0]["number"], 5);
   EXPECT_TRUE(document["dump"][0]["error"].is_null());
   EXPECT_TRUE(document["dump"][1]["kind"].is_null());
   EXPECT_EQ(document["dump"][1]["error"], "12 bytes");
+}
+
+// Written a file at a time, the document is byte for byte the one rendered
+// whole, with line breaks and quotes inside the texts too.
+TEST(CheckJsonReport, DumpInPiecesIsTheWholeDocument) {
+  DecodedRecord record{RecordKind::mail_sys, {}};
+  DecodedField path;
+  path.name = "netmail_path";
+  path.value = "line\nbreak \"quoted\"";
+  path.text = path.value;
+  record.fields.push_back(path);
+  for (std::size_t count = 0; count <= 3; ++count) {
+    std::vector<DumpedFile> files;
+    for (std::size_t i = 0; i < count; ++i) {
+      files.push_back(i == 1 ? DumpedFile{"odd\n", std::nullopt, "12 bytes"}
+                             : DumpedFile{"Mail.Sys", record, ""});
+    }
+    const std::string pieces = dump_document(files);
+    EXPECT_EQ(pieces, nlohmann::json::parse(pieces).dump(2) + "\n") << count << " files";
+    EXPECT_EQ(nlohmann::json::parse(pieces)["dump"].size(), count);
+  }
 }
 
 }  // namespace

@@ -138,6 +138,31 @@ TEST(CheckRecordDecoder, DamagedBytesAreNamed) {
   }
 }
 
+// The heading says what the version byte holds, not what it should hold.
+TEST(CheckRecordDecoder, HeadingWordsGiveTheVersionByte) {
+  const std::string good = bytes(encode_control_record(sample_record()));
+  const struct {
+    unsigned char version;
+    const char* words;
+  } cases[] = {
+      {16, "a version 16 control file (Tolvane.Prm, 765 bytes)"},
+      {0,
+       "a control file with version byte 0, not the version 16 that tolvctl writes "
+       "(Tolvane.Prm, 765 bytes)"},
+      {249,
+       "a control file with version byte 249, not the version 16 that tolvctl writes "
+       "(Tolvane.Prm, 765 bytes)"},
+  };
+  for (const auto& c : cases) {
+    std::string image = good;
+    image.at(control_layout::kVersion) = static_cast<char>(c.version);
+    EXPECT_EQ(record_words(decode_record(RecordKind::control_file, image)), c.words);
+  }
+  const std::string mail_sys = bytes(encode_mail_sys_record(fill_mail_sys_record(sample_record())));
+  EXPECT_EQ(record_words(decode_record(RecordKind::mail_sys, mail_sys)),
+            "a Mail.Sys file (174 bytes)");
+}
+
 // Another writer may mark a set field with any nonzero value.
 TEST(CheckRecordDecoder, ReferencesCompareAsSetOrNotSet) {
   const std::string good = bytes(encode_control_record(sample_record()));

@@ -25,6 +25,8 @@ Failure errno_failure(int error) {
       return Failure::mount_point;
     case ENAMETOOLONG:
       return Failure::path_too_long;
+    case EPIPE:
+      return Failure::closed_pipe;
     case EIO:
       return Failure::read_error;
     default:

@@ -10,6 +10,7 @@
 
 #include "platform/cache_budget.h"
 #include "platform/posix/drive_map.h"
+#include "platform/posix/failure.h"
 #include "platform/posix/input.h"
 #include "platform/posix/replace.h"
 #include "platform/posix/signals.h"
@@ -83,6 +84,11 @@ class PosixHost final : public Host {
       pending_.append(bytes);
     }
     if (stream == Stream::err) flush_console();
+  }
+
+  Failure console_failure(Stream stream) override {
+    flush_console();
+    return console_failures_[index_of(stream)];
   }
 
   std::optional<std::string> environment(std::string_view name) const override {
@@ -186,11 +192,16 @@ class PosixHost final : public Host {
  private:
   static constexpr std::size_t kConsoleChunk = std::size_t{16} * 1024;
 
-  static void write_console_now(Stream stream, std::string_view bytes) {
+  static std::size_t index_of(Stream stream) { return stream == Stream::out ? 0 : 1; }
+
+  // A console that cannot take the text (a closed pipe: EPIPE, since
+  // SIGPIPE is ignored) must not stop the conversion; the first failure is
+  // kept for whoever asks.
+  void write_console_now(Stream stream, std::string_view bytes) {
     const int fd = stream == Stream::out ? STDOUT_FILENO : STDERR_FILENO;
-    // A console that cannot take the text (a closed pipe: EPIPE, since
-    // SIGPIPE is ignored) must not stop the conversion.
-    (void)write_all(fd, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (write_all(fd, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) return;
+    Failure& failure = console_failures_[index_of(stream)];
+    if (failure == Failure::none) failure = errno_failure(errno);
   }
 
   void flush_console() {
@@ -208,6 +219,7 @@ class PosixHost final : public Host {
   DriveMap drives_;
   Stream pending_stream_ = Stream::err;
   std::string pending_;
+  Failure console_failures_[2] = {Failure::none, Failure::none};
   mutable BoundedCache<bool> directory_answers_;
   mutable BoundedCache<std::optional<std::string>> host_paths_;
 };

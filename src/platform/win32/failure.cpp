@@ -28,6 +28,10 @@ Failure error_failure(DWORD error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       return Failure::disk_full;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:  // what Wine reports for a closed pipe
+      return Failure::closed_pipe;
     case ERROR_FILENAME_EXCED_RANGE:
       return Failure::path_too_long;
     default:

@@ -88,12 +88,22 @@ class Win32Host final : public Host {
     (void)::_setmode(::_fileno(stderr), _O_BINARY);
   }
 
+  // A console that cannot take the text must not stop the conversion; the
+  // first failure is kept for whoever asks.
   void write_console(Stream stream, std::string_view bytes) override {
     const HANDLE handle =
         ::GetStdHandle(stream == Stream::out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
-    // A console that cannot take the text must not stop the conversion.
-    (void)win32::write_all(handle, bytes.data(), bytes.size());
+    Failure& failure = console_failures_[stream == Stream::out ? 0 : 1];
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+      if (failure == Failure::none && !bytes.empty()) failure = Failure::other;
+      return;
+    }
+    if (win32::write_all(handle, bytes.data(), bytes.size())) return;
+    if (failure == Failure::none) failure = win32::error_failure(::GetLastError());
+  }
+
+  Failure console_failure(Stream stream) override {
+    return console_failures_[stream == Stream::out ? 0 : 1];
   }
 
   std::optional<std::string> environment(std::string_view name) const override {
@@ -184,6 +194,7 @@ class Win32Host final : public Host {
   }
 
  private:
+  Failure console_failures_[2] = {Failure::none, Failure::none};
   mutable std::optional<std::string> current_directory_;
 };
 
