@@ -12,8 +12,9 @@ namespace tolv::check {
 void name_missing_pieces(Report& report, const ControlRecord& record);
 
 // An error stop first; then the first missing piece, with the line that
-// probably meant to set it (a near miss or an indented keyword of the
-// piece's keyword); then the first finding.
+// probably meant to set it (a near miss, an indented keyword or a keyword
+// line hidden by a byte-order mark, of the piece's keyword); then the first
+// finding.
 void choose_first_to_fix(Report& report);
 
 // " (file:line)" of a line, or nothing.

@@ -112,8 +112,13 @@ void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
   tested_ = false;
   if (number == 1) {
     if (const ByteOrderMark mark = byte_order_mark(raw); mark != ByteOrderMark::none) {
-      add_finding(report_, current_origin(), FindingKind::byte_order_mark,
-                  byte_order_mark_words(mark, raw));
+      // The keyword line the mark hides, if it hides one.
+      const Keyword* hidden = mark == ByteOrderMark::utf8 ? find_keyword(raw.substr(3)) : nullptr;
+      add_finding_made(report_, FindingKind::byte_order_mark, [&] {
+        return Finding{current_origin(), FindingKind::byte_order_mark,
+                       byte_order_mark_words(mark, raw),
+                       hidden ? hidden->name : std::string_view()};
+      });
     }
   }
   if (raw.empty() || starts_as_comment(raw[0])) return;

@@ -129,8 +129,8 @@ struct Finding {
   std::optional<Origin> at;
   FindingKind kind;
   std::string message;
-  // For a line that was probably meant to set a setting (a near miss or an
-  // indented keyword): that keyword's name.
+  // For a line that was probably meant to set a setting (a near miss, an
+  // indented keyword, a keyword line a byte-order mark hides): its keyword.
   std::string_view keyword;
 };
 

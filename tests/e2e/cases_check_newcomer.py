@@ -66,7 +66,10 @@ MARKS = [
 def mark_case(label, content, status, message):
     return Case(name="check.byte_order_mark_" + label, program="tolvcheck",
                 files={"Tolvane.Cfg": content}, dirs=MAIL_DIRS, drives=DRIVES, status=status,
-                check=all_of(has_lines("  Tolvane.Cfg:1: " + message),
+                check=all_of(has_lines("  Tolvane.Cfg:1: " + message) if label != "utf8" else
+                             has_lines("  Tolvane.Cfg:1: " + message,
+                                       "  fix first: the system name: there is no System line; "
+                                       "Tolvane.Cfg:1 probably meant to set it: " + message),
                              finding("byte_order_mark", ("Tolvane.Cfg", 1)), agrees))
 
 
