@@ -14,11 +14,24 @@ ConfigDirChoice choose_config_dir(platform::ReadOnlyHost& host, ConversionState&
     } else {
       why = ConfigDirChoice::tolvane;
       state.config_dir = *value;
-      add_trailing_separator(*state.config_dir);
+      add_trailing_separator(*state.config_dir, host.ansi_code_page().lead_bytes);
     }
   }
   if (tolvane) *tolvane = std::move(value);
   return why;
+}
+
+std::optional<std::string> name_not_shown(const platform::ReadOnlyHost& host, ConfigDirChoice why) {
+  const char* what = nullptr;
+  if (!host.current_directory_shown()) {
+    what = "The current directory";
+  } else if (why == ConfigDirChoice::tolvane && !host.environment_shown("TOLVANE")) {
+    what = "TOLVANE";
+  } else {
+    return std::nullopt;
+  }
+  return std::string(what) + " holds a character that code page " +
+         std::to_string(host.ansi_code_page().number) + " cannot show";
 }
 
 }  // namespace tolv

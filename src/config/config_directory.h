@@ -21,4 +21,9 @@ inline constexpr const char* kInputFiles[] = {kEventFile, kConfigFile};
 ConfigDirChoice choose_config_dir(platform::ReadOnlyHost& host, ConversionState& state,
                                   std::optional<std::string>* tolvane = nullptr);
 
+// The message that stops the run when the current directory, or the TOLVANE
+// value chosen as the configuration directory, holds a character the code
+// page cannot show: the text the host gives for it names another directory.
+std::optional<std::string> name_not_shown(const platform::ReadOnlyHost& host, ConfigDirChoice why);
+
 }  // namespace tolv

@@ -1,13 +1,12 @@
 #include "config/config_reader.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "config/address_entries.h"
 #include "config/directory_setting.h"
 #include "config/directory_text.h"
+#include "config/keyword_filter.h"
 #include "platform/line_reader.h"
 #include "platform/path_syntax.h"
 
@@ -41,93 +40,13 @@ constexpr Keyword kKeywords[] = {
     {"PrivateNet", Kind::private_net, private_net_action},
 };
 
-// The filter folds with c | 0x20, which for an ASCII letter k equals the
-// lower case of k exactly when c is k in either case: keywords must be
-// letters only.
-constexpr bool all_letters(std::string_view name) {
-  if (name.empty()) return false;
-  for (const char c : name) {
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
-  }
-  return true;
-}
-constexpr bool all_keywords_are_letters() {
-  for (const Keyword& keyword : kKeywords) {
-    if (!all_letters(keyword.name)) return false;
-  }
-  return true;
-}
-static_assert(all_keywords_are_letters(), "the prefix filter folds ASCII letters only");
+static_assert(all_letters(kKeywords), "the prefix filter folds ASCII letters only");
+constexpr KeywordFilter<widest_bucket(kKeywords)> kKeywordFilter(kKeywords);
 
-constexpr char fold_letter(char c) { return static_cast<char>(c | 0x20); }
-
-constexpr std::size_t kPrefixChars = 4;
-
-// The first `count` characters, folded, one per byte.
-constexpr std::uint32_t folded_prefix(const char* text, std::size_t count) {
-  std::uint32_t bits = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(fold_letter(text[i]))) << (8 * i);
-  }
-  return bits;
-}
-
-// The first four letters of a keyword, fewer for a shorter one. No folded
-// text is 0, so an empty entry matches nothing.
-struct KeywordPrefix {
-  std::uint32_t bits = 0;
-  std::uint32_t mask = ~0u;
-};
-
-constexpr unsigned char first_folded(const Keyword& keyword) {
-  return static_cast<unsigned char>(fold_letter(keyword.name[0]));
-}
-
-// The most keywords that share a first letter: the size of a bucket.
-constexpr std::size_t widest_bucket() {
-  std::array<std::size_t, 256> used{};
-  std::size_t widest = 0;
-  for (const Keyword& keyword : kKeywords) {
-    const std::size_t count = ++used[first_folded(keyword)];
-    if (count > widest) widest = count;
-  }
-  return widest;
-}
-
-// For each first byte, the prefixes of the keywords that start with it in
-// either case.
-using KeywordStarts = std::array<std::array<KeywordPrefix, widest_bucket()>, 256>;
-
-constexpr KeywordStarts keyword_starts() {
-  KeywordStarts starts{};
-  std::array<std::size_t, 256> used{};
-  for (const Keyword& keyword : kKeywords) {
-    const std::size_t count = std::min(keyword.name.size(), kPrefixChars);
-    KeywordPrefix prefix;
-    prefix.bits = folded_prefix(keyword.name.data(), count);
-    prefix.mask = count == kPrefixChars ? ~0u : (1u << (8 * count)) - 1;
-    const unsigned char lower = first_folded(keyword);
-    const unsigned char upper = static_cast<unsigned char>(lower & ~0x20u);
-    const std::size_t slot = used[lower]++;
-    starts[lower][slot] = prefix;
-    starts[upper][slot] = prefix;
-  }
-  return starts;
-}
-constexpr KeywordStarts kKeywordStarts = keyword_starts();
-
-// Almost every line fails this test, so it compares without branches. With
-// fewer than four bytes, the first decides.
+// Almost every line fails this test; the line reader passes over those that
+// cannot even start with one of the first letters before it is asked.
 inline bool starts_like_a_keyword(const char* text, std::size_t available) {
-  if (available == 0) return false;
-  const auto& candidates = kKeywordStarts[static_cast<unsigned char>(*text)];
-  if (available < kPrefixChars) return candidates[0].bits != 0;
-  const std::uint32_t start = folded_prefix(text, kPrefixChars);
-  unsigned any = 0;
-  for (const KeywordPrefix& candidate : candidates) {
-    any |= static_cast<unsigned>((start & candidate.mask) == candidate.bits);
-  }
-  return any != 0;
+  return kKeywordFilter.may_start(text, available);
 }
 
 }  // namespace
@@ -187,11 +106,13 @@ class Reader {
     platform::LineReader lines(*file);
     // Lambdas, so that each loop is compiled with its test inline.
     if (filter_ == LineFilter::keyword_lines) {
-      read_lines<false>(lines, [](const char* text, std::size_t available) {
-        return starts_like_a_keyword(text, available);
-      });
+      read_lines<false>(lines, kKeywordFilter.line_starts(),
+                        [](const char* text, std::size_t available) {
+                          return starts_like_a_keyword(text, available);
+                        });
     } else {
-      read_lines<true>(lines, [](const char*, std::size_t) { return true; });
+      read_lines<true>(lines, platform::kEveryLineStarts,
+                       [](const char*, std::size_t) { return true; });
     }
     chain_.pop_back();
     if (lines.failed() && !stop_) {
@@ -214,9 +135,10 @@ class Reader {
   // a keyword are left here, once the listener has seen them, by the same
   // test that keyword_lines applies to the buffer.
   template <bool every_line, typename Wanted>
-  void read_lines(platform::LineReader& lines, const Wanted& wanted) {
+  void read_lines(platform::LineReader& lines, const platform::LineStarts& starts,
+                  const Wanted& wanted) {
     std::string_view line;
-    while (!stop_ && lines.next_line_view_if(line, kMaxLineChars, wanted)) {
+    while (!stop_ && lines.next_line_view_if(line, kMaxLineChars, starts, wanted)) {
       if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
       listener_.line_read(line, lines.line_number(), lines.cut());
       if (every_line && !starts_like_a_keyword(line.data(), line.size())) continue;
@@ -278,6 +200,9 @@ ReadResult read_configuration(platform::ReadOnlyHost& host, ControlRecord& recor
   std::optional<std::string> tolvane;
   const ConfigDirChoice why = choose_config_dir(host, state, &tolvane);
   listener.config_dir_chosen(why, tolvane, state.config_dir);
+  if (std::optional<std::string> stop = name_not_shown(host, why)) {
+    return ReadStop{std::move(*stop), platform::Failure::none};
+  }
   Reader reader(host, record, state, listener, filter);
   for (const char* name : kInputFiles) {
     reader.read_file(name);

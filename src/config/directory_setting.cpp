@@ -7,17 +7,19 @@
 namespace tolv {
 
 bool names_existing_directory(const platform::ReadOnlyHost& host, const std::string& name) {
-  // The ? of a \\?\ prefix is no wildcard.
+  const platform::LeadBytes& lead = host.ansi_code_page().lead_bytes;
+  // The ? of a \\?\ prefix is no wildcard, and neither a wildcard nor a
+  // colon is ever the second byte of a character.
   std::size_t prefix = 0;
   (void)platform::namespace_prefix(name, &prefix);
   if (name.find_first_of("*?", prefix) != std::string::npos) return false;
   if (name.size() == 2 && name[1] == ':') return false;
   if (name.empty()) return false;
-  if (platform::is_network_share_root(name)) return false;
+  if (platform::is_network_share_root(name, lead)) return false;
   if (name.size() == 1 && platform::is_separator(name[0])) return true;
   char letter = 0;
-  if (platform::resolves_to_drive_root(name, &letter)) return host.drive_exists(letter);
-  if (platform::is_separator(name.back())) return false;
+  if (platform::resolves_to_drive_root(name, &letter, lead)) return host.drive_exists(letter);
+  if (lead.ends_in_separator(name)) return false;
   return host.is_directory(name);
 }
 
@@ -25,11 +27,12 @@ std::optional<std::string> directory_setting(platform::ReadOnlyHost& host, const
                                              ReaderListener& listener, std::string_view value) {
   const std::string_view text = skip_blanks(value);
   if (text.empty()) return std::nullopt;
+  const platform::LeadBytes& lead = host.ansi_code_page().lead_bytes;
   std::string directory(text);
-  trim_strip_separator_and_title_case(directory);
+  trim_strip_separator_and_title_case(directory, lead);
   const bool exists = names_existing_directory(host, directory);
   listener.directory_tested(DirectoryTest{keyword, directory, exists});
-  if (exists) return add_trailing_separator(directory);
+  if (exists) return add_trailing_separator(directory, lead);
   listener.warning(Warning{WarningKind::missing_directory, directory});
   return std::nullopt;
 }

@@ -12,6 +12,8 @@ const char* failure_text(Failure failure) {
       return "it is not a regular file";
     case Failure::in_use:
       return "the file is in use by another program";
+    case Failure::temporary_in_use:
+      return "the temporary file was held by another program";
     case Failure::permission_denied:
       return "permission denied";
     case Failure::read_only:

@@ -9,12 +9,20 @@ namespace {
 constexpr char kEndOfFileMark = '\x1a';
 }
 
-LineReader::LineReader(InputFile& file, std::size_t buffer_size)
-    : file_(file), buffer_(std::max<std::size_t>(buffer_size, 1)) {}
+// The block scan reads whole blocks: the last one may run past the bytes
+// read, into the zeros after them.
+LineReader::LineReader(InputFile& file, std::size_t buffer_size, LineScan scan)
+    : file_(file),
+      read_size_(std::max<std::size_t>(buffer_size, 1)),
+      buffer_(read_size_ + kScanBlock),
+      scan_(scan),
+      offsets_(scan == LineScan::blocks ? kHits + kStretch : 0) {}
 
 bool LineReader::refill() {
   if (at_end_) return false;
-  const std::ptrdiff_t got = file_.read(buffer_.data(), buffer_.size());
+  stretch_for_ = kNoStretch;
+  block_for_ = kNoStretch;
+  const std::ptrdiff_t got = file_.read(buffer_.data(), read_size_);
   if (got <= 0) {
     at_end_ = true;
     failed_ = got < 0;
@@ -31,6 +39,8 @@ bool LineReader::refill() {
 
 bool LineReader::next_line(std::string& line, std::size_t max_chars) {
   line.clear();
+  stretch_for_ = kNoStretch;
+  block_for_ = kNoStretch;
   // Raw bytes are kept only up to two more than the limit: enough to tell a
   // CR LF ending from a line that is too long, without growing on huge lines.
   const std::size_t keep = max_chars + 2;

@@ -34,13 +34,23 @@ NamespacePrefix namespace_prefix(std::string_view path, std::size_t* length) {
   return path.substr(0, 4) == "\\\\?\\" ? NamespacePrefix::literal : NamespacePrefix::device;
 }
 
-bool is_network_share_root(std::string_view path) {
+namespace {
+
+// Where the component that starts at `from` ends: the next separator of its
+// own, or the end of the text.
+std::size_t component_end(std::string_view text, std::size_t from, const LeadBytes& lead) {
+  return std::min(lead.find_separator(text, from), text.size());
+}
+
+}  // namespace
+
+bool is_network_share_root(std::string_view path, const LeadBytes& lead) {
   if (!is_network_name(path)) return false;
   std::size_t parts = 0;
   std::size_t i = 2;
   while (i < path.size()) {
     const std::size_t start = i;
-    while (i < path.size() && !is_separator(path[i])) ++i;
+    i = component_end(path, i, lead);
     if (i == start) return false;  // an empty component: not a plain share name
     ++parts;
     if (i < path.size()) ++i;
@@ -48,7 +58,7 @@ bool is_network_share_root(std::string_view path) {
   return parts <= 2;
 }
 
-ParsedPath parse_path(std::string_view path) {
+ParsedPath parse_path(std::string_view path, const LeadBytes& lead) {
   ParsedPath parsed;
   std::string_view rest = path;
   std::size_t prefix_length = 0;
@@ -80,8 +90,7 @@ ParsedPath parse_path(std::string_view path) {
   const bool rooted = parsed.base != PathBase::relative;
   std::size_t i = 0;
   while (i <= rest.size()) {
-    std::size_t j = i;
-    while (j < rest.size() && !is_separator(rest[j])) ++j;
+    const std::size_t j = component_end(rest, i, lead);
     const std::string_view part = rest.substr(i, j - i);
     if (parsed.literal) {
       if (!part.empty()) parsed.components.emplace_back(part);
@@ -101,14 +110,21 @@ ParsedPath parse_path(std::string_view path) {
   return parsed;
 }
 
-bool resolves_to_drive_root(std::string_view path, char* letter) {
+bool resolves_to_drive_root(std::string_view path, char* letter, const LeadBytes& lead) {
   std::size_t prefix_length = 0;
   (void)namespace_prefix(path, &prefix_length);
   const std::string_view rest = path.substr(prefix_length);
   // C: alone, or C:name, is relative to the drive's current directory.
   if (!has_drive_prefix(rest) || rest.size() < 3 || !is_separator(rest[2])) return false;
-  const ParsedPath parsed = parse_path(path);
-  if (parsed.base != PathBase::drive || !parsed.components.empty()) return false;
+  // Without a prefix or "..", only separators and "." can leave the root;
+  // this test runs for every directory line, so the common case parses
+  // nothing.
+  if (prefix_length == 0 && path.find("..") == std::string_view::npos) {
+    if (path.find_first_not_of("\\/.", 2) != std::string_view::npos) return false;
+  } else {
+    const ParsedPath parsed = parse_path(path, lead);
+    if (parsed.base != PathBase::drive || !parsed.components.empty()) return false;
+  }
   if (letter != nullptr) *letter = rest[0];
   return true;
 }

@@ -1,10 +1,14 @@
 // Pure rules of drive-letter paths, shared by both platform layers and the
-// directory test: no file system access here.
+// directory test: no file system access here. Where a rule takes `lead`, it
+// steps over the two-byte characters of the ANSI code page, whose second
+// byte is never a separator.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/code_page.h"
 
 namespace tolv::platform {
 
@@ -39,7 +43,7 @@ enum class NamespacePrefix {
 NamespacePrefix namespace_prefix(std::string_view path, std::size_t* length = nullptr);
 
 // \\server\share, with or without one final separator.
-bool is_network_share_root(std::string_view path);
+bool is_network_share_root(std::string_view path, const LeadBytes& lead = kNoLeadBytes);
 
 enum class PathBase {
   relative,       // against the current directory
@@ -64,11 +68,12 @@ struct ParsedPath {
 
 // \\?\X:\... reads as X:\... taken literally, \\.\X:\... as X:\... with the
 // usual rules, as Windows reads them.
-ParsedPath parse_path(std::string_view path);
+ParsedPath parse_path(std::string_view path, const LeadBytes& lead = kNoLeadBytes);
 
 // The name, made absolute on its drive with "." and ".." resolved, is a
 // drive root such as C:\ (the drive letter goes to *letter).
-bool resolves_to_drive_root(std::string_view path, char* letter);
+bool resolves_to_drive_root(std::string_view path, char* letter,
+                            const LeadBytes& lead = kNoLeadBytes);
 
 // Drops what Win32 does not count as part of a name: the trailing blanks
 // and periods of the last component (unless the name ends in a separator),

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/code_page.h"
+
 namespace tolv::platform {
 
 enum class Stream { out, err };
@@ -42,6 +44,7 @@ enum class Failure : unsigned char {
   not_found,          // no such file, directory or mapped drive
   not_regular,        // a directory, FIFO or device where a file was wanted
   in_use,             // a sharing violation or lock held by another program
+  temporary_in_use,   // another program held the temporary file of a replacement
   permission_denied,  // access rights refuse it
   read_only,          // the file is marked read-only
   is_directory,       // an output name that is a directory
@@ -79,6 +82,8 @@ struct WriteOutcome {
   // A temporary file that could not be removed after a failure, to be named
   // in a warning rather than left behind in silence; empty when none.
   std::string leftover_temporary;
+  // The temporary file another program held, for Failure::temporary_in_use.
+  std::string held_temporary;
 };
 
 // Where the native build looks for a drive letter's directory, for a
@@ -115,6 +120,22 @@ class ReadOnlyHost {
 
   // Looks a variable up ignoring ASCII case; an empty value is present.
   virtual std::optional<std::string> environment(std::string_view name) const = 0;
+
+  // The code page of every text the host takes and gives: names, the
+  // environment, console bytes. Natively bytes are used as they are.
+  virtual const CodePage& ansi_code_page() const {
+    static const CodePage bytes_as_they_are;
+    return bytes_as_they_are;
+  }
+
+  // False when the variable's value, or the name of the current directory,
+  // holds a character that the code page cannot show: the text the host
+  // gives for it then names something else. Natively every byte shows.
+  virtual bool environment_shown(std::string_view name) const {
+    (void)name;
+    return true;
+  }
+  virtual bool current_directory_shown() const { return true; }
 
   // Opens a regular file for reading, or says why it cannot.
   virtual OpenedInput open_input(const std::string& path) = 0;

@@ -23,12 +23,16 @@ void print_banner(platform::Host& host) {
 
 void stop_unless_written(platform::Host& host, const platform::WriteOutcome& result,
                          std::string_view open_failed, std::string_view write_failed) {
-  if (result.stage == platform::WriteStage::open_failed) {
-    fatal_error(host, open_failed, result.failure);
+  if (result.stage == platform::WriteStage::written) return;
+  const std::string_view message =
+      result.stage == platform::WriteStage::open_failed ? open_failed : write_failed;
+  // The output's own name stays in the message; the reason names the file
+  // that was really held.
+  if (result.failure == platform::Failure::temporary_in_use && !result.held_temporary.empty()) {
+    fatal_error(host, message,
+                "the temporary file " + result.held_temporary + " was held by another program");
   }
-  if (result.stage == platform::WriteStage::write_failed) {
-    fatal_error(host, write_failed, result.failure);
-  }
+  fatal_error(host, message, result.failure);
 }
 
 // tolvctl's listener: the warnings as they come, the summary once the
@@ -62,15 +66,21 @@ void convert(platform::Host& host) {
 }  // namespace
 
 void fatal_error(platform::Host& host, std::string_view message, platform::Failure reason) {
+  fatal_error(host, message,
+              reason == platform::Failure::none ? std::string_view()
+                                                : std::string_view(platform::failure_text(reason)));
+}
+
+void fatal_error(platform::Host& host, std::string_view message, std::string_view reason) {
   const auto out = [&host](std::string_view text) {
     platform::print_in_pieces(host, platform::Stream::out, text);
   };
   out("\r\n");
   out(message);
   out("\n");
-  if (reason != platform::Failure::none) {
+  if (!reason.empty()) {
     out("  ");
-    out(platform::failure_text(reason));
+    out(reason);
     out("\n");
   }
   host.exit_process(kExitError);

@@ -15,6 +15,9 @@ constexpr int kExitError = 1;
 // when there is one, and ends the process with the error status.
 [[noreturn]] void fatal_error(platform::Host& host, std::string_view message,
                               platform::Failure reason = platform::Failure::none);
+// The same with the reason in words of the caller's.
+[[noreturn]] void fatal_error(platform::Host& host, std::string_view message,
+                              std::string_view reason);
 
 void print_summary(platform::Host& host, const ControlRecord& record);
 

@@ -129,6 +129,9 @@ class Case:
     args: List[str] = field(default_factory=list)
     stderr: Optional[bytes] = None
     check_stderr: bool = True
+    # Under Wine: a Unix locale (such as "ja_JP.SJIS", generated for the
+    # run) that sets Windows' ANSI code page, in a prefix of its own.
+    wine_locale: Optional[str] = None
 
 
 def _write(path: str, content: FileContent) -> None:
@@ -153,14 +156,17 @@ class Leg:
                             or os.path.join(os.path.dirname(program), "wine-prefix"))
         self._lease = None
 
-    def prepare_prefix(self, scratch: str) -> str:
+    def prepare_prefix(self, scratch: str, locale: Optional[str] = None) -> str:
         if not self.emulator:
             prefix = os.path.join(scratch, "prefix")
             os.makedirs(os.path.join(prefix, "dosdevices"), exist_ok=True)
             return prefix
-        wine_prefix.ensure(self.wine_prefix, self.emulator[0])
-        self._lease = wine_prefix.DriveLease(self.wine_prefix)
-        return self.wine_prefix
+        prefix = self.wine_prefix
+        if locale:
+            prefix = wine_prefix.locale_prefix(self.wine_prefix, locale)
+        wine_prefix.ensure(prefix, self.emulator[0], locale)
+        self._lease = wine_prefix.DriveLease(prefix)
+        return prefix
 
     def finish(self) -> None:
         """Gives the drive letters back once the case has run."""
@@ -208,7 +214,7 @@ def run_case(case: Case, leg: Leg) -> Result:
             _write(os.path.join(root, relative), content)
         if case.setup:
             case.setup(root)
-        prefix = leg.prepare_prefix(scratch)
+        prefix = leg.prepare_prefix(scratch, case.wine_locale)
         for letter, target in case.drives.items():
             target_path = os.path.join(root, target)
             os.makedirs(target_path, exist_ok=True)
@@ -219,6 +225,8 @@ def run_case(case: Case, leg: Leg) -> Result:
             "WINEPREFIX": prefix,
             "WINEDEBUG": "-all",
         }
+        if case.wine_locale:
+            env.update(wine_prefix.locale_environment(leg.wine_prefix, case.wine_locale))
         for key, value in case.env.items():
             env[key] = value.replace("{root}", root)
         timeout = None if leg.sanitized else case.timeout

@@ -32,13 +32,51 @@ READY_MARK = "tolvctl-prefix-ready"
 _DRIVE_ENTRY = re.compile(r"^[a-z]::?$")
 
 
-def wine_environment(prefix: str, base=None) -> dict:
+def wine_environment(prefix: str, base=None, locale=None) -> dict:
     env = dict(os.environ if base is None else base)
     env["WINEPREFIX"] = prefix
     env["WINEDEBUG"] = "-all"
     # No Mono or Gecko installers: nothing here needs them.
     env["WINEDLLOVERRIDES"] = "mscoree,mshtml="
+    if locale:
+        env.update(locale_environment(_main_prefix(prefix, locale), locale))
     return env
+
+
+# The locales the cases may ask for, as localedef makes them: name ->
+# (source, character map).
+LOCALES = {"ja_JP.SJIS": ("ja_JP", "SHIFT_JIS")}
+
+
+def locale_prefix(prefix: str, locale: str) -> str:
+    """The prefix of the cases that run in a locale of their own: Wine takes
+    its code pages from the locale, and keeps them in the prefix."""
+    return os.path.abspath(prefix) + "-" + locale
+
+
+def _main_prefix(prefix: str, locale: str) -> str:
+    suffix = "-" + locale
+    return prefix[:-len(suffix)] if prefix.endswith(suffix) else prefix
+
+
+def locale_environment(prefix: str, locale: str) -> dict:
+    """LOCPATH and LC_ALL for a locale generated beside the main prefix."""
+    return {"LOCPATH": os.path.abspath(prefix) + "-locales", "LC_ALL": locale}
+
+
+def ensure_locale(prefix: str, locale: str) -> None:
+    directory = locale_environment(prefix, locale)["LOCPATH"]
+    if os.path.isdir(os.path.join(directory, locale)):
+        return
+    source, charmap = LOCALES[locale]
+    os.makedirs(directory, exist_ok=True)
+    # Shift JIS is not ASCII at 0x5C and 0x7E, which localedef warns of
+    # (exit status 1) while it makes the locale all the same.
+    subprocess.run(["localedef", "-c", "-i", source, "-f", charmap,
+                    os.path.join(directory, locale)], stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    if not os.path.isdir(os.path.join(directory, locale)):
+        raise RuntimeError("localedef could not make the locale " + locale)
 
 
 def _tool(wine: str, name: str) -> str:
@@ -56,33 +94,37 @@ def _locked(path: str):
             fcntl.flock(handle, fcntl.LOCK_UN)
 
 
-def _start_server(prefix: str, wine: str) -> bool:
+def _start_server(prefix: str, wine: str, locale=None) -> bool:
     """Starts the prefix's server; False when one is running already."""
     started = subprocess.run([_tool(wine, "wineserver"), "-p%d" % PERSIST_SECONDS],
-                             env=wine_environment(prefix), stdin=subprocess.DEVNULL,
+                             env=wine_environment(prefix, locale=locale),
+                             stdin=subprocess.DEVNULL,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
     return started.returncode == 0
 
 
-def _warm_up(prefix: str, wine: str) -> None:
+def _warm_up(prefix: str, wine: str, locale=None) -> None:
     # The first program on a new server starts Wine's own services; they
     # must not be children of a case, which may run under a file size limit.
-    subprocess.run([wine, "cmd", "/c", "exit"], env=wine_environment(prefix),
+    subprocess.run([wine, "cmd", "/c", "exit"], env=wine_environment(prefix, locale=locale),
                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, check=False, timeout=120)
 
 
-def ensure(prefix: str, wine: str = "wine") -> None:
+def ensure(prefix: str, wine: str = "wine", locale=None) -> None:
     """Makes the prefix if it is not there yet and starts its wineserver."""
     parent = os.path.dirname(os.path.abspath(prefix))
     os.makedirs(parent, exist_ok=True)
     with _locked(os.path.abspath(prefix) + ".lock"):
+        if locale:
+            ensure_locale(_main_prefix(prefix, locale), locale)
         if not os.path.exists(os.path.join(prefix, READY_MARK)):
             # A prefix without the mark is left over from an interrupted run.
             shutil.rmtree(prefix, ignore_errors=True)
             os.makedirs(prefix)
-            _start_server(prefix, wine)
-            subprocess.run([_tool(wine, "wineboot"), "-i"], env=wine_environment(prefix),
+            _start_server(prefix, wine, locale)
+            subprocess.run([_tool(wine, "wineboot"), "-i"],
+                           env=wine_environment(prefix, locale=locale),
                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, check=True, timeout=600)
             clear_drives(prefix)
@@ -92,8 +134,8 @@ def ensure(prefix: str, wine: str = "wine") -> None:
                 raise RuntimeError("wineboot left no registry in " + prefix)
             with open(os.path.join(prefix, READY_MARK), "w"):
                 pass
-        if _start_server(prefix, wine):
-            _warm_up(prefix, wine)
+        if _start_server(prefix, wine, locale):
+            _warm_up(prefix, wine, locale)
 
 
 def stop(prefix: str, wine: str = "wine") -> None:
@@ -140,6 +182,8 @@ def main(argv) -> int:
     command, prefix, wine = argv[0], os.path.abspath(argv[1]), argv[2]
     if command == "stop":
         stop(prefix, wine)
+        for locale in LOCALES:
+            stop(locale_prefix(prefix, locale), wine)
         return 0
     ensure(prefix, wine)
     if command == "run":

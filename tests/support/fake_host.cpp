@@ -27,9 +27,18 @@ class StringInput : public platform::InputFile {
 
 }  // namespace
 
-std::string FakeHost::key(const std::string& path) {
+platform::CodePage code_page_932() {
+  platform::CodePage code_page;
+  code_page.number = 932;
+  code_page.lead_bytes.add(0x81, 0x9f);
+  code_page.lead_bytes.add(0xe0, 0xfc);
+  return code_page;
+}
+
+std::string FakeHost::key(const std::string& path) const {
+  const platform::LeadBytes& lead = code_page_.lead_bytes;
   // Lexically resolved, as both real hosts resolve "." and "..".
-  platform::ParsedPath parsed = platform::parse_path(path);
+  platform::ParsedPath parsed = platform::parse_path(path, lead);
   // Trailing blanks of the last component are not part of the name.
   if (!parsed.components.empty()) {
     std::string& last = parsed.components.back();
@@ -52,7 +61,13 @@ std::string FakeHost::key(const std::string& path) {
   for (const std::string& component : parsed.components) {
     if (rooted || !first) k.push_back('\\');
     first = false;
-    for (char c : component) k.push_back(platform::ascii_lower(c));
+    // Case is folded for single-byte letters only, as Windows folds it.
+    for (std::size_t pos = 0; pos < component.size();) {
+      const std::size_t size = lead.character_size(component, pos);
+      k.append(size == 1 ? std::string(1, platform::ascii_lower(component[pos]))
+                         : component.substr(pos, size));
+      pos += size;
+    }
   }
   return k;
 }
@@ -68,9 +83,18 @@ void FakeHost::add_drive(char letter) { drives_.insert(platform::ascii_lower(let
 void FakeHost::set_env(const std::string& name, const std::string& value) {
   env_.emplace_back(name, value);
 }
+void FakeHost::set_code_page(const platform::CodePage& code_page) { code_page_ = code_page; }
+void FakeHost::hide_environment(const std::string& name) { hidden_env_.insert(name); }
+void FakeHost::hide_current_directory() { current_directory_shown_ = false; }
+bool FakeHost::environment_shown(std::string_view name) const {
+  for (const std::string& hidden : hidden_env_) {
+    if (platform::equal_ignoring_ascii_case(hidden, name)) return false;
+  }
+  return true;
+}
 void FakeHost::fail_writes(const std::string& path, platform::WriteStage stage,
                            platform::Failure failure) {
-  failing_writes_[key(path)] = platform::WriteOutcome{stage, failure, {}};
+  failing_writes_[key(path)] = platform::WriteOutcome{stage, failure, {}, {}};
 }
 
 void FakeHost::refuse_replace(const std::string& path, platform::Failure failure) {
@@ -128,7 +152,7 @@ bool FakeHost::drive_exists(char letter) const {
 platform::WriteOutcome FakeHost::replace_file(const std::string& path, const unsigned char* data,
                                               std::size_t size) {
   if (const platform::Failure refusal = replace_refusal(path); refusal != platform::Failure::none)
-    return {platform::WriteStage::open_failed, refusal, {}};
+    return {platform::WriteStage::open_failed, refusal, {}, {}};
   const auto failing = failing_writes_.find(key(path));
   if (failing != failing_writes_.end()) return failing->second;
   add_file(path, std::string(reinterpret_cast<const char*>(data), size));

@@ -15,6 +15,10 @@ struct ProcessExit {
   int status;
 };
 
+// Code page 932 (Japanese) as Windows gives it: lead bytes 0x81-0x9F and
+// 0xE0-0xFC; the half-width katakana between them are single bytes.
+platform::CodePage code_page_932();
+
 class FakeHost : public platform::Host {
  public:
   // Paths are used as they are written, except that backslashes and
@@ -24,6 +28,12 @@ class FakeHost : public platform::Host {
   void add_directory(const std::string& path);
   void add_drive(char letter);
   void set_env(const std::string& name, const std::string& value);
+  // Set before any path is added: paths are read in this code page.
+  void set_code_page(const platform::CodePage& code_page);
+  // The variable's value, or the current directory, holds a character the
+  // code page cannot show.
+  void hide_environment(const std::string& name);
+  void hide_current_directory();
   // Every later write of this file fails this way.
   void fail_writes(const std::string& path, platform::WriteStage stage,
                    platform::Failure failure = platform::Failure::other);
@@ -45,6 +55,9 @@ class FakeHost : public platform::Host {
   void write_console(platform::Stream stream, std::string_view bytes) override;
   platform::Failure console_failure(platform::Stream stream) override;
   std::optional<std::string> environment(std::string_view name) const override;
+  const platform::CodePage& ansi_code_page() const override { return code_page_; }
+  bool environment_shown(std::string_view name) const override;
+  bool current_directory_shown() const override { return current_directory_shown_; }
   platform::OpenedInput open_input(const std::string& path) override;
   // The in-memory tree has one kind of name: host names are its paths.
   platform::OpenedInput open_host_file(const std::string& host_name) override;
@@ -58,7 +71,11 @@ class FakeHost : public platform::Host {
   [[noreturn]] void exit_process(int status) override;
 
  private:
-  static std::string key(const std::string& path);
+  std::string key(const std::string& path) const;
+
+  platform::CodePage code_page_;
+  std::set<std::string> hidden_env_;
+  bool current_directory_shown_ = true;
 
   std::map<std::string, std::string> files_;
   std::map<std::string, std::uint64_t> file_ids_;

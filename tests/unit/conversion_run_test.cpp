@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "config/config_directory.h"
 #include "config/config_reader.h"
 #include "failing_allocation.h"
 #include "fake_host.h"
@@ -61,6 +62,58 @@ TEST(ConfigDir, ChosenFromTheEnvironmentUnlessTheCfgIsHere) {
     choose_config_dir(host, state);
     EXPECT_EQ(state.config_dir, c.config_dir) << c.name;
   }
+}
+
+TEST(ConfigDir, TolvaneInCodePage932KeepsItsCharacters) {
+  testing::FakeHost host;
+  host.set_code_page(testing::code_page_932());
+  host.set_env("TOLVANE", "t:\\jp\\\x95\x5c");  // 表, whose second byte is a backslash
+  ConversionState state;
+  EXPECT_EQ(choose_config_dir(host, state), ConfigDirChoice::tolvane);
+  EXPECT_EQ(state.config_dir, std::optional<std::string>("T:\\Jp\\\x95\x5c\\"));
+}
+
+// A name the code page cannot show reaches the program as a look-alike
+// (T:\Omega for T:\Ωmega): the run stops before it reads or writes anything.
+TEST(ConfigDir, NamesTheCodePageCannotShowStopTheRun) {
+  const struct {
+    const char* name;
+    bool hide_tolvane;
+    bool hide_current_directory;
+    bool cfg_here;
+    std::optional<std::string> stop;
+  } cases[] = {
+      {"TOLVANE", true, false, false, "TOLVANE holds a character that code page 1252 cannot show"},
+      {"TOLVANE not used", true, false, true, std::nullopt},
+      {"current directory", false, true, false,
+       "The current directory holds a character that code page 1252 cannot show"},
+  };
+  for (const auto& c : cases) {
+    testing::FakeHost host;
+    platform::CodePage code_page;
+    code_page.number = 1252;
+    host.set_code_page(code_page);
+    host.set_env("TOLVANE", "t:\\omega");
+    if (c.hide_tolvane) host.hide_environment("TOLVANE");
+    if (c.hide_current_directory) host.hide_current_directory();
+    if (c.cfg_here) host.add_file("Tolvane.Cfg", "");
+    ConversionState state;
+    EXPECT_EQ(name_not_shown(host, choose_config_dir(host, state)), c.stop) << c.name;
+  }
+}
+
+TEST(ConversionRun, ATolvaneTheCodePageCannotShowWritesNothing) {
+  RunFixture f;
+  platform::CodePage code_page;
+  code_page.number = 1252;
+  f.host.set_code_page(code_page);
+  f.host.set_env("TOLVANE", "m:\\zido");
+  f.host.hide_environment("TOLVANE");
+  f.host.add_file("M:\\Zido\\Tolvane.Cfg", kCompleteConfig);
+  EXPECT_EQ(f.run(), 1);
+  EXPECT_EQ(f.host.out, "\r\r\nTOLVANE holds a character that code page 1252 cannot show\r\n");
+  EXPECT_FALSE(f.host.has_file("M:\\Zido\\Tolvane.Prm"));
+  EXPECT_FALSE(f.host.has_file("M:\\Zido\\Mail.Sys"));
 }
 
 TEST(ConversionRun, CompleteRunWritesBothFilesAndEndsWithStatusZero) {
@@ -187,7 +240,7 @@ TEST(ConversionRun, ATemporaryFileLeftBehindIsNamedBeforeTheFilesOutcome) {
   for (const auto& c : cases) {
     LeavingHost host;
     host.leaving = c.leaving;
-    host.outcome = WriteOutcome{c.stage, c.failure, c.leftover};
+    host.outcome = WriteOutcome{c.stage, c.failure, c.leftover, {}};
     host.add_drive('M');
     for (const char* dir : {"M:\\Mail", "M:\\In", "M:\\Hold"}) host.add_directory(dir);
     host.add_file("Tolvane.Cfg", kCompleteConfig);

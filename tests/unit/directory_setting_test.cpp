@@ -90,5 +90,33 @@ TEST(DirectorySetting, NormalisesTestsAndWarns) {
   }
 }
 
+// The directories of a Japanese system, all three present beside ア
+// (\x83\x41), whose bytes ヂ (\x83\x61) would become if its second byte
+// were a letter.
+TEST(DirectorySetting, NamesInCodePage932AreStoredAsWritten) {
+  const struct {
+    const char* value;
+    const char* setting;
+  } cases[] = {
+      {" T:\\jp\\\x83\x61", "T:\\Jp\\\x83\x61\\"},
+      {" T:\\jp\\\x95\x5c", "T:\\Jp\\\x95\x5c\\"},
+      {" T:\\jp\\\x95\x5c\\", "T:\\Jp\\\x95\x5c\\"},
+      {" T:\\jp\\\x83\x5c\x83\x74\x83\x67", "T:\\Jp\\\x83\x5c\x83\x74\x83\x67\\"},
+  };
+  for (const auto& c : cases) {
+    testing::FakeHost host;
+    host.set_code_page(testing::code_page_932());
+    host.add_drive('T');
+    for (const char* name : {"\x83\x61", "\x83\x41", "\x95\x5c", "\x83\x5c\x83\x74\x83\x67"}) {
+      host.add_directory(std::string("T:\\jp\\") + name);
+    }
+    WarningPrinter printer(host);
+    EXPECT_EQ(directory_setting(host, *find_keyword("NetMail"), printer, c.value),
+              std::optional<std::string>(c.setting))
+        << c.value;
+    EXPECT_EQ(host.out, "") << c.value;
+  }
+}
+
 }  // namespace
 }  // namespace tolv

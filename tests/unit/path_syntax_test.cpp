@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fake_host.h"
+
 namespace tolv::platform {
 namespace {
 
@@ -62,6 +64,35 @@ TEST(PathSyntax, NameKinds) {
     char letter = 0;
     EXPECT_EQ(resolves_to_drive_root(c.path, &letter), c.drive_root) << c.path;
   }
+}
+
+// Under code page 932 the second byte of \x95\x5c (表) is no separator, so
+// the character stays within its component.
+TEST(PathSyntax, TrailBytesAreNoSeparatorsUnderCodePage932) {
+  const LeadBytes lead = testing::code_page_932().lead_bytes;
+  const struct {
+    const char* path;
+    Parts components;
+    bool share_root;
+    bool drive_root;
+  } cases[] = {
+      {"T:\\jp\\\x95\x5c", {"jp", "\x95\x5c"}, false, false},
+      {"T:\\\x95\x5c..", {"\x95\x5c.."}, false, false},
+      {"T:\\\x95\x5c\\..", {}, false, true},
+      {"\\\\srv\\\x95\x5c", {"srv", "\x95\x5c"}, true, false},
+      {"\\\\srv\\\x95\x5c\\", {"srv", "\x95\x5c"}, true, false},
+      {"\\\\srv\\\x95\x5c\\x", {"srv", "\x95\x5c", "x"}, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(parse_path(c.path, lead).components, c.components) << c.path;
+    EXPECT_EQ(is_network_share_root(c.path, lead), c.share_root) << c.path;
+    char letter = 0;
+    EXPECT_EQ(resolves_to_drive_root(c.path, &letter, lead), c.drive_root) << c.path;
+  }
+  // Where every byte is a character, the same bytes split and climb.
+  char letter = 0;
+  EXPECT_TRUE(resolves_to_drive_root("T:\\\x95\x5c..", &letter));
+  EXPECT_FALSE(is_network_share_root("\\\\srv\\\x95\x5c\\"));
 }
 
 TEST(PathSyntax, NamespacePrefixesAsWindowsReadsThem) {

@@ -5,6 +5,9 @@
 //       opens PATH (ACCESS and SHARE are letters of r, w, d; "-" shares
 //       nothing), prints "held" and keeps it open until a line or the end
 //       of standard input, then prints "released";
+//   holdfile lock PATH
+//       like hold with read and write access, shared in every way, and the
+//       whole file locked against other programs;
 //   holdfile catch DIRECTORY ACCESS SHARE MILLISECONDS
 //       like an indexer: until a line or the end of standard input, opens
 //       each temporary file of the converter that appears in DIRECTORY
@@ -68,11 +71,15 @@ bool input_has_ended(DWORD wait_ms) {
   return ::WaitForSingleObject(input_ended, wait_ms) == WAIT_OBJECT_0;
 }
 
-int hold(const char* path, const char* access, const char* share) {
+int hold(const char* path, const char* access, const char* share, bool lock = false) {
   const HANDLE handle = ::CreateFileA(path, access_of(access), share_of(share), nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     std::printf("cannot open %s: error %lu\n", path, ::GetLastError());
+    return 2;
+  }
+  if (lock && !::LockFile(handle, 0, 0, MAXDWORD, MAXDWORD)) {
+    std::printf("cannot lock %s: error %lu\n", path, ::GetLastError());
     return 2;
   }
   start_watching_input();
@@ -150,6 +157,7 @@ int show_attributes(const char* path) {
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "hold" && argc == 5) return hold(argv[2], argv[3], argv[4]);
+  if (command == "lock" && argc == 3) return hold(argv[2], "rw", "rwd", true);
   if (command == "catch" && argc == 6) {
     return catch_temporaries(argv[2], argv[3], argv[4],
                              static_cast<DWORD>(std::strtoul(argv[5], nullptr, 10)));

@@ -31,9 +31,20 @@ std::string DriveMap::dosdevices() const {
   return wine_prefix_.empty() ? std::string() : wine_prefix_ + "/dosdevices";
 }
 
+// Tested once: without the directory no drive exists, and a run would
+// otherwise test all 26 letters in it before it reads anything.
+bool DriveMap::has_drive_directory() const {
+  if (!has_drive_directory_) {
+    struct stat info {};
+    const std::string directory = wine_prefix_ + "/dosdevices";
+    has_drive_directory_ = ::stat(system_name(directory), &info) == 0 && S_ISDIR(info.st_mode);
+  }
+  return *has_drive_directory_;
+}
+
 std::optional<std::string> DriveMap::drive_root(char letter) const {
-  if (wine_prefix_.empty()) return std::nullopt;
-  std::string root = dosdevices() + "/";
+  if (wine_prefix_.empty() || !has_drive_directory()) return std::nullopt;
+  std::string root = wine_prefix_ + "/dosdevices/";
   root.push_back(ascii_lower(letter));
   root.push_back(':');
   struct stat info {};

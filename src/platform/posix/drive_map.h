@@ -68,12 +68,15 @@ class DriveMap {
   // Found on first use; neither the prefix nor the current directory
   // changes during a run.
   const CurrentDrive& current_drive() const;
+  // <prefix>/dosdevices is a directory; found on first use.
+  bool has_drive_directory() const;
 
   std::string wine_prefix_;
   // Each drive's root with its link resolved, found on first use: a
   // report shows many paths on the same few drives.
   mutable std::optional<std::string> resolved_roots_[26];
   std::string current_directory_;
+  mutable std::optional<bool> has_drive_directory_;
   mutable std::optional<CurrentDrive> current_drive_;
   mutable DirectoryListings listings_;
 };

@@ -146,7 +146,7 @@ class PosixHost final : public Host {
                             std::size_t size) override {
     const auto target = drives_.map_name(path);
     if (const Failure refusal = output_name_refusal(target); refusal != Failure::none) {
-      return {WriteStage::open_failed, refusal, {}};
+      return {WriteStage::open_failed, refusal, {}, {}};
     }
     // What was printed before the write shows even when the write is held up
     // or a signal ends the process during it. Error stops print their lines

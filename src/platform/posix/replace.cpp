@@ -120,7 +120,7 @@ bool keep_metadata(int fd, const struct stat& old) {
 }
 
 WriteOutcome give_up(WriteStage stage, Failure failure, const std::string& temporary) {
-  WriteOutcome outcome{stage, failure, {}};
+  WriteOutcome outcome{stage, failure, {}, {}};
   const TerminationSignalsHeld held;
   if (::unlink(system_name(temporary)) != 0 && errno != ENOENT)
     outcome.leftover_temporary = temporary;
@@ -199,11 +199,11 @@ Replacement plan_replacement(const std::string& name) {
 WriteOutcome replace_host_file(const std::string& name, const unsigned char* data,
                                std::size_t size) {
   const Replacement target = plan_replacement(name);
-  if (target.refusal != Failure::none) return {WriteStage::open_failed, target.refusal, {}};
+  if (target.refusal != Failure::none) return {WriteStage::open_failed, target.refusal, {}, {}};
 
   std::string temporary;
   const int fd = create_temporary(directory_of(target.path), temporary);
-  if (fd < 0) return {WriteStage::open_failed, errno_failure(errno), {}};
+  if (fd < 0) return {WriteStage::open_failed, errno_failure(errno), {}, {}};
   bool written = write_all(fd, data, size) &&
                  (!target.replacing || keep_metadata(fd, target.old)) && ::fsync(fd) == 0;
   Failure failure = written ? Failure::none : errno_write_failure(errno);

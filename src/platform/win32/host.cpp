@@ -8,8 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/cache_budget.h"
 #include "platform/path_syntax.h"
 #include "platform/relative_name.h"
+#include "platform/win32/code_page.h"
+#include "platform/win32/console.h"
 #include "platform/win32/failure.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/replace.h"
@@ -45,7 +48,7 @@ std::optional<std::string> lookup_environment(std::string_view name) {
   return found;
 }
 
-DWORD attributes_of(const std::string& path) {
+DWORD read_attributes(const std::string& path) {
   const win32::HostName name = host_name(path);
   if (name.failure != Failure::none) return INVALID_FILE_ATTRIBUTES;
   return ::GetFileAttributesW(name.wide.c_str());
@@ -86,19 +89,24 @@ class Win32Host final : public Host {
     // ever do, it must not translate line ends a second time.
     (void)::_setmode(::_fileno(stdout), _O_BINARY);
     (void)::_setmode(::_fileno(stderr), _O_BINARY);
+    for (const Stream stream : {Stream::out, Stream::err}) {
+      const HANDLE handle = standard_handle(stream);
+      if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+        console_kinds_[static_cast<int>(stream)] = win32::console_kind(handle);
+      }
+    }
   }
 
   // A console that cannot take the text must not stop the conversion; the
   // first failure is kept for whoever asks.
   void write_console(Stream stream, std::string_view bytes) override {
-    const HANDLE handle =
-        ::GetStdHandle(stream == Stream::out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    const HANDLE handle = standard_handle(stream);
     Failure& failure = console_failures_[stream == Stream::out ? 0 : 1];
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
       if (failure == Failure::none && !bytes.empty()) failure = Failure::other;
       return;
     }
-    if (win32::write_all(handle, bytes.data(), bytes.size())) return;
+    if (win32::write_console_text(handle, console_kinds_[static_cast<int>(stream)], bytes)) return;
     if (failure == Failure::none) failure = win32::error_failure(::GetLastError());
   }
 
@@ -108,6 +116,17 @@ class Win32Host final : public Host {
 
   std::optional<std::string> environment(std::string_view name) const override {
     return lookup_environment(name);
+  }
+
+  const CodePage& ansi_code_page() const override { return code_page_; }
+
+  bool environment_shown(std::string_view name) const override {
+    const std::optional<std::wstring> value = win32::wide_environment(name);
+    return !value || win32::shows_exactly(*value);
+  }
+
+  bool current_directory_shown() const override {
+    return win32::shows_exactly(win32::wide_current_directory());
   }
 
   OpenedInput open_input(const std::string& path) override {
@@ -175,6 +194,8 @@ class Win32Host final : public Host {
 
   WriteOutcome replace_file(const std::string& path, const unsigned char* data,
                             std::size_t size) override {
+    // What the run writes changes what exists.
+    attributes_.forget_all();
     return win32::replace_file(path, data, size);
   }
 
@@ -195,6 +216,24 @@ class Win32Host final : public Host {
 
  private:
   Failure console_failures_[2] = {Failure::none, Failure::none};
+  static HANDLE standard_handle(Stream stream) {
+    return ::GetStdHandle(stream == Stream::out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  }
+
+  // A directory's existence is kept within the run: under Wine each test
+  // of the disk costs tens of microseconds, a million directory lines
+  // seconds.
+  DWORD attributes_of(const std::string& path) const {
+    if (const DWORD* kept = attributes_.find(path)) return *kept;
+    const DWORD attributes = read_attributes(path);
+    (void)attributes_.keep(path, attributes);
+    return attributes;
+  }
+
+  CodePage code_page_ = win32::ansi_code_page();
+  win32::ConsoleKind console_kinds_[2] = {win32::ConsoleKind::bytes, win32::ConsoleKind::bytes};
+  mutable CacheBudget budget_;
+  mutable BoundedCache<DWORD> attributes_{budget_};
   mutable std::optional<std::string> current_directory_;
 };
 

@@ -11,6 +11,7 @@
 
 #include "platform/win32/failure.h"
 #include "platform/win32/paths.h"
+#include "platform/win32/permissions.h"
 
 namespace tolv::platform::win32 {
 namespace {
@@ -66,8 +67,11 @@ HANDLE create_temporary(const std::wstring& directory, std::wstring& name, DWORD
     state = state * 1664525u + 1013904223u;
     name = directory + L".tolvctl-" + hex(state) + L".tmp";
     const TemporaryLock lock;
-    const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Its rights are read and set through this handle too (under Wine a
+    // file whose rights are being narrowed may for a moment grant nothing).
+    const HANDLE handle =
+        ::CreateFileW(name.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC, FILE_SHARE_DELETE,
+                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       temporary_name = name.c_str();
       return handle;
@@ -79,9 +83,10 @@ HANDLE create_temporary(const std::wstring& directory, std::wstring& name, DWORD
 }
 
 // What ReplaceFile would keep: hidden, system and not-indexed attributes and
-// the access rights. ReplaceFile itself is not used: under Wine it drops
-// the attributes and leaves a backup file of its own behind when the old
-// file is held open.
+// the access rights (under Wine those are narrowed while the temporary file
+// is open). ReplaceFile itself is not used: under Wine it drops the
+// attributes and leaves a backup file of its own behind when the old file is
+// held open.
 void keep_what_the_old_file_had(const std::wstring& target, DWORD old_attributes,
                                 const std::wstring& temporary) {
   constexpr DWORD kKept =
@@ -90,33 +95,35 @@ void keep_what_the_old_file_had(const std::wstring& target, DWORD old_attributes
     (void)::SetFileAttributesW(temporary.c_str(),
                                (old_attributes & kKept) | FILE_ATTRIBUTE_ARCHIVE);
   }
-  DWORD needed = 0;
-  (void)::GetFileSecurityW(target.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
-  if (needed == 0) return;
-  std::vector<unsigned char> descriptor(needed);
-  if (::GetFileSecurityW(target.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed,
-                         &needed)) {
-    // Where the old rights cannot be set the new file keeps the directory's.
-    (void)::SetFileSecurityW(temporary.c_str(), DACL_SECURITY_INFORMATION, descriptor.data());
-  }
+  if (!running_under_wine()) copy_access_rights(target, temporary);
 }
 
-// The rename reports access denied for a file that another program holds;
-// a file that cannot be opened for deletion because of its sharing is in
-// use, not forbidden.
-Failure rename_failure(DWORD error, const std::wstring& target, const std::wstring& temporary) {
-  if (error != ERROR_ACCESS_DENIED) return error_failure(error);
-  for (const std::wstring* name : {&target, &temporary}) {
-    const HANDLE probe =
-        ::CreateFileW(name->c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe != INVALID_HANDLE_VALUE) {
-      ::CloseHandle(probe);
-    } else if (is_sharing_error(::GetLastError())) {
-      return Failure::in_use;
-    }
+// DWORD 0 when the file can be opened for deletion, else why not.
+DWORD delete_probe(const std::wstring& name) {
+  const HANDLE probe =
+      ::CreateFileW(name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) return ::GetLastError();
+  ::CloseHandle(probe);
+  return 0;
+}
+
+// Which file another program holds, when the rename keeps failing. One that
+// cannot be opened for deletion because of its sharing is held; so is a
+// target that can, for Windows refuses to replace a file that is open at
+// all (shared for deletion or locked) with access denied. Only a file we
+// may not delete is a matter of permission.
+Failure rename_failure(DWORD error, const std::wstring& target, const std::wstring& temporary,
+                       std::string& held_temporary) {
+  if (!is_held_error(error)) return error_failure(error);
+  const DWORD target_probe = delete_probe(target);
+  if (is_sharing_error(target_probe)) return Failure::in_use;
+  if (is_sharing_error(delete_probe(temporary))) {
+    held_temporary = display_name(temporary);
+    return Failure::temporary_in_use;
   }
-  return Failure::permission_denied;
+  if (target_probe == ERROR_ACCESS_DENIED) return Failure::permission_denied;
+  return Failure::in_use;
 }
 
 // What a replacement finds of the target before anything is created, and
@@ -151,8 +158,9 @@ std::wstring directory_of(const std::wstring& target) {
   return slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
 }
 
-WriteOutcome failed(WriteStage stage, Failure failure, const std::wstring& temporary) {
-  WriteOutcome outcome{stage, failure, {}};
+WriteOutcome failed(WriteStage stage, Failure failure, const std::wstring& temporary,
+                    std::string held_temporary = std::string()) {
+  WriteOutcome outcome{stage, failure, {}, std::move(held_temporary)};
   if (!remove_temporary(temporary)) outcome.leftover_temporary = display_name(temporary);
   const TemporaryLock lock;
   temporary_name = nullptr;
@@ -191,7 +199,7 @@ void remove_temporary_on_console_events() {
 
 WriteOutcome replace_file(const std::string& path, const unsigned char* data, std::size_t size) {
   const Replacement plan = plan_replacement(path);
-  if (plan.refusal != Failure::none) return {WriteStage::open_failed, plan.refusal, {}};
+  if (plan.refusal != Failure::none) return {WriteStage::open_failed, plan.refusal, {}, {}};
   const HostName& target = plan.target;
   const DWORD old_attributes = plan.old_attributes;
   const std::wstring directory = directory_of(target.wide);
@@ -199,9 +207,13 @@ WriteOutcome replace_file(const std::string& path, const unsigned char* data, st
   std::wstring temporary;
   DWORD error = 0;
   const HANDLE handle = create_temporary(directory, temporary, error);
-  if (handle == INVALID_HANDLE_VALUE) return {WriteStage::open_failed, error_failure(error), {}};
+  if (handle == INVALID_HANDLE_VALUE)
+    return {WriteStage::open_failed, error_failure(error), {}, {}};
   bool written = write_all(handle, data, size) && ::FlushFileBuffers(handle);
   Failure failure = written ? Failure::none : error_write_failure(::GetLastError());
+  if (written && old_attributes != INVALID_FILE_ATTRIBUTES && running_under_wine()) {
+    narrow_under_wine(handle, target.wide);
+  }
   if (!::CloseHandle(handle) && written) {
     written = false;
     failure = error_write_failure(::GetLastError());
@@ -221,8 +233,9 @@ WriteOutcome replace_file(const std::string& path, const unsigned char* data, st
     return 0;
   });
   if (error != 0) {
-    return failed(WriteStage::open_failed, rename_failure(error, target.wide, temporary),
-                  temporary);
+    std::string held;
+    const Failure reason = rename_failure(error, target.wide, temporary, held);
+    return failed(WriteStage::open_failed, reason, temporary, std::move(held));
   }
   return {};
 }

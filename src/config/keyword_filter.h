@@ -1,0 +1,122 @@
+// The test that passes over the lines that cannot start a keyword before
+// the keyword table is searched: a line is kept when its first four bytes,
+// folded, begin like a keyword (all of a shorter one). The tables are built
+// from the keyword table when the program is compiled.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "config/keyword.h"
+#include "platform/line_scan.h"
+
+namespace tolv {
+
+// The filter folds with c | 0x20, which for an ASCII letter k equals the
+// lower case of k exactly when c is k in either case: keywords must be
+// letters only.
+template <std::size_t N>
+constexpr bool all_letters(const Keyword (&keywords)[N]) {
+  for (const Keyword& keyword : keywords) {
+    if (keyword.name.empty()) return false;
+    for (const char c : keyword.name) {
+      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+    }
+  }
+  return true;
+}
+
+constexpr char fold_letter(char c) { return static_cast<char>(c | 0x20); }
+
+constexpr std::size_t kPrefixChars = 4;
+
+// The first `count` characters, folded, one per byte.
+constexpr std::uint32_t folded_prefix(const char* text, std::size_t count) {
+  std::uint32_t bits = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(fold_letter(text[i]))) << (8 * i);
+  }
+  return bits;
+}
+
+// folded_prefix(text, 4) in a form the compiler makes one load.
+inline std::uint32_t folded_four(const char* text) {
+  return (static_cast<std::uint32_t>(static_cast<unsigned char>(text[0])) |
+          static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 8 |
+          static_cast<std::uint32_t>(static_cast<unsigned char>(text[2])) << 16 |
+          static_cast<std::uint32_t>(static_cast<unsigned char>(text[3])) << 24) |
+         0x20202020u;
+}
+
+constexpr unsigned char first_folded(const Keyword& keyword) {
+  return static_cast<unsigned char>(fold_letter(keyword.name[0]));
+}
+
+// The most keywords that share a first letter: the size of a bucket.
+template <std::size_t N>
+constexpr std::size_t widest_bucket(const Keyword (&keywords)[N]) {
+  std::array<std::size_t, 256> used{};
+  std::size_t widest = 0;
+  for (const Keyword& keyword : keywords) {
+    const std::size_t count = ++used[first_folded(keyword)];
+    if (count > widest) widest = count;
+  }
+  return widest;
+}
+
+template <std::size_t Width>
+class KeywordFilter {
+ public:
+  template <std::size_t N>
+  constexpr explicit KeywordFilter(const Keyword (&keywords)[N]) {
+    std::array<std::size_t, 256> used{};
+    for (const Keyword& keyword : keywords) {
+      const std::size_t count = std::min(keyword.name.size(), kPrefixChars);
+      Prefix prefix;
+      prefix.bits = folded_prefix(keyword.name.data(), count);
+      prefix.mask = count == kPrefixChars ? ~0u : (1u << (8 * count)) - 1;
+      const unsigned char lower = first_folded(keyword);
+      const unsigned char upper = static_cast<unsigned char>(lower & ~0x20u);
+      const std::size_t slot = used[lower]++;
+      starts_[lower][slot] = prefix;
+      starts_[upper][slot] = prefix;
+      line_starts_.can_start[lower] = 1;
+      line_starts_.can_start[upper] = 1;
+    }
+  }
+
+  // Almost every line fails this test, so it compares without branches.
+  // With fewer than four bytes, the first decides.
+  bool may_start(const char* text, std::size_t available) const {
+    if (available == 0) return false;
+    const auto& candidates = starts_[static_cast<unsigned char>(*text)];
+    if (available < kPrefixChars) return candidates[0].bits != 0;
+    const std::uint32_t start = folded_four(text);
+    unsigned any = 0;
+    for (const Prefix& candidate : candidates) {
+      any |= static_cast<unsigned>((start & candidate.mask) == candidate.bits);
+    }
+    return any != 0;
+  }
+
+  // The first bytes that may_start can accept.
+  constexpr const platform::LineStarts& line_starts() const { return line_starts_; }
+
+ private:
+  // The first four letters of a keyword, fewer for a shorter one. No folded
+  // text is 0, so an empty entry matches nothing.
+  struct Prefix {
+    std::uint32_t bits = 0;
+    std::uint32_t mask = ~0u;
+  };
+
+  // For each first byte, the prefixes of the keywords that start with it in
+  // either case.
+  std::array<std::array<Prefix, Width>, 256> starts_{};
+  platform::LineStarts line_starts_{};
+};
+
+}  // namespace tolv

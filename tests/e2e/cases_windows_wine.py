@@ -1,0 +1,173 @@
+"""The Windows program where a byte-by-byte reading of names, a copy of the
+old file's access rights or a guess at who holds a file gave the wrong
+answer under Wine: two-byte code pages, names the code page cannot show,
+the mode bits of a replaced output, and held files."""
+
+import os
+import re
+import stat
+from typing import Callable, NamedTuple
+
+from e2e import (Case, MAIL_SYS_SUCCESS, PRM_SUCCESS, all_of, error_stop, summary)
+from cases_windows import (DIRECTORIES, FILES, IN_USE, NOT_ON_NATIVE, SUMMARY, WITH_OLD, KEPT, holds, new_prm, no_temporary,
+                           prm_held_and_indexer, release_prm_when_caught, scene_case,
+                           windows_name)
+from records import mail_sys_fields
+
+# Code page 932: ヂ is 83 61 and ア 83 41 (their second bytes are the
+# letters a and A), 表 is 95 5C (a backslash), ソフト 83 5C 83 74 83 67.
+JP = {"ヂ": b"\x83\x61", "ア": b"\x83\x41", "表": b"\x95\x5c", "ソフト": b"\x83\x5c\x83\x74\x83\x67"}
+JAPANESE = "ja_JP.SJIS"
+NATIVE_BYTES = {"native": "the native build takes every byte for a character of its own, and "
+                           "every byte shows"}
+NATIVE_MODES = {"native": "the native build keeps the mode with fchmod (cases_replaced_files.py)"}
+
+
+def bytes_text(data: bytes) -> str:
+    """Bytes as the cases' texts carry them (latin-1, one character a byte)."""
+    return data.decode("latin-1")
+
+
+def japanese_tree():
+    """Drive t: with all four directories; Wine keeps Unix names in UTF-8."""
+    dirs = ["tdrive/jp/" + name for name in JP]
+    return dict(dirs=dirs, drives={"t": "tdrive"}, wine_locale=JAPANESE, skip_on=NATIVE_BYTES)
+
+
+def jp(name: str) -> str:
+    return "T:\\Jp\\" + bytes_text(JP[name]) + "\\"
+
+
+def mail_sys_texts(netmail: str, netfile: str, relative: str = "Mail.Sys"):
+    def check(result):
+        fields = mail_sys_fields(result.read(relative))
+        for what, got, want in (("netmail", fields["netmail"], netmail),
+                                ("netfile", fields["netfile"], netfile)):
+            want_bytes = want.encode("latin-1")
+            assert got == want_bytes + bytes(80 - len(want_bytes)), \
+                "%s field %r, expected %r" % (what, got, want_bytes)
+    return check
+
+
+JAPANESE_CONFIG = ("System X\nSysop Y\nAddress 2:250/301\n"
+                   "NetMail t:\\jp\\" + bytes_text(JP["ヂ"]) + "\n"
+                   "NetFile t:\\jp\\" + bytes_text(JP["表"]) + "\n"
+                   "Hold t:\\jp\\" + bytes_text(JP["ソフト"]) + "\n")
+JAPANESE_SUMMARY = summary("X", "Y", ["2:250/301.0"], jp("ヂ"), jp("表"))
+OMEGA = "T:\\\u03a9mega"  # Ω, which code page 1252 shows as O at best
+# Wine reads Unix names and the environment in the Unix locale's encoding.
+UTF_8 = {"LC_ALL": "C.UTF-8"}
+
+
+def mode_of(result, relative):
+    return stat.S_IMODE(os.stat(result.path(relative)).st_mode)
+
+
+def modes_are(expected):
+    def check(result):
+        got = {name: oct(mode_of(result, name)) for name in expected}
+        want = {name: oct(mode) for name, mode in expected.items()}
+        assert got == want, "modes %r, expected %r" % (got, want)
+    return check
+
+
+def set_modes(modes):
+    def setup(root):
+        for name, mode in modes.items():
+            os.chmod(os.path.join(root, name), mode)
+    return setup
+
+
+def locks(relative):
+    def start(scene, root):
+        scene.start(relative, "lock", windows_name(os.path.join(root, relative)), wait_for="held")
+    return start
+
+
+HELD_TEMPORARY = re.compile(
+    r"\r\r\nUnable to open TOLVANE\.PRM\r\n  the temporary file .*\\\.tolvctl-[0-9a-f]{8}\.tmp "
+    r"was held by another program\r\n$")
+
+
+def temporary_named(result):
+    text = result.stdout.decode("latin-1")
+    summary_bytes = SUMMARY.replace("\n", "\r\n")
+    assert text.startswith(summary_bytes), "standard output %r" % text
+    assert HELD_TEMPORARY.match(text[len(summary_bytes):]), "standard output %r" % text
+
+
+class ModesRow(NamedTuple):
+    name: str
+    modes: dict
+
+
+MODES = [
+    ModesRow(name="0600_and_0644", modes={"Tolvane.Prm": 0o600, "Mail.Sys": 0o644}),
+    ModesRow(name="0644_and_0600", modes={"Tolvane.Prm": 0o644, "Mail.Sys": 0o600}),
+]
+
+
+class HolderRow(NamedTuple):
+    name: str
+    start: Callable
+
+
+HOLDERS = [
+    HolderRow(name="held_sharing_delete", start=holds("Tolvane.Prm", "r", "rwd")),
+    HolderRow(name="held_sharing_everything_with_write_access",
+              start=holds("Tolvane.Prm", "rw", "rwd")),
+    HolderRow(name="locked", start=locks("Tolvane.Prm")),
+]
+
+CASES = [
+    # Why 1: two-byte characters keep their second byte, in directory
+    # lines and in TOLVANE, although ア exists where ヂ would have become it.
+    Case(name="windows.code_page_932_directory_names_keep_their_second_bytes",
+         files={"Tolvane.Cfg": JAPANESE_CONFIG},
+         stdout=JAPANESE_SUMMARY + PRM_SUCCESS + MAIL_SYS_SUCCESS,
+         check=mail_sys_texts(jp("ヂ"), jp("表")), **japanese_tree()),
+    Case(name="windows.code_page_932_tolvane_keeps_its_second_bytes",
+         files={"tdrive/jp/表/Tolvane.Cfg": JAPANESE_CONFIG},
+         env={"TOLVANE": "t:\\jp\\表"},  # Wine reads the Unix environment as UTF-8
+         stdout=JAPANESE_SUMMARY + PRM_SUCCESS + MAIL_SYS_SUCCESS,
+         check=mail_sys_texts(jp("ヂ"), jp("表"), "tdrive/jp/表/Mail.Sys"), **japanese_tree()),
+    # Why 2: a name the code page cannot show stops the run before anything
+    # is read or written, rather than using T:\Omega.
+    Case(name="windows.tolvane_outside_the_code_page_stops_the_run",
+         files={"odrive/Omega/Tolvane.Cfg": FILES["Tolvane.Cfg"],
+                "odrive/\u03a9mega/Tolvane.Cfg": FILES["Tolvane.Cfg"]},
+         drives={"t": "odrive"}, env=dict(UTF_8, TOLVANE=OMEGA), skip_on=NATIVE_BYTES,
+         stdout=error_stop("TOLVANE holds a character that code page 1252 cannot show"),
+         status=1, check=lambda result: _nothing_written(result, "odrive")),
+    Case(name="windows.current_directory_outside_the_code_page_stops_the_run",
+         files={"\u03a9mega/Tolvane.Cfg": FILES["Tolvane.Cfg"]}, cwd="\u03a9mega",
+         env=UTF_8, skip_on=NATIVE_BYTES,
+         stdout=error_stop("The current directory holds a character that code page 1252 "
+                           "cannot show"),
+         status=1, check=lambda result: _nothing_written(result, ".")),
+] + [
+    # Why 3: the replaced outputs have the mode bits of the old ones.
+    Case(name="windows.replaced_outputs_keep_modes_%s" % row.name, files=WITH_OLD,
+         dirs=DIRECTORIES, setup=set_modes(row.modes), skip_on=NATIVE_MODES,
+         stdout=SUMMARY + PRM_SUCCESS + MAIL_SYS_SUCCESS,
+         check=all_of(new_prm, no_temporary, modes_are(row.modes)))
+    for row in MODES
+] + [
+    # Why 4: held is "in use" whatever the holder shares or locks.
+    scene_case("output_%s_is_in_use" % row.name, row.start, files=WITH_OLD,
+               stdout=SUMMARY + error_stop("Unable to open TOLVANE.PRM") + IN_USE, status=1,
+               check=KEPT)
+    for row in HOLDERS
+] + [
+    # Why 5: an indexer holds the temporary file, while Tolvane.Prm itself is
+    # free: the reason line names the temporary file.
+    scene_case("held_temporary_is_named_in_the_reason", prm_held_and_indexer(2300),
+               during=release_prm_when_caught, files=WITH_OLD, stdout=None, status=1,
+               check=all_of(temporary_named, KEPT)),
+]
+
+
+def _nothing_written(result, folder):
+    for name in ("Tolvane.Prm", "Mail.Sys"):
+        for directory, _, names in os.walk(result.path(folder)):
+            assert name not in names, "%s written in %s" % (name, directory)

@@ -1,0 +1,93 @@
+// What the unit test and the fuzz target of the line scans share: the lines
+// a LineReader hands out for the same bytes, with either scan, so that the
+// block scan can be held against the plain one.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/line_reader.h"
+
+namespace tolv::testing {
+
+// The bytes in reads of at most `chunk` bytes each.
+class ChunkedBytes : public platform::InputFile {
+ public:
+  ChunkedBytes(std::string_view content, std::size_t chunk)
+      : content_(content), chunk_(std::max<std::size_t>(chunk, 1)) {}
+  std::ptrdiff_t read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min({size, chunk_, content_.size() - pos_});
+    content_.copy(buffer, n, pos_);
+    pos_ += n;
+    return static_cast<std::ptrdiff_t>(n);
+  }
+  platform::FileIdentity identity() const override { return {}; }
+
+ private:
+  std::string_view content_;
+  std::size_t chunk_;
+  std::size_t pos_ = 0;
+};
+
+struct HandedOut {
+  std::string line;
+  std::size_t number = 0;
+  bool cut = false;
+  bool operator==(const HandedOut& other) const {
+    return line == other.line && number == other.number && cut == other.cut;
+  }
+};
+
+enum class ScanFilter {
+  every_line,   // all lines, as tolvcheck reads
+  first_bytes,  // lines that start with k or K, not followed by x: a prefix test
+  mixed,        // first_bytes, taking every third line as a copy and the next as a view
+};
+
+// Lines starting "k" or "K" not followed by "x"; the second byte may lie
+// past the line's end, as the keyword filter's may.
+inline bool starts_like_k(const char* text, std::size_t available) {
+  if (available == 0 || (text[0] | 0x20) != 'k') return false;
+  return available < 2 || text[1] != 'x';
+}
+
+constexpr platform::LineStarts k_line_starts() {
+  platform::LineStarts starts;
+  starts.can_start['k'] = 1;
+  starts.can_start['K'] = 1;
+  return starts;
+}
+
+inline std::vector<HandedOut> lines_handed_out(std::string_view content, std::size_t buffer,
+                                               std::size_t chunk, platform::LineScan scan,
+                                               ScanFilter filter, std::size_t max_chars) {
+  static constexpr platform::LineStarts kStarts = k_line_starts();
+  ChunkedBytes input(content, chunk);
+  platform::LineReader reader(input, buffer, scan);
+  std::vector<HandedOut> lines;
+  std::string copy;
+  std::string_view line;
+  for (std::size_t call = 1;; ++call) {
+    bool more;
+    if (filter == ScanFilter::every_line) {
+      more = reader.next_line_view(line, max_chars);
+    } else if (filter == ScanFilter::mixed && call % 3 == 0) {
+      more = reader.next_line(copy, max_chars);
+      line = copy;
+    } else if (filter == ScanFilter::mixed && call % 3 == 1) {
+      more = reader.next_line_view(line, max_chars);
+    } else {
+      more = reader.next_line_view_if(line, max_chars, kStarts, starts_like_k);
+    }
+    if (!more) break;
+    lines.push_back(HandedOut{std::string(line), reader.line_number(), reader.cut()});
+  }
+  // And the count of all physical lines, as tolvcheck reports it.
+  lines.push_back(HandedOut{"(end)", reader.line_number(), false});
+  return lines;
+}
+
+}  // namespace tolv::testing
