@@ -1,8 +1,12 @@
 #include "check/check_run.h"
 
+#include "check/findings.h"
+#include "check/first_to_fix.h"
+#include "check/host_words.h"
 #include "check/record_decoder.h"
 #include "check/recorder.h"
 #include "check/text_report.h"
+#include "config/config_directory.h"
 #include "conversion/conversion.h"
 #include "output/control_record.h"
 #include "output/mail_sys_record.h"
@@ -16,74 +20,30 @@ std::string prefixed(const ConversionState& state, std::string_view name) {
   return state.config_dir.value_or(std::string()) + std::string(name);
 }
 
-std::string where(const std::optional<Origin>& origin) {
-  return origin ? " (" + origin->file + ":" + std::to_string(origin->line) + ")" : "";
-}
-
-void note_inputs_not_read(Report& report, platform::ReadOnlyHost& host,
-                          const ConversionState& state, bool stopped) {
-  bool any_read = false;
-  std::size_t at = 0;
-  for (const char* name : kInputFiles) {
-    bool read = false;
-    for (const FileRead& file : report.files) read = read || (file.depth == 0 && file.name == name);
-    any_read = any_read || read;
-    if (read || stopped) continue;
-    const std::string path = prefixed(state, name);
-    report.skipped.insert(
-        report.skipped.begin() + static_cast<std::ptrdiff_t>(at++),
-        FileSkipped{std::nullopt, name, path, SkipReason::not_found, host.host_path(path)});
-    ++report.skipped_count;
-  }
-  if (any_read || stopped) return;
-  const std::string place = state.config_dir.value_or("the current directory");
+// Tolvane.Evt and Tolvane.Cfg where the reader passed them over, and when
+// neither was read, why in a sentence.
+void note_inputs_not_read(Report& report, const Recorder& recorder, platform::ReadOnlyHost& host,
+                          const ConversionState& state) {
+  const std::vector<FileSkipped>& inputs = recorder.inputs_passed_over();
+  report.skipped.insert(report.skipped.begin(), inputs.begin(), inputs.end());
+  report.skipped_count += inputs.size();
+  if (inputs.size() < 2) return;
   std::string sentence = "Neither Tolvane.Evt nor Tolvane.Cfg could be read: ";
+  const ConfigDirectory& directory = report.directory;
   if (state.config_dir && platform::has_drive_prefix(*state.config_dir) &&
       !host.drive_exists((*state.config_dir)[0])) {
-    sentence +=
-        "drive " + state.config_dir->substr(0, 2) + " of " + *state.config_dir + " is not mapped";
+    sentence += no_host_path_words(host, *state.config_dir);
   } else {
+    const std::string place = state.config_dir.value_or("the current directory");
     sentence += "neither is in " + place;
-    if (report.directory.host_path) sentence += " (" + *report.directory.host_path + ")";
+    if (!directory.host_path) {
+      sentence += " (" + directory.no_host_path + ")";
+    } else if (*directory.host_path != place) {
+      sentence += " (" + *directory.host_path + ")";
+    }
   }
   report.nothing_read = sentence;
   add_finding(report, std::nullopt, FindingKind::nothing_read, sentence);
-}
-
-std::string directory_piece(const Directory& directory, const char* what) {
-  std::string piece = std::string(what) + ": ";
-  if (!directory.origin) return piece + "there is no " + directory.keyword + " line";
-  if (!directory.normalised)
-    return piece + "the last " + directory.keyword + " line" + where(directory.origin) +
-           " has no value";
-  return piece + "'" + *directory.normalised + "'" + where(directory.origin) + " does not exist";
-}
-
-void name_missing_pieces(Report& report, const ControlRecord& record) {
-  std::vector<std::string>& missing = report.outcome.missing;
-  if (!record.system_name) missing.push_back("the system name: there is no System line");
-  if (!record.sysop_name) missing.push_back("the operator name: there is no Sysop line");
-  const char* const whats[] = {"the netmail directory", "the inbound file directory",
-                               "the hold directory"};
-  const std::optional<std::string>* const values[] = {&record.netmail_path, &record.netfile_path,
-                                                      &record.hold_path};
-  for (std::size_t i = 0; i < report.directories.size() && i < 3; ++i) {
-    if (!*values[i]) missing.push_back(directory_piece(report.directories[i], whats[i]));
-  }
-  const MainAddress& main = report.main;
-  if (main.as_stored.zone == 0) {
-    missing.push_back("a nonzero zone for the main address " + format_address(main.as_written) +
-                      where(main.origin));
-  }
-  if (main.as_stored.net == 0) {
-    if (main.point_converted) {
-      missing.push_back("a private net for the point " + format_address(main.as_written) +
-                        where(main.origin) + ": no Boss or PrivateNet line gives one");
-    } else {
-      missing.push_back("a nonzero net for the main address " + format_address(main.as_written) +
-                        where(main.origin));
-    }
-  }
 }
 
 std::vector<OutputTarget> output_targets(platform::ReadOnlyHost& host,
@@ -92,7 +52,9 @@ std::vector<OutputTarget> output_targets(platform::ReadOnlyHost& host,
   for (const RecordKind kind : {RecordKind::control_file, RecordKind::mail_sys}) {
     const std::string file(record_file_name(kind));
     const std::string path = prefixed(state, file);
-    targets.push_back(OutputTarget{file, path, host.host_path(path)});
+    HostName host_name = host_name_of(host, path);
+    targets.push_back(OutputTarget{file, path, std::move(host_name.path),
+                                   std::move(host_name.why_none), host.entry_exists(path)});
   }
   return targets;
 }
@@ -196,43 +158,32 @@ void add_record_findings(Report& report, const ControlRecord& record,
   }
 }
 
-void choose_first_to_fix(Report& report) {
-  Outcome& outcome = report.outcome;
-  for (const Finding& finding : report.findings) {
-    if (finding.kind == FindingKind::nothing_read) {
-      outcome.first_to_fix = finding.message;
-      return;
-    }
-  }
-  if (outcome.read_stop || outcome.refused) {
-    outcome.first_to_fix =
-        *outcome.stop_message + (outcome.stop_reason ? ": " + *outcome.stop_reason : "");
-  } else if (!report.findings.empty()) {
-    const Finding& first = report.findings.front();
-    outcome.first_to_fix = (first.at ? location(*first.at) : std::string()) + first.message;
-  } else if (!outcome.missing.empty()) {
-    outcome.first_to_fix = outcome.missing.front();
-  }
-}
-
 }  // namespace
 
 Report build_report(platform::ReadOnlyHost& host) {
   Report report;
   Recorder recorder(host, report);
   const Conversion conversion = convert_configuration(host, recorder, LineFilter::all_lines);
+  recorder.reading_done();
   const ControlRecord& record = conversion.record;
   const ConversionState& state = conversion.state;
   const ReadResult& stop = conversion.read_stop;
 
   // With TOLVANE unset the reader looks for nothing: whether Tolvane.Cfg is
   // here is asked for the report's words alone.
-  ConfigDirectory& directory = report.directory;
-  if (!directory.tolvane && directory.chosen_by == DirectoryChoice::none &&
+  ConfigDirectory& chosen = report.directory;
+  if (!chosen.tolvane && chosen.chosen_by == DirectoryChoice::none &&
       host.entry_exists(kConfigFile)) {
-    directory.chosen_by = DirectoryChoice::current_directory;
+    chosen.chosen_by = DirectoryChoice::current_directory;
   }
-  note_inputs_not_read(report, host, state, stop.has_value());
+  note_inputs_not_read(report, recorder, host, state);
+  // Only the last line of each keyword decides, so only its host path.
+  for (Directory& directory : report.directories) {
+    if (!directory.normalised) continue;
+    HostName host_name = host_name_of(host, *directory.normalised);
+    directory.host_path = std::move(host_name.path);
+    directory.no_host_path = std::move(host_name.why_none);
+  }
   report.main.as_written = conversion.main_as_written;
   report.main.as_stored = record.addresses[0];
   report.main.point_converted = report.main.as_written != report.main.as_stored;

@@ -16,7 +16,10 @@ json optional_text(const std::optional<std::string>& bytes) {
 
 json origin_json(const std::optional<Origin>& origin) {
   if (!origin) return nullptr;
-  return {{"file", text(origin->file)}, {"line", origin->line}, {"text", text(origin->text)}};
+  return {{"file", text(origin->file)},
+          {"line", origin->line},
+          {"text", text(origin->text)},
+          {"host_file", origin->host_file.empty() ? json(nullptr) : text(origin->host_file)}};
 }
 
 json address_json(const NodeAddress& address) {
@@ -27,10 +30,16 @@ json address_json(const NodeAddress& address) {
           {"text", format_address(address)}};
 }
 
+json why_none(const std::optional<std::string>& host_path, const std::string& words) {
+  return host_path || words.empty() ? json(nullptr) : text(words);
+}
+
 json target_json(const OutputTarget& target) {
   return {{"file", target.file},
           {"path", text(target.path)},
-          {"host_path", optional_text(target.host_path)}};
+          {"host_path", optional_text(target.host_path)},
+          {"no_host_path", why_none(target.host_path, target.no_host_path)},
+          {"exists", target.exists}};
 }
 
 json record_json(const DecodedRecord& record) {
@@ -73,11 +82,13 @@ std::string render_json(const Report& report) {
   document["program"] = "tolvcheck";
 
   const ConfigDirectory& directory = report.directory;
-  document["configuration_directory"] = {{"chosen_by", json_name(directory.chosen_by)},
-                                         {"tolvane", optional_text(directory.tolvane)},
-                                         {"prefix", optional_text(directory.prefix)},
-                                         {"host_path", optional_text(directory.host_path)},
-                                         {"drive_mapped", directory.host_path.has_value()}};
+  document["configuration_directory"] = {
+      {"chosen_by", json_name(directory.chosen_by)},
+      {"tolvane", optional_text(directory.tolvane)},
+      {"prefix", optional_text(directory.prefix)},
+      {"host_path", optional_text(directory.host_path)},
+      {"no_host_path", why_none(directory.host_path, directory.no_host_path)},
+      {"drive_mapped", directory.host_path.has_value()}};
 
   json files = json::array();
   for (const FileRead& file : report.files) {
@@ -85,7 +96,8 @@ std::string render_json(const Report& report) {
                      {"path", text(file.path)},
                      {"depth", file.depth},
                      {"host_path", optional_text(file.host_path)},
-                     {"lines", file.lines}});
+                     {"lines", file.lines},
+                     {"stopped", file.stopped}});
   }
   json skipped = json::array();
   for (const FileSkipped& file : report.skipped) {
@@ -93,7 +105,8 @@ std::string render_json(const Report& report) {
                        {"name", text(file.name)},
                        {"path", text(file.path)},
                        {"reason", json_name(file.why)},
-                       {"host_path", optional_text(file.host_path)}});
+                       {"host_path", optional_text(file.host_path)},
+                       {"no_host_path", why_none(std::nullopt, file.no_host_path)}});
   }
   document["files_read"] = {{"nothing_read", optional_text(report.nothing_read)},
                             {"files", std::move(files)},
@@ -133,6 +146,7 @@ std::string render_json(const Report& report) {
                            {"origin", origin_json(entry.origin)},
                            {"normalised", optional_text(entry.normalised)},
                            {"host_path", optional_text(entry.host_path)},
+                           {"no_host_path", why_none(entry.host_path, entry.no_host_path)},
                            {"exists", entry.exists}});
   }
   document["directories"] = std::move(directories);
@@ -150,7 +164,7 @@ std::string render_json(const Report& report) {
   json writes = json::array();
   for (const OutputTarget& target : outcome.writes) writes.push_back(target_json(target));
   json missing = json::array();
-  for (const std::string& piece : outcome.missing) missing.push_back(text(piece));
+  for (const MissingPiece& piece : outcome.missing) missing.push_back(text(piece.words));
   document["outcome"] = {
       {"complete", outcome.complete},
       {"stop_message", optional_text(outcome.stop_message)},

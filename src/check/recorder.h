@@ -9,21 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "check/line_findings.h"
 #include "check/report.h"
+#include "check/setting_history.h"
 #include "check/typo_finder.h"
 #include "conversion/conversion.h"
 
 namespace tolv::check {
 
-constexpr std::size_t kKeptOverrides = 3;
-constexpr std::size_t kKeptFindingsOfAKind = 20;
 constexpr std::size_t kKeptSkipped = 100;
 
 // The twelve keywords' names, in table order.
 const std::vector<std::string_view>& keyword_names();
-
-// Adds a finding, keeping the first few of each kind and counting them all.
-void add_finding(Report& report, std::optional<Origin> at, FindingKind kind, std::string message);
 
 class Recorder : public ConversionListener {
  public:
@@ -42,26 +39,43 @@ class Recorder : public ConversionListener {
                        const ConversionState& state) override;
   void include_passed_over(const std::string& name, const std::string& path, SkipReason why,
                            platform::Failure failure) override;
+  void input_passed_over(const std::string& name, const std::string& path, SkipReason why) override;
+  void reading_stopped(const std::string& name, const std::string& path, platform::Failure failure,
+                       bool opened) override;
+
+  // Puts the settings' lines into the report; call once the reading is over.
+  void reading_done();
+
+  // Tolvane.Evt and Tolvane.Cfg where they were not read, and why.
+  const std::vector<FileSkipped>& inputs_passed_over() const { return inputs_passed_over_; }
 
  private:
+  struct NearMiss {
+    std::size_t number = 0;
+    std::size_t word = 0;      // the length of the misspelt word
+    std::string_view keyword;  // a name of the keyword table
+  };
   struct OpenFile {
     std::size_t index;  // in report.files
     std::string path;
+    std::string host_file;  // as an editor opens it
     std::string_view line;  // valid until the reader reads on
     std::size_t number = 0;
     bool cut = false;
     // A near miss on the line, kept until it is clear that the reader
     // passed the line over: Pointt is a near miss of Point, and also a Point
     // line to the reader.
-    std::optional<Finding> near_miss;
+    std::optional<NearMiss> near_miss;
+    // Its line, copied into room that is kept from line to line.
+    std::string near_miss_line;
   };
 
   std::optional<Origin> current_origin() const;
+  LineAt line_at() const;
   void look_at_line(std::string_view line, OpenFile& file);
   void keep_near_miss(OpenFile& file);
-  void update(Setting& setting, std::optional<std::string> value, const Origin& origin);
-  void record_directory(const Keyword& keyword, const Origin& origin);
-  Setting& setting(KeywordKind kind);
+  void update(KeywordKind kind, const std::optional<std::string>& value);
+  void record_directory(const Keyword& keyword, std::string_view value);
 
   platform::ReadOnlyHost& host_;
   Report& report_;
@@ -70,8 +84,14 @@ class Recorder : public ConversionListener {
   // What the action of the line being read told, for setting_applied.
   std::optional<AddressOutcome> address_outcome_;
   std::string_view address_text_;
-  std::optional<std::string> tested_directory_;
+  std::string tested_directory_;
+  bool tested_ = false;  // the line being read tested a directory
   bool tested_exists_ = false;
+  std::vector<SettingHistory> history_;  // by setting kind
+  std::vector<std::string> host_files_;  // by index in report.files
+  // A leading separator means the current drive's root on this host.
+  bool emulates_drives_;
+  std::vector<FileSkipped> inputs_passed_over_;
 };
 
 }  // namespace tolv::check

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/reader_events.h"
@@ -14,11 +15,14 @@ namespace tolv::check {
 
 // A line of a configuration file: the path as it was opened, the 1-based
 // line number, and the line as read (at most the 254 characters the reader
-// takes).
+// takes). host_file names the file as an editor on this host opens it
+// (relative to the current directory when below it); empty when it has no
+// host path.
 struct Origin {
   std::string file;
   std::size_t line = 0;
   std::string text;
+  std::string host_file;
 };
 
 enum class DirectoryChoice {
@@ -31,8 +35,11 @@ struct ConfigDirectory {
   DirectoryChoice chosen_by = DirectoryChoice::none;
   std::optional<std::string> tolvane;  // the variable's value, as set
   std::optional<std::string> prefix;   // the prefix put before every file name
-  // Where the directory is on this host; nullopt when its drive is not mapped.
+  // Where the directory is on this host; nullopt when it has none, and
+  // no_host_path then says why (a drive that is not mapped, and where it
+  // was looked for).
   std::optional<std::string> host_path;
+  std::string no_host_path;
 };
 
 struct FileRead {
@@ -40,7 +47,8 @@ struct FileRead {
   std::string path;  // as opened
   int depth = 0;
   std::optional<std::string> host_path;
-  std::size_t lines = 0;
+  std::size_t lines = 0;  // read; for a file the run stopped in, up to the stop
+  bool stopped = false;   // the run stopped while this file was being read
 };
 
 using tolv::SkipReason;
@@ -51,6 +59,7 @@ struct FileSkipped {
   std::string path;
   SkipReason why = SkipReason::not_found;
   std::optional<std::string> host_path;  // the host path tried
+  std::string no_host_path;              // why there is none
 };
 
 struct Overridden {
@@ -86,6 +95,7 @@ struct Directory {
   std::optional<Origin> origin;
   std::optional<std::string> normalised;  // as tested
   std::optional<std::string> host_path;
+  std::string no_host_path;
   bool exists = false;
 };
 
@@ -107,7 +117,11 @@ enum class FindingKind {
   nothing_read,
   no_address_line,
   directory_too_long,
+  byte_order_mark,
+  leading_separator,
+  read_stop,
 };
+constexpr std::size_t kFindingKindCount = static_cast<std::size_t>(FindingKind::read_stop) + 1;
 
 FindingKind finding_kind(WarningKind warning);
 
@@ -115,12 +129,24 @@ struct Finding {
   std::optional<Origin> at;
   FindingKind kind;
   std::string message;
+  // For a line that was probably meant to set a setting (a near miss, an
+  // indented keyword, a keyword line a byte-order mark hides): its keyword.
+  std::string_view keyword;
 };
 
 struct OutputTarget {
   std::string file;  // Tolvane.Prm or Mail.Sys
   std::string path;
   std::optional<std::string> host_path;
+  std::string no_host_path;
+  bool exists = false;  // there is a file of that name to replace
+};
+
+// A piece an incomplete setup lacks, and the keyword that sets it; empty for
+// the main address's zone and net, which several keywords give.
+struct MissingPiece {
+  std::string words;
+  std::string_view keyword;
 };
 
 struct Outcome {
@@ -128,12 +154,14 @@ struct Outcome {
   std::optional<std::string> stop_message;  // tolvctl's exact words
   std::optional<std::string> stop_reason;   // the indented reason line that follows
   bool read_stop = false;                   // the reading itself stopped the run
-  std::vector<std::string> missing;         // for an incomplete setup
+  std::vector<MissingPiece> missing;        // for an incomplete setup
   // For a complete one; when an output cannot be replaced, those written
   // before tolvctl stops at it.
   std::vector<OutputTarget> writes;
   std::optional<OutputTarget> refused;  // the output tolvctl cannot replace
-  // The one thing to fix first: the first finding or missing piece.
+  // The one thing that most blocks a complete run: an error stop, else a
+  // missing piece with the line that probably meant to set it, else the
+  // first finding.
   std::optional<std::string> first_to_fix;
 };
 
@@ -169,6 +197,7 @@ struct Report {
   std::vector<Directory> directories;
   std::vector<Finding> findings;
   std::size_t findings_count = 0;  // all of them, also those not kept
+  std::size_t findings_of_kind[kFindingKindCount] = {};
   Outcome outcome;
   std::vector<ExistingOutput> existing;
 };

@@ -36,6 +36,9 @@ constexpr Name<FindingKind> kFindingKinds[] = {
     {K::nothing_read, "nothing_read"},
     {K::no_address_line, "no_address_line"},
     {K::directory_too_long, "directory_too_long"},
+    {K::byte_order_mark, "byte_order_mark"},
+    {K::leading_separator, "leading_separator"},
+    {K::read_stop, "read_stop"},
 };
 
 constexpr Name<SkipReason> kSkipReasons[] = {

@@ -10,8 +10,8 @@ namespace {
 
 std::string quoted(std::string_view text) { return "'" + shown(text) + "'"; }
 
-std::string or_unmapped(const std::optional<std::string>& host_path) {
-  return host_path ? shown(*host_path) : "(its drive is not mapped)";
+std::string host_words(const std::optional<std::string>& host_path, const std::string& why_none) {
+  return host_path ? shown(*host_path) : "nowhere: " + shown(why_none);
 }
 
 std::string padded(std::string text, std::size_t width) {
@@ -36,7 +36,13 @@ void directory_section(const Report& report, std::string& out) {
       out += "  the current directory: TOLVANE is not set and Tolvane.Cfg is not here\n";
       break;
   }
-  out += "  on this host: " + or_unmapped(directory.host_path) + "\n";
+  out += "  on this host: " + host_words(directory.host_path, directory.no_host_path) + "\n";
+}
+
+std::string lines_words(const FileRead& file) {
+  if (!file.stopped) return counted(file.lines, "line", "lines");
+  if (file.lines == 0) return "stopped before its first line";
+  return "read to line " + std::to_string(file.lines) + ", then stopped";
 }
 
 void files_section(const Report& report, std::string& out) {
@@ -44,15 +50,13 @@ void files_section(const Report& report, std::string& out) {
   if (report.nothing_read) out += "  " + shown(*report.nothing_read) + ".\n";
   for (const FileRead& file : report.files) {
     out += "  " + std::string(static_cast<std::size_t>(2 * file.depth), ' ') + shown(file.path) +
-           ": depth " + std::to_string(file.depth) + ", " + counted(file.lines, "line", "lines") +
-           ", " + or_unmapped(file.host_path) + "\n";
+           ": depth " + std::to_string(file.depth) + ", " + lines_words(file) + ", " +
+           host_words(file.host_path, {}) + "\n";
   }
   for (const FileSkipped& skipped : report.skipped) {
     out += "  ";
     if (skipped.include) out += location(*skipped.include) + "Include ";
-    out += shown(skipped.name) + " passed over: " + report_words(skipped.why);
-    if (skipped.why == SkipReason::not_found) out += tried_words(skipped.path, skipped.host_path);
-    out += "\n";
+    out += shown(skipped.name) + " passed over: " + skip_words(skipped) + "\n";
   }
   if (report.skipped_count > report.skipped.size()) {
     out += "  and " +
@@ -115,7 +119,7 @@ void directories_section(const Report& report, std::string& out) {
       out += "empty value";
     } else {
       out += quoted(*directory.normalised) + (directory.exists ? " exists" : " does not exist") +
-             ", on this host " + or_unmapped(directory.host_path);
+             ", on this host " + host_words(directory.host_path, directory.no_host_path);
     }
     out += "  from " + shown(directory.origin->file) + ":" +
            std::to_string(directory.origin->line) + "\n";
@@ -138,7 +142,8 @@ void findings_section(const Report& report, std::string& out) {
 }
 
 std::string target_words(const OutputTarget& target) {
-  return shown(target.path) + " (on this host " + or_unmapped(target.host_path) + ")";
+  return shown(target.path) + " (on this host " +
+         host_words(target.host_path, target.no_host_path) + ")";
 }
 
 void outcome_section(const Report& report, std::string& out) {
@@ -154,8 +159,13 @@ void outcome_section(const Report& report, std::string& out) {
   }
   out += "  tolvctl would stop with: " + shown(outcome.stop_message.value_or("")) + "\n";
   if (outcome.stop_reason) out += "    " + shown(*outcome.stop_reason) + "\n";
-  if (outcome.refused) out += "  it cannot replace " + target_words(*outcome.refused) + "\n";
-  for (const std::string& piece : outcome.missing) out += "  missing " + shown(piece) + "\n";
+  if (outcome.refused) {
+    out += std::string("  it cannot ") + (outcome.refused->exists ? "replace " : "create ") +
+           target_words(*outcome.refused) + "\n";
+  }
+  for (const MissingPiece& piece : outcome.missing) {
+    out += "  missing " + shown(piece.words) + "\n";
+  }
 }
 
 void first_to_fix(const Report& report, std::string& out) {
@@ -198,19 +208,24 @@ std::string shown(std::string_view text) {
   return result;
 }
 
+std::string skip_words(const FileSkipped& skipped) {
+  // The same words on both builds, where the hosts' answers differ.
+  if (skipped.name.empty()) return shown(skipped.no_host_path);
+  std::string words = report_words(skipped.why);
+  if (!skipped.no_host_path.empty()) return words + ": " + shown(skipped.no_host_path);
+  if (skipped.why == SkipReason::not_found && skipped.host_path) {
+    words += " (tried " + shown(*skipped.host_path) + ")";
+  }
+  return words;
+}
+
 std::string counted(std::size_t count, std::string_view one, std::string_view more) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : more);
 }
 
-std::string tried_words(const std::string& path, const std::optional<std::string>& host_path) {
-  if (host_path) return " (tried " + shown(*host_path) + ")";
-  if (platform::has_drive_prefix(path))
-    return ": drive " + shown(path.substr(0, 2)) + " is not mapped";
-  return "";
-}
-
 std::string location(const Origin& origin) {
-  return shown(origin.file) + ":" + std::to_string(origin.line) + ": ";
+  return shown(origin.host_file.empty() ? origin.file : origin.host_file) + ":" +
+         std::to_string(origin.line) + ": ";
 }
 
 std::string render_text(const Report& report) {

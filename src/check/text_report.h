@@ -25,7 +25,8 @@ std::string render_dump_text(const std::string& path, const DecodedRecord& recor
 // "1 line", "2 lines": the number and the word that agrees with it.
 std::string counted(std::size_t count, std::string_view one, std::string_view more);
 
-// " (tried <host path>)", or that the name's drive is not mapped.
-std::string tried_words(const std::string& path, const std::optional<std::string>& host_path);
+// Why an Include or input was passed over: the reason, and the host path
+// tried or why there is none.
+std::string skip_words(const FileSkipped& skipped);
 
 }  // namespace tolv::check

@@ -185,9 +185,21 @@ std::optional<std::string_view> TypoFinder::indented_keyword(std::string_view li
   std::size_t start = 0;
   while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
   if (start == 0) return std::nullopt;
-  const std::string_view word = leading_word(line.substr(start));
+  if (line == last_indented_) return last_indented_keyword_;
+  last_indented_.assign(line);
+  last_indented_keyword_ = indented_word_keyword(leading_word(line.substr(start)));
+  return last_indented_keyword_;
+}
+
+std::optional<std::string_view> TypoFinder::indented_word_keyword(std::string_view word) const {
+  if (word.empty()) return std::nullopt;
+  // The first letter and the length turn all but one keyword away.
+  const char first = platform::ascii_lower(word[0]);
   for (const Entry& keyword : keywords_) {
-    if (platform::equal_ignoring_ascii_case(word, keyword.folded)) return keyword.name;
+    if (keyword.folded.size() == word.size() && keyword.folded[0] == first &&
+        platform::equal_ignoring_ascii_case(word, keyword.folded)) {
+      return keyword.name;
+    }
   }
   return std::nullopt;
 }

@@ -45,6 +45,7 @@ class TypoFinder {
   static constexpr std::size_t kMaxWord = 16;
 
   std::optional<std::string_view> compare(std::string_view word, std::uint32_t letters) const;
+  std::optional<std::string_view> indented_word_keyword(std::string_view word) const;
 
   // The mailer's own words come back line after line: the answers for the
   // latest ones, by a hash of the folded word.
@@ -54,6 +55,9 @@ class TypoFinder {
     int keyword = -1;      // the keyword it is a near miss of, or -1
   };
   mutable std::array<CachedWord, 512> cache_{};
+  // An indented line comes back as often: the last one and its answer.
+  mutable std::string last_indented_;
+  mutable std::optional<std::string_view> last_indented_keyword_;
 
   std::vector<Entry> keywords_;
   // For each folded first letter, the keywords a word starting with it may

@@ -73,13 +73,14 @@ class Reader {
     const platform::OpenedInput opened = host_.open_input(path);
     if (!opened.file) {
       if (opened.failure == platform::Failure::not_found) {
-        if (include) passed_over(name, path, SkipReason::not_found, opened.failure);
+        passed_over(include, name, path, SkipReason::not_found, opened.failure);
       } else if (opened.failure == platform::Failure::not_regular) {
-        if (include) passed_over(name, path, SkipReason::not_regular, opened.failure);
+        passed_over(include, name, path, SkipReason::not_regular, opened.failure);
       } else {
         // It exists but cannot be read: its settings would go missing from
         // files reported as good.
         stop_ = ReadStop{"Unable to read " + path, opened.failure};
+        listener_.reading_stopped(name, path, opened.failure, false);
       }
       return;
     }
@@ -88,7 +89,7 @@ class Reader {
     for (const platform::FileIdentity& open : chain_) {
       if (open == identity) {
         listener_.warning(Warning{WarningKind::include_loop, name});
-        passed_over(name, path, SkipReason::include_loop, platform::Failure::none);
+        passed_over(true, name, path, SkipReason::include_loop, platform::Failure::none);
         return;
       }
     }
@@ -96,6 +97,7 @@ class Reader {
       stop_ = ReadStop{"Too many files read: Include " + name + " would open more than " +
                            std::to_string(kMaxFilesPerRun) + " files in one run",
                        platform::Failure::none};
+      listener_.reading_stopped(name, path, platform::Failure::none, false);
       return;
     }
     ++files_read_;
@@ -115,6 +117,7 @@ class Reader {
     chain_.pop_back();
     if (lines.failed() && !stop_) {
       stop_ = ReadStop{"Unable to read " + path, platform::Failure::read_error};
+      listener_.reading_stopped(name, path, platform::Failure::read_error, true);
     }
     listener_.file_finished(path, lines.line_number());
   }
@@ -122,9 +125,10 @@ class Reader {
   const ReadResult& stop() const { return stop_; }
 
  private:
-  void passed_over(const std::string& name, const std::string& path, SkipReason why,
+  void passed_over(bool include, const std::string& name, const std::string& path, SkipReason why,
                    platform::Failure failure) {
-    listener_.include_passed_over(name, path, why, failure);
+    if (include) return listener_.include_passed_over(name, path, why, failure);
+    listener_.input_passed_over(name, path, why);
   }
 
   // every_line: the filter handed out all lines, so those that cannot start

@@ -110,6 +110,17 @@ class ReaderListener {
   // An Include that is not read; failure: what the host said.
   virtual void include_passed_over(const std::string& /*name*/, const std::string& /*path*/,
                                    SkipReason /*why*/, platform::Failure /*failure*/) {}
+  // Tolvane.Evt or Tolvane.Cfg is not read: not there, or no regular file.
+  virtual void input_passed_over(const std::string& /*name*/, const std::string& /*path*/,
+                                 SkipReason /*why*/) {}
+  // The reading stops the run at `path`, named `name` by its Include line
+  // (or Tolvane.Evt, Tolvane.Cfg): it exists but cannot be opened or read to
+  // its end (failure says why), or opening it would pass the bound on files
+  // (failure none). Sent before the files being read are finished. opened:
+  // the file is the innermost one being read; otherwise the line last read
+  // is its Include line.
+  virtual void reading_stopped(const std::string& /*name*/, const std::string& /*path*/,
+                               platform::Failure /*failure*/, bool /*opened*/) {}
 };
 
 // Prints the warnings as tolvctl does, and nothing else.

@@ -86,6 +86,20 @@ struct WriteOutcome {
   std::string held_temporary;
 };
 
+// Where the native build looks for a drive letter's directory, for a
+// report on a drive that is not mapped.
+struct DriveSearch {
+  std::string directory;  // <prefix>/dosdevices; empty when there is no prefix
+  std::string variable;   // WINEPREFIX or HOME, whichever gave the prefix; empty for neither
+};
+
+// The drive whose root a name that starts with a separator means, on the
+// native build.
+struct CurrentDrive {
+  char letter = 0;   // upper case; 0 when the current directory is on no mapped drive
+  std::string root;  // its host directory, links resolved (the host root for letter 0)
+};
+
 // What a program may ask of the system without changing anything on disk:
 // the console, the environment, reading, the existence tests, and the
 // forecast of a refusal. tolvcheck is given this part only.
@@ -144,6 +158,20 @@ class ReadOnlyHost {
   // told beforehand, it would go ahead. What only the attempt shows (a full
   // disk, a file another program holds) is not foreseen.
   virtual Failure replace_refusal(const std::string& path) const = 0;
+
+  // For reports; the defaults are those of a host whose drives are the
+  // system's own, as on Windows.
+
+  // The host path as an editor there opens it: relative to the current
+  // directory when it lies below it.
+  virtual std::string editor_path(const std::string& host_path) const { return host_path; }
+  // Where drive letters are looked up; nullopt where they are the system's.
+  virtual std::optional<DriveSearch> drive_search() const { return std::nullopt; }
+  // nullopt where a leading separator means what the system says.
+  virtual std::optional<CurrentDrive> current_drive() const { return std::nullopt; }
+  // A host name taken as it stands, not as a drive-letter path: whether it
+  // is a directory there.
+  virtual bool is_host_directory(const std::string& /*host_name*/) const { return false; }
 
   // Ends the process after everything written has reached the console.
   [[noreturn]] virtual void exit_process(int status) = 0;

@@ -24,10 +24,12 @@ def tolvctl_agrees(result, document):
     """tolvctl on the same files ends as the report says it would."""
     outcome = document["outcome"]
     refused = outcome["refused_output"]
-    kept = result.read(refused["file"]) if refused is not None else None
+    kept = (result.read(refused["file"]) if refused is not None and result.exists(refused["file"])
+            else None)
     converted = result.run("tolvctl")
     if refused is not None:
-        assert result.read(refused["file"]) == kept, "tolvctl replaced %s" % refused["file"]
+        now = result.read(refused["file"]) if result.exists(refused["file"]) else None
+        assert now == kept, "tolvctl replaced %s" % refused["file"]
     if outcome["complete"]:
         assert converted.status == 0, "tolvctl stopped: %r" % converted.stdout
         assert converted.stdout.endswith(b"MAIL.SYS file successfully written\r\n")
@@ -102,9 +104,7 @@ class Mistake(NamedTuple):
 MISTAKES = [
     Mistake(name="check.unmapped_drive_in_tolvane", files={}, env={"TOLVANE": "q:\\mail"},
             status=1,
-            lines=["  Neither Tolvane.Evt nor Tolvane.Cfg could be read: drive Q: of Q:\\Mail\\ "
-                   "is not mapped.",
-                   "  Q:\\Mail\\, from TOLVANE='q:\\mail'"],
+            lines=["  Q:\\Mail\\, from TOLVANE='q:\\mail'"],
             kinds=["nothing_read", "no_address_line"]),
     Mistake(name="check.include_typo",
             files={"Tolvane.Cfg": BASE + "Include Pionts.Inc\n",
@@ -120,7 +120,8 @@ MISTAKES = [
             files={"Tolvane.Cfg": BASE.replace("NetMail", "NetMial")}, env={}, status=1,
             lines=["  Tolvane.Cfg:4: NetMial is not a keyword; did you mean NetMail?",
                    "  missing the netmail directory: there is no NetMail line",
-                   "  fix first: Tolvane.Cfg:4: NetMial is not a keyword; did you mean NetMail?"],
+                   "  fix first: the netmail directory: there is no NetMail line; Tolvane.Cfg:4 "
+                   "probably meant to set it: NetMial is not a keyword; did you mean NetMail?"],
             kinds=["near_keyword"]),
     Mistake(name="check.missing_hold",
             files={"Tolvane.Cfg": BASE.replace("Hold m:\\mail\\hold\n", "")}, env={}, status=1,
@@ -176,7 +177,7 @@ MISTAKES = [
             lines=["  tolvctl would stop with: Too many files read: Include f16.inc would open "
                    "more than 1000 files in one run",
                    "  fix first: Too many files read: Include f16.inc would open more than 1000 "
-                   "files in one run"], kinds=["include_passed_over"] * 20),
+                   "files in one run"], kinds=["include_passed_over"] * 20 + ["read_stop"]),
     Mistake(name="check.read_only_control_file",
             files={"Tolvane.Cfg": BASE, "Tolvane.Prm": stale_control_file()}, env={}, status=1,
             lines=["  tolvctl would stop with: Unable to open TOLVANE.PRM",

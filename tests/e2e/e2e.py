@@ -66,13 +66,14 @@ class Result:
     stderr: bytes
     status: int
     # Runs a program ("tolvctl" or "tolvcheck") with arguments in the same
-    # tree and environment, while the case's checks run.
-    rerun: Optional[Callable[[str, List[str], bool], "Result"]] = None
+    # tree and environment, as the same user, while the case's checks run;
+    # a wrapper, such as strace and its options, goes before the program.
+    rerun: Optional[Callable[[str, List[str], bool, List[str]], "Result"]] = None
     # The peak resident memory of the program's process, for a run measured.
     peak_kib: Optional[int] = None
 
-    def run(self, program: str, args=(), measure: bool = False) -> "Result":
-        return self.rerun(program, list(args), measure)
+    def run(self, program: str, args=(), measure: bool = False, wrapper=()) -> "Result":
+        return self.rerun(program, list(args), measure, list(wrapper))
 
     def path(self, relative: str) -> str:
         return os.path.join(self.root, relative)
@@ -229,15 +230,16 @@ def run_case(case: Case, leg: Leg) -> Result:
         for key, value in case.env.items():
             env[key] = value.replace("{root}", root)
         timeout = None if leg.sanitized else case.timeout
-        def rerun(program: str, args: List[str], measure: bool = False) -> Result:
-            command = leg.command(program) + args
+        def rerun(program: str, args: List[str], measure: bool = False,
+                  wrapper: List[str] = ()) -> Result:
+            command = list(wrapper) + leg.command(program) + args
             if measure:
                 return _measured_run(command, os.path.join(root, case.cwd), env, timeout, root,
                                      rerun)
             again = subprocess.run(
                 command, cwd=os.path.join(root, case.cwd), env=env,
                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                timeout=timeout)
+                preexec_fn=case.preexec, timeout=timeout)
             return Result(root, again.stdout, again.stderr, again.returncode, rerun)
 
         with subprocess.Popen(

@@ -32,9 +32,10 @@ TEST(CheckJsonReport, AnyBytesGiveValidJson) {
   Report report;
   report.directory.tolvane = all;
   report.directory.prefix = all;
-  report.files.push_back({all, all, 0, all, 3});
-  report.settings.push_back({"System", all, Origin{all, 2, all}, {{Origin{all, 1, all}, all}}, 1});
-  report.findings.push_back({Origin{all, 4, all}, FindingKind::near_keyword, all});
+  report.files.push_back({all, all, 0, all, 3, false});
+  report.settings.push_back(
+      {"System", all, Origin{all, 2, all, all}, {{Origin{all, 1, all, all}, all}}, 1});
+  report.findings.push_back({Origin{all, 4, all, all}, FindingKind::near_keyword, all, {}});
   report.findings_count = 1;
   report.outcome.stop_message = all;
   const nlohmann::json document = nlohmann::json::parse(render_json(report));
@@ -57,6 +58,7 @@ TEST(CheckJsonReport, AnyBytesGiveValidJson) {
   EXPECT_EQ(back(document["files_read"]["files"][0]["host_path"]), all);
   EXPECT_EQ(back(document["settings"][0]["overridden"][0]["value"]), all);
   EXPECT_EQ(back(document["findings"][0]["origin"]["text"]), all);
+  EXPECT_EQ(back(document["findings"][0]["origin"]["host_file"]), all);
   EXPECT_EQ(back(document["outcome"]["stop_message"]), all);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "check/findings.h"
 #include "check/recorder.h"
 #include "fake_host.h"
 #include "run/conversion_run.h"
@@ -109,7 +110,9 @@ TEST(CheckRun, OutcomeIsTolvctls) {
     checked.add_directory("M:\\" + std::string(80, 'd'));
     checked.add_file("Tolvane.Cfg", c.config);
     const Report report = build_report(checked);
-    EXPECT_EQ(report.outcome.missing, c.missing) << c.name;
+    std::vector<std::string> missing;
+    for (const MissingPiece& piece : report.outcome.missing) missing.push_back(piece.words);
+    EXPECT_EQ(missing, c.missing) << c.name;
 
     testing::FakeHost converted = mail_host();
     converted.add_directory("M:\\" + std::string(80, 'd'));

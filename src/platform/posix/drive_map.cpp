@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 
 #include "platform/path_syntax.h"
 #include "platform/posix/system_name.h"
@@ -24,6 +26,10 @@ DriveMap::DriveMap(std::string wine_prefix, std::string current_directory, Cache
     : wine_prefix_(std::move(wine_prefix)),
       current_directory_(std::move(current_directory)),
       listings_(budget) {}
+
+std::string DriveMap::dosdevices() const {
+  return wine_prefix_.empty() ? std::string() : wine_prefix_ + "/dosdevices";
+}
 
 // Tested once: without the directory no drive exists, and a run would
 // otherwise test all 26 letters in it before it reads anything.
@@ -102,6 +108,33 @@ Lookup DriveMap::find_component(const std::string& directory, std::string_view n
 }
 
 void DriveMap::directory_changed() { listings_.forget_all(); }
+
+std::string DriveMap::resolve_drive_link(const std::string& host_path) const {
+  const std::string devices = dosdevices();
+  // <dosdevices>/x: followed by the end or a slash.
+  if (devices.empty() || host_path.compare(0, devices.size(), devices) != 0 ||
+      host_path.size() < devices.size() + 3 || host_path[devices.size()] != '/' ||
+      host_path[devices.size() + 2] != ':' ||
+      (host_path.size() > devices.size() + 3 && host_path[devices.size() + 3] != '/')) {
+    return host_path;
+  }
+  const char letter = ascii_lower(host_path[devices.size() + 1]);
+  if (letter < 'a' || letter > 'z') return host_path;
+  std::optional<std::string>& resolved = resolved_roots_[letter - 'a'];
+  if (!resolved) {
+    const std::unique_ptr<char, decltype(&std::free)> real(
+        ::realpath(host_path.substr(0, devices.size() + 3).c_str(), nullptr), &std::free);
+    resolved = real ? std::string(real.get()) : host_path.substr(0, devices.size() + 3);
+  }
+  std::string rest = host_path.substr(devices.size() + 3);
+  if (*resolved == "/" && !rest.empty()) return rest;
+  return *resolved + rest;
+}
+
+platform::CurrentDrive DriveMap::current_drive_shown() const {
+  const CurrentDrive& current = current_drive();
+  return {ascii_upper(current.letter), resolve_drive_link(current.root)};
+}
 
 const DriveMap::CurrentDrive& DriveMap::current_drive() const {
   if (!current_drive_) current_drive_ = find_current_drive();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/path_syntax.h"
+#include "platform/platform.h"
 #include "platform/posix/directory_listings.h"
 
 namespace tolv::platform {
@@ -43,6 +44,16 @@ class DriveMap {
   // Names were added to or removed from a directory by the run itself.
   void directory_changed();
 
+  // A mapped path with its drive link resolved, as the sysop knows the
+  // directory: /srv/fido/mail rather than <prefix>/dosdevices/f:/mail.
+  std::string resolve_drive_link(const std::string& host_path) const;
+
+  // The drive a leading separator means, its root with the link resolved.
+  platform::CurrentDrive current_drive_shown() const;
+
+  // The directory searched for drive letters.
+  std::string dosdevices() const;
+
  private:
   // The drive of the current directory, and where it lies below the root.
   struct CurrentDrive {
@@ -61,6 +72,9 @@ class DriveMap {
   bool has_drive_directory() const;
 
   std::string wine_prefix_;
+  // Each drive's root with its link resolved, found on first use: a
+  // report shows many paths on the same few drives.
+  mutable std::optional<std::string> resolved_roots_[26];
   std::string current_directory_;
   mutable std::optional<bool> has_drive_directory_;
   mutable std::optional<CurrentDrive> current_drive_;

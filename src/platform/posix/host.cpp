@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/cache_budget.h"
 #include "platform/posix/drive_map.h"
 #include "platform/posix/failure.h"
 #include "platform/posix/input.h"
@@ -15,18 +16,24 @@
 #include "platform/posix/signals.h"
 #include "platform/posix/system_name.h"
 #include "platform/posix/write_all.h"
+#include "platform/relative_name.h"
 
 namespace tolv::platform {
 namespace {
 
 // Read by their exact names, as Wine reads them; only the program's own
 // variable is looked up ignoring case.
-std::string wine_prefix(const EnvironmentBlock& environment) {
+struct WinePrefix {
+  std::string directory;  // empty when neither variable gives one
+  std::string variable;
+};
+
+WinePrefix wine_prefix(const EnvironmentBlock& environment) {
   if (auto prefix = find_variable(environment, "WINEPREFIX"); prefix && !prefix->empty()) {
-    return *prefix;
+    return {*prefix, "WINEPREFIX"};
   }
   if (auto home = find_variable(environment, "HOME"); home && !home->empty()) {
-    return *home + "/.wine";
+    return {*home + "/.wine", "HOME"};
   }
   return {};
 }
@@ -48,8 +55,11 @@ class PosixHost final : public Host {
  public:
   PosixHost(EnvironmentBlock environment, std::string current_directory)
       : environment_(std::move(environment)),
-        drives_(wine_prefix(environment_), std::move(current_directory), cache_budget_),
-        directory_answers_(cache_budget_) {
+        prefix_(wine_prefix(environment_)),
+        current_directory_(current_directory),
+        drives_(prefix_.directory, std::move(current_directory), cache_budget_),
+        directory_answers_(cache_budget_),
+        host_paths_(cache_budget_) {
     pending_.reserve(kConsoleChunk);
   }
   PosixHost(const PosixHost&) = delete;
@@ -97,8 +107,15 @@ class PosixHost final : public Host {
     return open_host_input(mapped->path);
   }
 
+  // Shown with the drive link resolved; mapping a name costs a system call
+  // for each of its parts, and a report shows the same names many times.
   std::optional<std::string> host_path(const std::string& path) const override {
-    return drives_.map_path(path);
+    if (const auto* known = host_paths_.find(path)) return *known;
+    std::optional<std::string> shown = drives_.map_path(path);
+    if (shown) shown = drives_.resolve_drive_link(*shown);
+    const std::size_t bytes = shown ? shown->capacity() : 0;
+    host_paths_.keep(path, shown, bytes);
+    return shown;
   }
 
   bool entry_exists(const std::string& path) const override {
@@ -138,6 +155,7 @@ class PosixHost final : public Host {
     // The temporary file came and went, and the target may be new.
     WriteOutcome outcome = replace_host_file(target->path, data, size);
     drives_.directory_changed();
+    host_paths_.forget_all();
     return outcome;
   }
 
@@ -147,6 +165,23 @@ class PosixHost final : public Host {
       return refusal;
     }
     return host_replace_refusal(target->path);
+  }
+
+  std::string editor_path(const std::string& host_path) const override {
+    return relative_below(current_directory_, host_path, PathRules{'/', false});
+  }
+
+  std::optional<DriveSearch> drive_search() const override {
+    return DriveSearch{drives_.dosdevices(), prefix_.variable};
+  }
+
+  std::optional<CurrentDrive> current_drive() const override {
+    return drives_.current_drive_shown();
+  }
+
+  bool is_host_directory(const std::string& host_name) const override {
+    struct stat info {};
+    return ::stat(system_name(host_name), &info) == 0 && S_ISDIR(info.st_mode);
   }
 
   [[noreturn]] void exit_process(int status) override {
@@ -175,14 +210,18 @@ class PosixHost final : public Host {
   }
 
   EnvironmentBlock environment_;
+  WinePrefix prefix_;
+  std::string current_directory_;
   // Everything the host's caches keep, together: before them, so that it
-  // outlives them.
+  // outlives them. The directory answers and the host paths shown share it
+  // with the directory listings.
   CacheBudget cache_budget_;
   DriveMap drives_;
   Stream pending_stream_ = Stream::err;
   std::string pending_;
   Failure console_failures_[2] = {Failure::none, Failure::none};
   mutable BoundedCache<bool> directory_answers_;
+  mutable BoundedCache<std::optional<std::string>> host_paths_;
 };
 
 }  // namespace

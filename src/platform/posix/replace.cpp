@@ -128,6 +128,41 @@ WriteOutcome give_up(WriteStage stage, Failure failure, const std::string& tempo
   return outcome;
 }
 
+// A sticky directory (mode 1777, as /tmp) lets only the file's owner, the
+// directory's owner or root rename over a file, whatever the file's mode.
+bool sticky_directory_refuses(const struct stat& directory, const struct stat& old) {
+  const uid_t user = ::geteuid();
+  return (directory.st_mode & S_ISVTX) != 0 && user != 0 && user != old.st_uid &&
+         user != directory.st_uid;
+}
+
+// A file mounted on its own (a single-file bind mount) sits on another mount
+// than its directory; rename fails over it with EBUSY. The mount id tells a
+// bind mount of the same file system apart, the device any other mount.
+bool is_mount_point(const std::string& path, const std::string& directory) {
+  struct statx file {
+  }, parent{};
+  if (::statx(AT_FDCWD, system_name(path), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &file) != 0 ||
+      ::statx(AT_FDCWD, system_name(directory), 0, STATX_MNT_ID, &parent) != 0) {
+    return false;
+  }
+  if ((file.stx_mask & parent.stx_mask & STATX_MNT_ID) != 0) {
+    return file.stx_mnt_id != parent.stx_mnt_id;
+  }
+  return file.stx_dev_major != parent.stx_dev_major || file.stx_dev_minor != parent.stx_dev_minor;
+}
+
+// What the rename over an existing file would meet, asked beforehand so
+// that tolvcheck's forecast and tolvctl's attempt give one answer.
+Failure rename_refusal(const std::string& path, const struct stat& old) {
+  const std::string directory = directory_of(path);
+  struct stat parent {};
+  if (::stat(system_name(directory), &parent) != 0) return Failure::none;
+  if (sticky_directory_refuses(parent, old)) return Failure::permission_denied;
+  if (is_mount_point(path, directory)) return Failure::mount_point;
+  return Failure::none;
+}
+
 // The file a replacement would write, what is there now, and whether it is
 // refused before anything is created. The replacement and the question
 // whether it would go ahead both start here, so that they cannot disagree.
@@ -153,6 +188,8 @@ Replacement plan_replacement(const std::string& name) {
     plan.refusal = Failure::not_regular;
   } else if (plan.replacing && (plan.old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     plan.refusal = Failure::read_only;
+  } else if (plan.replacing) {
+    plan.refusal = rename_refusal(plan.path, plan.old);
   }
   return plan;
 }

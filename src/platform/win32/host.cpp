@@ -10,6 +10,7 @@
 
 #include "platform/cache_budget.h"
 #include "platform/path_syntax.h"
+#include "platform/relative_name.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/console.h"
 #include "platform/win32/failure.h"
@@ -202,6 +203,12 @@ class Win32Host final : public Host {
     return win32::replace_refusal(path);
   }
 
+  std::string editor_path(const std::string& host_path) const override {
+    // The process never changes its directory, so it is asked once.
+    if (!current_directory_) current_directory_ = this->host_path(".").value_or(std::string());
+    return relative_below(*current_directory_, host_path, PathRules{'\\', true});
+  }
+
   [[noreturn]] void exit_process(int status) override {
     // Every write went straight to its handle, so nothing is left to flush.
     ::ExitProcess(static_cast<UINT>(status));
@@ -227,6 +234,7 @@ class Win32Host final : public Host {
   win32::ConsoleKind console_kinds_[2] = {win32::ConsoleKind::bytes, win32::ConsoleKind::bytes};
   mutable CacheBudget budget_;
   mutable BoundedCache<DWORD> attributes_{budget_};
+  mutable std::optional<std::string> current_directory_;
 };
 
 }  // namespace

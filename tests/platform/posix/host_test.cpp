@@ -66,10 +66,11 @@ class PosixHostTest : public ::testing::Test {
     return make_posix_host({"WINEPREFIX=" + tree_.path("prefix")}, cwd);
   }
 
-  std::string m(const std::string& rest) const { return tree_.path("prefix/dosdevices/m:") + rest; }
+  // Host paths are shown with the drive link resolved.
+  std::string m(const std::string& rest) const { return tree_.path("mdrive") + rest; }
   // Names below the current directory are found from it.
   std::string work(const std::string& rest) const { return tree_.path("mdrive/work") + rest; }
-  std::string n(const std::string& rest) const { return tree_.path("prefix/dosdevices/n:") + rest; }
+  std::string n(const std::string& rest) const { return tree_.path("ndrive") + rest; }
 
   ScratchTree tree_;
   std::unique_ptr<Host> host_;
@@ -279,8 +280,8 @@ TEST(PosixHostEnvironment, WinePrefixAndHomeByTheirExactNames) {
   tree.drive("lower", 'm', "lower-drive");
   tree.drive("upper", 'm', "upper-drive");
   tree.drive("home-upper/.wine", 'm', "home-drive");
-  const std::string upper = tree.path("upper/dosdevices/m:/x");
-  const std::string home = tree.path("home-upper/.wine/dosdevices/m:/x");
+  const std::string upper = tree.path("upper-drive/x");
+  const std::string home = tree.path("home-drive/x");
   const struct {
     EnvironmentBlock environment;
     std::optional<std::string> mapped;
@@ -296,6 +297,27 @@ TEST(PosixHostEnvironment, WinePrefixAndHomeByTheirExactNames) {
     const auto host = make_posix_host(c.environment, tree.root());
     EXPECT_EQ(host->host_path("m:\\x"), c.mapped) << ::testing::PrintToString(c.environment);
   }
+}
+
+TEST_F(PosixHostTest, TellsAReportWhereDrivesAreAndWhichIsCurrent) {
+  EXPECT_EQ(host_->drive_search()->directory, tree_.path("prefix/dosdevices"));
+  EXPECT_EQ(host_->drive_search()->variable, "WINEPREFIX");
+  EXPECT_EQ(host_->current_drive()->letter, 'M');
+  EXPECT_EQ(host_->current_drive()->root, tree_.path("mdrive"));
+  tree_.directory("elsewhere");
+  const auto outside = make_host(tree_.path("elsewhere"));
+  EXPECT_EQ(outside->current_drive()->letter, 0);
+  EXPECT_EQ(outside->current_drive()->root, "/");
+  EXPECT_EQ(host_->editor_path(m("/work/sub/x.inc")), "sub/x.inc");
+  EXPECT_EQ(host_->editor_path(m("/top.cfg")), m("/top.cfg"));
+  // A host name as it stands, not as a drive-letter path.
+  EXPECT_TRUE(host_->is_host_directory(tree_.path("mdrive/work/sub")));
+  EXPECT_FALSE(host_->is_host_directory(tree_.path("mdrive/work/con")));
+  const auto from_home = make_posix_host({"HOME=" + tree_.path("home")}, tree_.root());
+  EXPECT_EQ(from_home->drive_search()->directory, tree_.path("home/.wine/dosdevices"));
+  EXPECT_EQ(from_home->drive_search()->variable, "HOME");
+  const auto neither = make_posix_host({}, tree_.root());
+  EXPECT_EQ(neither->drive_search()->directory, "");
 }
 
 TEST(PosixHostEnvironment, ProgramVariablesIgnoreCase) {

@@ -1,0 +1,67 @@
+#include "check/host_words.h"
+
+#include "platform/name_problem.h"
+#include "platform/path_syntax.h"
+
+namespace tolv::check {
+
+std::string no_host_path_words(const platform::ReadOnlyHost& host, const std::string& name) {
+  const platform::NameCheck check = platform::check_name(name);
+  if (check.problem != platform::NameProblem::none) return platform::name_problem_words(check);
+  if (platform::has_drive_prefix(name) && !host.drive_exists(name[0])) {
+    const std::string drive = {platform::ascii_upper(name[0]), ':'};
+    const std::optional<platform::DriveSearch> search = host.drive_search();
+    if (!search) return "there is no drive " + drive;
+    if (search->directory.empty()) {
+      return "drive " + drive +
+             " is not mapped: neither WINEPREFIX nor HOME is set, so no drive is";
+    }
+    return "drive " + drive + " is not mapped: there is no " +
+           std::string{platform::ascii_lower(name[0]), ':'} + " in " + search->directory +
+           " (the prefix from " + search->variable + ")";
+  }
+  return platform::failure_text(platform::Failure::path_too_long);
+}
+
+HostName host_name_of(const platform::ReadOnlyHost& host, const std::string& name) {
+  if (name.empty()) return {std::nullopt, "the name is empty"};
+  const platform::NameCheck check = platform::check_name(name);
+  if (check.problem != platform::NameProblem::none) {
+    return {std::nullopt, platform::name_problem_words(check)};
+  }
+  HostName result{host.host_path(name), {}};
+  if (!result.path) result.why_none = no_host_path_words(host, name);
+  return result;
+}
+
+std::optional<std::string> leading_separator_words(const platform::ReadOnlyHost& host,
+                                                   std::string_view keyword, std::string_view value,
+                                                   bool exists,
+                                                   const std::optional<std::string>& host_path) {
+  if (value.empty() || !platform::is_separator(value[0]) || platform::is_network_name(value)) {
+    return std::nullopt;
+  }
+  const std::optional<platform::CurrentDrive> drive = host.current_drive();
+  if (!drive) return std::nullopt;
+  std::string words = std::string(keyword) + " " + std::string(value) + " starts with " + value[0] +
+                      ", which tolvctl reads as the root of the current drive";
+  if (drive->letter != 0) {
+    words += ", " + std::string{drive->letter, ':'} + " (" + drive->root + ")";
+  } else {
+    words +=
+        "; the current directory is on no mapped drive, so that is the host root " + drive->root;
+  }
+  words += ": on this host that gives " +
+           (host_path ? *host_path : no_host_path_words(host, std::string(value))) +
+           (exists ? ", which exists" : ", which does not exist");
+  if (value[0] == '/' && host.is_host_directory(std::string(value))) {
+    words += "; " + std::string(value) + " is also a directory of this host, " +
+             (drive->letter != 0 || !exists
+                  ? "which tolvctl does not look at: name it with its drive letter"
+                  : "but tolvctl finds it only while it runs on no mapped drive: name it with "
+                    "its drive letter");
+  }
+  return words;
+}
+
+}  // namespace tolv::check

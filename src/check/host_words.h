@@ -1,0 +1,35 @@
+// How a name of the configuration lies on this host, in words for the
+// report: why it has no host path, and what a leading separator means.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace tolv::check {
+
+// The host path of a name, or why it has none. A name that no file can
+// have (a device, a character Windows refuses, a network name) has none on
+// either build, so that both give the same reason.
+struct HostName {
+  std::optional<std::string> path;
+  std::string why_none;
+};
+HostName host_name_of(const platform::ReadOnlyHost& host, const std::string& name);
+
+// Why `name` has no host path: a name no file can have, a drive that is not
+// mapped (and where it was looked for), or the system's own reason.
+std::string no_host_path_words(const platform::ReadOnlyHost& host, const std::string& name);
+
+// For a directory value that starts with a separator on a host that
+// emulates drive letters: which drive's root it means and what that gives
+// here. nullopt where there is nothing to say (on Windows, or for another
+// value).
+std::optional<std::string> leading_separator_words(const platform::ReadOnlyHost& host,
+                                                   std::string_view keyword, std::string_view value,
+                                                   bool exists,
+                                                   const std::optional<std::string>& host_path);
+
+}  // namespace tolv::check
