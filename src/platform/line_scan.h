@@ -115,24 +115,14 @@ inline std::uint64_t line_feed_mask(const char* block) {
 }
 
 // Appends to `out` the offsets `base` + i of the bits i of `line_starts`
-// whose byte in `block` `can_start` holds, and returns how many. It looks
-// at four line starts whatever their count, then at each further one, and
-// stores each offset before it knows whether to keep it: the usual block of
-// a few lines costs no branch per line. `out` must have room for 4 more.
+// whose byte in `block` `can_start` holds, and returns how many. Each
+// offset is stored before it is known whether to keep it, so that the loop
+// has no branch but its own. `out` must have room for one per bit.
 inline std::size_t list_starts(const char* block, std::uint64_t line_starts,
                                const unsigned char* can_start, std::uint16_t base,
                                std::uint16_t* out) {
-  constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
   std::size_t count = 0;
-  std::uint64_t rest = line_starts;
-  for (std::size_t i = 0; i < 4; ++i) {
-    // The top bit keeps the lowest bit defined once `rest` runs out.
-    const unsigned bit = lowest_bit(rest | kTop);
-    out[count] = static_cast<std::uint16_t>(base + bit);
-    count += can_start[static_cast<unsigned char>(block[bit])] & static_cast<unsigned>(rest != 0);
-    rest &= rest - 1;
-  }
-  for (; rest != 0; rest &= rest - 1) {
+  for (std::uint64_t rest = line_starts; rest != 0; rest &= rest - 1) {
     const unsigned bit = lowest_bit(rest);
     out[count] = static_cast<std::uint16_t>(base + bit);
     count += can_start[static_cast<unsigned char>(block[bit])];
