@@ -85,18 +85,20 @@ bool LineReader::scan_stretch(std::size_t at, std::size_t number, const LineStar
   for (std::size_t block = 0; block < blocks; ++block) {
     const std::size_t offset = block * kScanBlock;
     const char* const bytes = data + at + offset;
-    std::uint64_t line_feeds = line_feed_mask(bytes);
+    std::uint64_t counts = 0;
+    std::uint64_t line_feeds = line_feed_mask(bytes, counts);
     std::uint64_t line_starts = (line_feeds << 1) | carry;
     // Only the stretch's last block can run past its end.
     if (block + 1 == blocks) {
       const std::uint64_t inside = block_inside(offset, span);
       line_feeds &= inside;
       line_starts &= inside;
+      counts = bits_per_byte(line_feeds);
     }
     carry = line_feeds >> 63;
     stretch_line_feeds_[block] = line_feeds;
     lines_before_[block] = lines;
-    lines += bits_per_byte(line_feeds);
+    lines += counts;
     last_block = line_feeds != 0 ? block : last_block;
     candidate_count +=
         list_starts(bytes, line_starts, can_start, static_cast<std::uint16_t>(offset),
