@@ -95,11 +95,13 @@ class KeywordFilter {
     const auto& candidates = starts_[static_cast<unsigned char>(*text)];
     if (available < kPrefixChars) return candidates[0].bits != 0;
     const std::uint32_t start = folded_four(text);
-    unsigned any = 0;
+    // The least difference, not an OR of compares: compares of a short
+    // bucket cost more in vector registers than a scalar minimum.
+    std::uint32_t least = ~0u;
     for (const Prefix& candidate : candidates) {
-      any |= static_cast<unsigned>((start & candidate.mask) == candidate.bits);
+      least = std::min(least, (start & candidate.mask) ^ candidate.bits);
     }
-    return any != 0;
+    return least == 0;
   }
 
   // The first bytes that may_start can accept.

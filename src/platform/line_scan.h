@@ -77,14 +77,18 @@ inline std::uint64_t block_inside(std::size_t at, std::size_t end) {
 }
 
 // One bit per byte of the kScanBlock bytes at `block`, bit i for byte i, set
-// where the byte is a line feed. Portable: eight bytes in a word at once.
-inline std::uint64_t line_feed_mask_by_words(const char* block) {
+// where the byte is a line feed; `counts` gets the count of those line
+// feeds spread over its bytes as bits_per_byte spreads it, from the same
+// compares, which costs less than counting the mask's bits. Portable: eight
+// bytes in a word at once.
+inline std::uint64_t line_feed_mask_by_words(const char* block, std::uint64_t& counts) {
   constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
   constexpr std::uint64_t kLineFeeds = 0x0a0a0a0a0a0a0a0aull;
   // Gathers bit 8k into bit 56 + k: the terms of the product never share a
   // position, so no carry disturbs the top byte.
   constexpr std::uint64_t kGather = 0x0102040810204080ull;
   std::uint64_t mask = 0;
+  counts = 0;
   for (std::size_t w = 0; w < kScanBlock / 8; ++w) {
     std::uint64_t word = 0;
     for (std::size_t i = 0; i < 8; ++i) {
@@ -94,45 +98,52 @@ inline std::uint64_t line_feed_mask_by_words(const char* block) {
     // The top bit of each byte of x that is zero, exactly: no borrow
     // crosses from one byte to the next.
     const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x) & ~kLow7;
+    counts += zero >> 7;
     mask |= (((zero >> 7) * kGather) >> 56) << (8 * w);
   }
   return mask;
 }
 
-inline std::uint64_t line_feed_mask(const char* block) {
+inline std::uint64_t line_feed_mask(const char* block, std::uint64_t& counts) {
 #if defined(__SSE2__)
   const __m128i line_feeds = _mm_set1_epi8('\n');
+  __m128i sums = _mm_setzero_si128();
   std::uint64_t mask = 0;
   for (std::size_t i = 0; i < kScanBlock / 16; ++i) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_feeds)));
+    const __m128i equal = _mm_cmpeq_epi8(bytes, line_feeds);
+    sums = _mm_sub_epi8(sums, equal);  // each equal byte is -1
+    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(equal));
     mask |= static_cast<std::uint64_t>(bits) << (16 * i);
   }
+  // Sixteen sums of up to 4 into eight of up to 8.
+  sums = _mm_add_epi8(sums, _mm_unpackhi_epi64(sums, sums));
+  counts = 0;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(&counts), sums);
   return mask;
 #else
-  return line_feed_mask_by_words(block);
+  return line_feed_mask_by_words(block, counts);
 #endif
 }
 
+inline std::uint64_t line_feed_mask(const char* block) {
+  std::uint64_t counts = 0;
+  return line_feed_mask(block, counts);
+}
+inline std::uint64_t line_feed_mask_by_words(const char* block) {
+  std::uint64_t counts = 0;
+  return line_feed_mask_by_words(block, counts);
+}
+
 // Appends to `out` the offsets `base` + i of the bits i of `line_starts`
-// whose byte in `block` `can_start` holds, and returns how many. It looks
-// at four line starts whatever their count, then at each further one, and
-// stores each offset before it knows whether to keep it: the usual block of
-// a few lines costs no branch per line. `out` must have room for 4 more.
+// whose byte in `block` `can_start` holds, and returns how many. Each
+// offset is stored before it is known whether to keep it, so that the loop
+// has no branch but its own. `out` must have room for one per bit.
 inline std::size_t list_starts(const char* block, std::uint64_t line_starts,
                                const unsigned char* can_start, std::uint16_t base,
                                std::uint16_t* out) {
-  constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
   std::size_t count = 0;
-  std::uint64_t rest = line_starts;
-  for (std::size_t i = 0; i < 4; ++i) {
-    // The top bit keeps the lowest bit defined once `rest` runs out.
-    const unsigned bit = lowest_bit(rest | kTop);
-    out[count] = static_cast<std::uint16_t>(base + bit);
-    count += can_start[static_cast<unsigned char>(block[bit])] & static_cast<unsigned>(rest != 0);
-    rest &= rest - 1;
-  }
-  for (; rest != 0; rest &= rest - 1) {
+  for (std::uint64_t rest = line_starts; rest != 0; rest &= rest - 1) {
     const unsigned bit = lowest_bit(rest);
     out[count] = static_cast<std::uint16_t>(base + bit);
     count += can_start[static_cast<unsigned char>(block[bit])];

@@ -75,22 +75,33 @@ bool LineReader::scan_stretch(std::size_t at, std::size_t number, const LineStar
   const char* const data = buffer_.data();
   const std::size_t end = std::min(at + kStretch, clean_end_);
   std::uint16_t* const candidates = offsets_.data();
+  const unsigned char* const can_start = starts.can_start.data();
   std::size_t candidate_count = 0;
   std::uint64_t lines = 0;  // per byte, as bits_per_byte counts
   std::size_t last_block = kStretchBlocks;
   std::uint64_t carry = 1;
-  for (std::size_t block = 0, offset = 0; at + offset < end; ++block, offset += kScanBlock) {
-    const std::uint64_t inside = block_inside(at + offset, end);
+  const std::size_t span = end - at;
+  const std::size_t blocks = (span + kScanBlock - 1) / kScanBlock;
+  for (std::size_t block = 0; block < blocks; ++block) {
+    const std::size_t offset = block * kScanBlock;
     const char* const bytes = data + at + offset;
-    const std::uint64_t line_feeds = line_feed_mask(bytes) & inside;
-    const std::uint64_t line_starts = ((line_feeds << 1) | carry) & inside;
+    std::uint64_t counts = 0;
+    std::uint64_t line_feeds = line_feed_mask(bytes, counts);
+    std::uint64_t line_starts = (line_feeds << 1) | carry;
+    // Only the stretch's last block can run past its end.
+    if (block + 1 == blocks) {
+      const std::uint64_t inside = block_inside(offset, span);
+      line_feeds &= inside;
+      line_starts &= inside;
+      counts = bits_per_byte(line_feeds);
+    }
     carry = line_feeds >> 63;
     stretch_line_feeds_[block] = line_feeds;
     lines_before_[block] = lines;
-    lines += bits_per_byte(line_feeds);
+    lines += counts;
     last_block = line_feeds != 0 ? block : last_block;
     candidate_count +=
-        list_starts(bytes, line_starts, starts.can_start.data(), static_cast<std::uint16_t>(offset),
+        list_starts(bytes, line_starts, can_start, static_cast<std::uint16_t>(offset),
                     candidates + candidate_count);
   }
   const std::size_t last_start =

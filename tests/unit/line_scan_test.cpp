@@ -32,8 +32,14 @@ TEST(LineScan, LineFeedMasksAgreeByteForByte) {
     for (std::size_t i = 0; i < kScanBlock; ++i) {
       if (block[i] == '\n') expected |= std::uint64_t{1} << i;
     }
-    ASSERT_EQ(line_feed_mask(block.data()), expected);
-    ASSERT_EQ(line_feed_mask_by_words(block.data()), expected);
+    std::uint64_t counts = 0;
+    ASSERT_EQ(line_feed_mask(block.data(), counts), expected);
+    ASSERT_EQ(add_bytes(counts), count_bits(expected));
+    ASSERT_EQ(line_feed_mask_by_words(block.data(), counts), expected);
+    ASSERT_EQ(add_bytes(counts), count_bits(expected));
+    // Spread over the bytes as bits_per_byte spreads it: sums of such
+    // counts must keep fitting a byte.
+    for (std::size_t i = 0; i < 8; ++i) ASSERT_LE((counts >> (8 * i)) & 0xff, 8u);
   }
 }
 
