@@ -5,13 +5,13 @@ the mode bits of a replaced output, and held files."""
 
 import os
 import re
-import stat
 from typing import Callable, NamedTuple
 
 from e2e import (Case, MAIL_SYS_SUCCESS, PRM_SUCCESS, all_of, error_stop, summary)
 from cases_windows import (DIRECTORIES, FILES, IN_USE, NOT_ON_NATIVE, SUMMARY, WITH_OLD, KEPT, holds, new_prm, no_temporary,
                            prm_held_and_indexer, release_prm_when_caught, scene_case,
                            windows_name)
+from cases_replaced_files import chmod_all, modes_are
 from records import mail_sys_fields
 
 # Code page 932: ヂ is 83 61 and ア 83 41 (their second bytes are the
@@ -57,25 +57,6 @@ JAPANESE_SUMMARY = summary("X", "Y", ["2:250/301.0"], jp("ヂ"), jp("表"))
 OMEGA = "T:\\\u03a9mega"  # Ω, which code page 1252 shows as O at best
 # Wine reads Unix names and the environment in the Unix locale's encoding.
 UTF_8 = {"LC_ALL": "C.UTF-8"}
-
-
-def mode_of(result, relative):
-    return stat.S_IMODE(os.stat(result.path(relative)).st_mode)
-
-
-def modes_are(expected):
-    def check(result):
-        got = {name: oct(mode_of(result, name)) for name in expected}
-        want = {name: oct(mode) for name, mode in expected.items()}
-        assert got == want, "modes %r, expected %r" % (got, want)
-    return check
-
-
-def set_modes(modes):
-    def setup(root):
-        for name, mode in modes.items():
-            os.chmod(os.path.join(root, name), mode)
-    return setup
 
 
 def locks(relative):
@@ -148,7 +129,7 @@ CASES = [
 ] + [
     # Why 3: the replaced outputs have the mode bits of the old ones.
     Case(name="windows.replaced_outputs_keep_modes_%s" % row.name, files=WITH_OLD,
-         dirs=DIRECTORIES, setup=set_modes(row.modes), skip_on=NATIVE_MODES,
+         dirs=DIRECTORIES, setup=chmod_all(row.modes), skip_on=NATIVE_MODES,
          stdout=SUMMARY + PRM_SUCCESS + MAIL_SYS_SUCCESS,
          check=all_of(new_prm, no_temporary, modes_are(row.modes)))
     for row in MODES
