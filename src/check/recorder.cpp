@@ -86,7 +86,6 @@ void Recorder::reading_done() {
 }
 
 void Recorder::keep_near_miss(OpenFile& file) {
-  if (!file.near_miss) return;
   const NearMiss& miss = *file.near_miss;
   if (count_finding(report_, FindingKind::near_keyword)) {
     const std::string& line = file.near_miss_line;
@@ -104,7 +103,7 @@ void Recorder::keep_near_miss(OpenFile& file) {
 void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
   if (open_.empty()) return;
   OpenFile& file = open_.back();
-  keep_near_miss(file);
+  if (file.near_miss) keep_near_miss(file);
   file.line = raw;
   file.number = number;
   file.cut = cut;
@@ -139,8 +138,9 @@ void Recorder::look_at_line(std::string_view line, OpenFile& file) {
     }
     return;
   }
-  // The reader takes a line that starts with a keyword for that keyword.
-  if (find_keyword(line) != nullptr) return;
+  // The reader takes a line that starts with a keyword for that keyword;
+  // its own fast test turns most lines away before the table is searched.
+  if (may_start_with_keyword(line.data(), line.size()) && find_keyword(line) != nullptr) return;
   if (const auto keyword = typos_.near_keyword(line)) {
     std::size_t word = 0;
     while (word < line.size() && platform::is_ascii_letter(line[word])) ++word;
