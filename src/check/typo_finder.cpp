@@ -182,10 +182,11 @@ std::optional<std::string_view> TypoFinder::compare(std::string_view word,
 }
 
 std::optional<std::string_view> TypoFinder::indented_keyword(std::string_view line) const {
+  // Only an indented line is kept, so one that equals it is indented too.
+  if (line == last_indented_) return last_indented_keyword_;
   std::size_t start = 0;
   while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
   if (start == 0) return std::nullopt;
-  if (line == last_indented_) return last_indented_keyword_;
   last_indented_.assign(line);
   last_indented_keyword_ = indented_word_keyword(leading_word(line.substr(start)));
   return last_indented_keyword_;
