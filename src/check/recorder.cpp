@@ -123,6 +123,13 @@ void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
   tested_ = false;
   if (number == 1) note_byte_order_mark(raw);
   if (raw.empty() || starts_as_comment(raw[0])) return;
+  if (raw[0] == ' ' || raw[0] == '\t') {
+    // No keyword line starts with a blank. Looked at here, not in
+    // look_at_line, as a configuration may indent every line.
+    const auto keyword = typos_.indented_keyword(raw);
+    if (keyword && count_finding(report_, FindingKind::indented_keyword)) note_indented(*keyword);
+    return;
+  }
   look_at_line(raw, file);
 }
 
@@ -135,12 +142,6 @@ void Recorder::note_indented(std::string_view keyword) {
 }
 
 void Recorder::look_at_line(std::string_view line, OpenFile& file) {
-  if (line[0] == ' ' || line[0] == '\t') {
-    // No keyword line starts with a blank.
-    const auto keyword = typos_.indented_keyword(line);
-    if (keyword && count_finding(report_, FindingKind::indented_keyword)) note_indented(*keyword);
-    return;
-  }
   // The reader takes a line that starts with a keyword for that keyword;
   // its own fast test turns most lines away before the table is searched.
   if (may_start_with_keyword(line.data(), line.size()) && find_keyword(line) != nullptr) return;
