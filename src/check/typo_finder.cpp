@@ -19,25 +19,6 @@ std::string_view leading_word(std::string_view text) {
   return text.substr(0, end);
 }
 
-// a == b, eight bytes at a time and without a call: the lines compared are
-// short and come on every line.
-bool same_text(std::string_view a, std::string_view b) {
-  const std::size_t size = a.size();
-  if (size != b.size()) return false;
-  if (size < sizeof(std::uint64_t)) return a == b;
-  const auto chunk_at = [](std::string_view text, std::size_t at) {
-    std::uint64_t chunk = 0;
-    std::memcpy(&chunk, text.data() + at, sizeof chunk);
-    return chunk;
-  };
-  for (std::size_t at = 0; at + sizeof(std::uint64_t) < size; at += sizeof(std::uint64_t)) {
-    if (chunk_at(a, at) != chunk_at(b, at)) return false;
-  }
-  // The last eight bytes, which may overlap those compared.
-  const std::size_t last = size - sizeof(std::uint64_t);
-  return chunk_at(a, last) == chunk_at(b, last);
-}
-
 std::uint32_t letter_bits(std::string_view folded) {
   std::uint32_t bits = 0;
   for (const char c : folded) bits |= 1u << ((static_cast<unsigned>(c) - 'a') & 31u);
@@ -201,9 +182,7 @@ std::optional<std::string_view> TypoFinder::compare(std::string_view word,
   return best;
 }
 
-std::optional<std::string_view> TypoFinder::indented_keyword(std::string_view line) const {
-  // Only an indented line is kept, so one that equals it is indented too.
-  if (same_text(line, last_indented_)) return last_indented_keyword_;
+std::optional<std::string_view> TypoFinder::indented_keyword_anew(std::string_view line) const {
   std::size_t start = 0;
   while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
   if (start == 0) return std::nullopt;
