@@ -14,8 +14,15 @@ namespace tolv::check {
 
 constexpr std::size_t kKeptFindingsOfAKind = 20;
 
-// Counts a finding of this kind; true when it is to be kept.
-bool count_finding(Report& report, FindingKind kind);
+// Counts a finding of this kind; true when it is to be kept. Inline, as a
+// finding that comes back on every line costs only this.
+inline bool count_finding(Report& report, FindingKind kind) {
+  ++report.findings_count;
+  std::size_t& kept = report.findings_of_kind[static_cast<std::size_t>(kind)];
+  if (kept >= kKeptFindingsOfAKind) return false;
+  ++kept;
+  return true;
+}
 
 // Adds a finding made by `make` (which returns a Finding) when it is kept.
 template <typename Make>

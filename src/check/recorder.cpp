@@ -86,7 +86,6 @@ void Recorder::reading_done() {
 }
 
 void Recorder::keep_near_miss(OpenFile& file) {
-  if (!file.near_miss) return;
   const NearMiss& miss = *file.near_miss;
   if (count_finding(report_, FindingKind::near_keyword)) {
     const std::string& line = file.near_miss_line;
@@ -99,48 +98,53 @@ void Recorder::keep_near_miss(OpenFile& file) {
   file.near_miss.reset();
 }
 
+// Apart from line_read, which runs for every line, to keep that one small.
+void Recorder::note_byte_order_mark(std::string_view raw) {
+  if (const ByteOrderMark mark = byte_order_mark(raw); mark != ByteOrderMark::none) {
+    // The keyword line the mark hides, if it hides one.
+    const Keyword* hidden = mark == ByteOrderMark::utf8 ? find_keyword(raw.substr(3)) : nullptr;
+    add_finding_made(report_, FindingKind::byte_order_mark, [&] {
+      return Finding{current_origin(), FindingKind::byte_order_mark,
+                     byte_order_mark_words(mark, raw), hidden ? hidden->name : std::string_view()};
+    });
+  }
+}
+
 // Called for every line, so it only stores the line and looks at its first
 // word; what matters on keyword lines is looked at in setting_applied.
 void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
   if (open_.empty()) return;
   OpenFile& file = open_.back();
-  keep_near_miss(file);
+  if (file.near_miss) keep_near_miss(file);
   file.line = raw;
   file.number = number;
   file.cut = cut;
   address_outcome_.reset();
   tested_ = false;
-  if (number == 1) {
-    if (const ByteOrderMark mark = byte_order_mark(raw); mark != ByteOrderMark::none) {
-      // The keyword line the mark hides, if it hides one.
-      const Keyword* hidden = mark == ByteOrderMark::utf8 ? find_keyword(raw.substr(3)) : nullptr;
-      add_finding_made(report_, FindingKind::byte_order_mark, [&] {
-        return Finding{current_origin(), FindingKind::byte_order_mark,
-                       byte_order_mark_words(mark, raw),
-                       hidden ? hidden->name : std::string_view()};
-      });
-    }
-  }
+  if (number == 1) note_byte_order_mark(raw);
   if (raw.empty() || starts_as_comment(raw[0])) return;
+  if (raw[0] == ' ' || raw[0] == '\t') {
+    // No keyword line starts with a blank. Looked at here, not in
+    // look_at_line, as a configuration may indent every line.
+    const auto keyword = typos_.indented_keyword(raw);
+    if (keyword && count_finding(report_, FindingKind::indented_keyword)) note_indented(*keyword);
+    return;
+  }
   look_at_line(raw, file);
 }
 
+void Recorder::note_indented(std::string_view keyword) {
+  report_.findings.push_back(
+      Finding{current_origin(), FindingKind::indented_keyword,
+              std::string(keyword) +
+                  " is indented, so tolvctl passes the line over; start it in the first column",
+              keyword});
+}
+
 void Recorder::look_at_line(std::string_view line, OpenFile& file) {
-  if (line[0] == ' ' || line[0] == '\t') {
-    // No keyword line starts with a blank.
-    if (const auto keyword = typos_.indented_keyword(line)) {
-      add_finding_made(report_, FindingKind::indented_keyword, [&] {
-        return Finding{current_origin(), FindingKind::indented_keyword,
-                       std::string(*keyword) +
-                           " is indented, so tolvctl passes the line over; start it in the "
-                           "first column",
-                       *keyword};
-      });
-    }
-    return;
-  }
-  // The reader takes a line that starts with a keyword for that keyword.
-  if (find_keyword(line) != nullptr) return;
+  // The reader takes a line that starts with a keyword for that keyword;
+  // its own fast test turns most lines away before the table is searched.
+  if (may_start_with_keyword(line.data(), line.size()) && find_keyword(line) != nullptr) return;
   if (const auto keyword = typos_.near_keyword(line)) {
     std::size_t word = 0;
     while (word < line.size() && platform::is_ascii_letter(line[word])) ++word;

@@ -72,6 +72,11 @@ class Recorder : public ConversionListener {
 
   std::optional<Origin> current_origin() const;
   LineAt line_at() const;
+  // Out of line, so that the every-line path saves few registers.
+  [[gnu::noinline]] void note_byte_order_mark(std::string_view raw);
+  // Adds the finding, which has been counted.
+  [[gnu::noinline]] void note_indented(std::string_view keyword);
+  // A line that starts with neither a blank nor a comment.
   void look_at_line(std::string_view line, OpenFile& file);
   void keep_near_miss(OpenFile& file);
   void update(KeywordKind kind, const std::optional<std::string>& value);

@@ -35,7 +35,7 @@ void Recorder::file_opened(const std::string& name, const std::string& path, int
 
 void Recorder::file_finished(const std::string&, std::size_t lines) {
   if (open_.empty()) return;
-  keep_near_miss(open_.back());
+  if (open_.back().near_miss) keep_near_miss(open_.back());
   report_.files[open_.back().index].lines = lines;
   open_.pop_back();
 }

@@ -1,6 +1,7 @@
 #include "check/typo_finder.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/path_syntax.h"
 
@@ -181,11 +182,10 @@ std::optional<std::string_view> TypoFinder::compare(std::string_view word,
   return best;
 }
 
-std::optional<std::string_view> TypoFinder::indented_keyword(std::string_view line) const {
+std::optional<std::string_view> TypoFinder::indented_keyword_anew(std::string_view line) const {
   std::size_t start = 0;
   while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
   if (start == 0) return std::nullopt;
-  if (line == last_indented_) return last_indented_keyword_;
   last_indented_.assign(line);
   last_indented_keyword_ = indented_word_keyword(leading_word(line.substr(start)));
   return last_indented_keyword_;

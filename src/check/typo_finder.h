@@ -5,12 +5,32 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tolv::check {
+
+// a == b, eight bytes at a time and without a call: the lines compared are
+// short and come on every line.
+inline bool same_text(std::string_view a, std::string_view b) {
+  const std::size_t size = a.size();
+  if (size != b.size()) return false;
+  if (size < sizeof(std::uint64_t)) return a == b;
+  const auto chunk_at = [](std::string_view text, std::size_t at) {
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, text.data() + at, sizeof chunk);
+    return chunk;
+  };
+  for (std::size_t at = 0; at + sizeof(std::uint64_t) < size; at += sizeof(std::uint64_t)) {
+    if (chunk_at(a, at) != chunk_at(b, at)) return false;
+  }
+  // The last eight bytes, which may overlap those compared.
+  const std::size_t last = size - sizeof(std::uint64_t);
+  return chunk_at(a, last) == chunk_at(b, last);
+}
 
 class TypoFinder {
  public:
@@ -33,7 +53,12 @@ class TypoFinder {
 
   // The keyword of a line that starts with blanks or tabs followed by
   // exactly one of the keywords as a word, if any.
-  std::optional<std::string_view> indented_keyword(std::string_view line) const;
+  std::optional<std::string_view> indented_keyword(std::string_view line) const {
+    // Only an indented line is kept, so one that equals it is indented too.
+    // Inline, as such a line may come on every line.
+    if (same_text(line, last_indented_)) return last_indented_keyword_;
+    return indented_keyword_anew(line);
+  }
 
  private:
   struct Entry {
@@ -44,6 +69,7 @@ class TypoFinder {
   // The longest word worth comparing: two letters more than the longest keyword.
   static constexpr std::size_t kMaxWord = 16;
 
+  std::optional<std::string_view> indented_keyword_anew(std::string_view line) const;
   std::optional<std::string_view> compare(std::string_view word, std::uint32_t letters) const;
   std::optional<std::string_view> indented_word_keyword(std::string_view word) const;
 
