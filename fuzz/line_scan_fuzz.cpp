@@ -15,6 +15,7 @@ namespace {
 
 using tolv::fuzz::require;
 using tolv::platform::LineScan;
+using tolv::testing::fast_scans;
 using tolv::testing::lines_handed_out;
 using tolv::testing::ScanFilter;
 
@@ -23,8 +24,10 @@ constexpr std::size_t kEverySizeUpTo = 300;
 
 void check(std::string_view content, std::size_t buffer, std::size_t chunk, std::size_t limit) {
   for (ScanFilter filter : {ScanFilter::every_line, ScanFilter::first_bytes, ScanFilter::mixed}) {
-    require(lines_handed_out(content, buffer, chunk, LineScan::plain, filter, limit) ==
-            lines_handed_out(content, buffer, chunk, LineScan::blocks, filter, limit));
+    const auto plain = lines_handed_out(content, buffer, chunk, LineScan::plain, filter, limit);
+    for (LineScan scan : fast_scans()) {
+      require(plain == lines_handed_out(content, buffer, chunk, scan, filter, limit));
+    }
   }
 }
 

@@ -72,7 +72,9 @@ class KeywordFilter {
  public:
   template <std::size_t N>
   constexpr explicit KeywordFilter(const Keyword (&keywords)[N]) {
+    std::array<unsigned char, 2 * N> first{};
     std::array<std::size_t, 256> used{};
+    std::size_t listed = 0;
     for (const Keyword& keyword : keywords) {
       const std::size_t count = std::min(keyword.name.size(), kPrefixChars);
       Prefix prefix;
@@ -83,9 +85,10 @@ class KeywordFilter {
       const std::size_t slot = used[lower]++;
       starts_[lower][slot] = prefix;
       starts_[upper][slot] = prefix;
-      line_starts_.can_start[lower] = 1;
-      line_starts_.can_start[upper] = 1;
+      first[listed++] = lower;
+      first[listed++] = upper;
     }
+    first_bytes_ = platform::FirstBytes::of(first);
   }
 
   // Almost every line fails this test, so it compares without branches.
@@ -105,7 +108,7 @@ class KeywordFilter {
   }
 
   // The first bytes that may_start can accept.
-  constexpr const platform::LineStarts& line_starts() const { return line_starts_; }
+  constexpr const platform::FirstBytes& first_bytes() const { return first_bytes_; }
 
  private:
   // The first four letters of a keyword, fewer for a shorter one. No folded
@@ -118,7 +121,7 @@ class KeywordFilter {
   // For each first byte, the prefixes of the keywords that start with it in
   // either case.
   std::array<std::array<Prefix, Width>, 256> starts_{};
-  platform::LineStarts line_starts_{};
+  platform::FirstBytes first_bytes_{};
 };
 
 }  // namespace tolv

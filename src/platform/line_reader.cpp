@@ -16,12 +16,13 @@ LineReader::LineReader(InputFile& file, std::size_t buffer_size, LineScan scan)
       read_size_(std::max<std::size_t>(buffer_size, 1)),
       buffer_(read_size_ + kScanBlock),
       scan_(scan),
-      offsets_(scan == LineScan::blocks ? kHits + kStretch : 0) {}
+      offsets_(scan != LineScan::plain ? kHits + kStretch : 0) {
+  if (!offsets_.empty()) offsets_[0] = 0xffff;
+}
 
 bool LineReader::refill() {
   if (at_end_) return false;
   stretch_for_ = kNoStretch;
-  block_for_ = kNoStretch;
   const std::ptrdiff_t got = file_.read(buffer_.data(), read_size_);
   if (got <= 0) {
     at_end_ = true;
@@ -40,7 +41,6 @@ bool LineReader::refill() {
 bool LineReader::next_line(std::string& line, std::size_t max_chars) {
   line.clear();
   stretch_for_ = kNoStretch;
-  block_for_ = kNoStretch;
   // Raw bytes are kept only up to two more than the limit: enough to tell a
   // CR LF ending from a line that is too long, without growing on huge lines.
   const std::size_t keep = max_chars + 2;

@@ -21,7 +21,7 @@ namespace tolv::platform {
 class LineReader {
  public:
   explicit LineReader(InputFile& file, std::size_t buffer_size = 64 * 1024,
-                      LineScan scan = kBuildLineScan);
+                      LineScan scan = build_line_scan());
 
   // Takes the next physical line into `line`: its first `max_chars`
   // translated characters, the line feed included when it falls within
@@ -32,7 +32,7 @@ class LineReader {
   // The same line as a view, valid until the next call. A line that lies
   // whole in the buffer is not copied: it is translated in place.
   bool next_line_view(std::string_view& line, std::size_t max_chars) {
-    return next_line_view_if(line, max_chars, kEveryLineStarts,
+    return next_line_view_if(line, max_chars, kAnyFirstByte,
                              [](const char*, std::size_t) { return true; });
   }
 
@@ -46,15 +46,13 @@ class LineReader {
   // It must depend on those bytes alone, the same for every test of its
   // type: it may be asked about a line before the lines ahead of it are
   // handed out.
-  // `starts` must hold the first byte of every line that `wanted` accepts.
+  // `first` must hold the first byte of every line that `wanted` accepts.
   template <typename Wanted>
-  bool next_line_view_if(std::string_view& line, std::size_t max_chars, const LineStarts& starts,
+  bool next_line_view_if(std::string_view& line, std::size_t max_chars, const FirstBytes& first,
                          const Wanted& wanted) {
     for (;;) {
       const bool found = scan_ == LineScan::plain ? next_in_buffer(line, max_chars, wanted)
-                         : &starts == &kEveryLineStarts
-                             ? next_in_blocks(line, max_chars, wanted)
-                             : next_in_stretch(line, max_chars, starts, wanted);
+                                                  : next_in_stretch(line, max_chars, first, wanted);
       if (found) return true;
       // The line at pos_ does not lie whole in the buffer.
       if (!next_line(spill_, max_chars)) return false;
@@ -65,7 +63,7 @@ class LineReader {
 
   template <typename Wanted>
   bool next_line_view_if(std::string_view& line, std::size_t max_chars, const Wanted& wanted) {
-    return next_line_view_if(line, max_chars, kEveryLineStarts, wanted);
+    return next_line_view_if(line, max_chars, kAnyFirstByte, wanted);
   }
 
   // Physical lines taken so far, handed out or passed over: the number of
@@ -119,22 +117,31 @@ class LineReader {
     return false;
   }
 
-  // The same lines from the line feed masks of a stretch of up to kStretch
-  // bytes: its line starts are the bytes after line feeds, those whose
-  // first byte `starts` holds are listed, and `wanted` is asked about the
-  // listed ones all at once, without a branch per line. So passing a line
-  // over costs a few instructions. (line_stretch.h)
+  // The same lines from the line feed masks of a stretch of up to
+  // kScanStretch bytes, and `wanted` asked about them all at once, without
+  // a branch per line: so passing a line over costs a few instructions.
+  // The vector scan first passes over the lines whose first byte is not in
+  // `first`. (line_stretch.h)
   template <typename Wanted>
-  bool next_in_stretch(std::string_view& line, std::size_t max_chars, const LineStarts& starts,
+  bool next_in_stretch(std::string_view& line, std::size_t max_chars, const FirstBytes& first,
                        const Wanted& wanted);
   // Lists the stretch from `at`, a line start with `number` lines before it.
   template <typename Wanted>
-  bool scan_stretch(std::size_t at, std::size_t number, const LineStarts& starts,
+  bool scan_stretch(std::size_t at, std::size_t number, const FirstBytes& first,
                     const Wanted& wanted);
-  // Where every byte can start a wanted line, nothing is passed over
-  // unasked: the lines are taken one by one from the line feed masks.
-  template <typename Wanted>
-  bool next_in_blocks(std::string_view& line, std::size_t max_chars, const Wanted& wanted);
+  // Where the stretch's line `index` starts: after the line feed before it.
+  // offsets_[0] is 0xffff, so that line 0 starts at 0.
+  std::size_t line_start(std::size_t index) const {
+    return static_cast<std::uint16_t>(offsets_[index] + 1);
+  }
+  // The start, the line feed and the index in the stretch of its `hit`th
+  // hit.
+  struct Hit {
+    std::size_t start;
+    std::size_t line_feed;
+    std::size_t index;
+  };
+  Hit hit(std::size_t number) const;
 
   bool refill();
 
@@ -153,25 +160,29 @@ class LineReader {
 
   // The stretch scan's state, which holds while pos_ == stretch_for_: the
   // stretch from stretch_at_ to stretch_end_, with stretch_number_ lines
-  // before it and stretch_lines_ line feeds in it, the last line starting
-  // at last_start_ in it; per block its line feeds and the line feeds
-  // before the block; in offsets_ from kHits on, the hit_count_ lines that
-  // `wanted` accepted, handed out up to next_hit_.
+  // before it and stretch_lines_ line feeds in it, its last line starting
+  // at last_start_; from kHits on in offsets_, the hit_count_ lines that
+  // `wanted` accepted, handed out up to next_hit_. The lines are listed
+  // one of two ways:
+  // - by_index_: the line feeds in offsets_ from 1 on, and each hit the
+  //   index of a line;
+  // - else (the vector scan): each hit the offset of a line start, and
+  //   where its line ends in masks_.
   // One address per type of filter: a stretch listed for one filter is not
   // the list of another.
   template <typename Wanted>
   static constexpr char kFilterTag = 0;
-  static constexpr std::size_t kStretch = 1024;
-  static constexpr std::size_t kStretchBlocks = kStretch / kScanBlock;
-  static constexpr std::size_t kHits = kStretch + 4;
+  static constexpr std::size_t kStretch = kScanStretch;
+  // list_bits stores up to eight offsets past the last one.
+  static constexpr std::size_t kHits = 1 + kStretch + 8;
   static constexpr std::size_t kNoStretch = ~std::size_t{0};
   const LineScan scan_;
   std::vector<std::uint16_t> offsets_;
-  std::array<std::uint64_t, kStretchBlocks> stretch_line_feeds_{};
-  std::array<std::uint64_t, kStretchBlocks> lines_before_{};  // as bits_per_byte counts
+  StretchMasks masks_;
+  bool by_index_ = true;
   std::size_t stretch_for_ = kNoStretch;
   const void* stretch_filter_ = nullptr;
-  const LineStarts* stretch_starts_ = nullptr;
+  const FirstBytes* stretch_first_ = nullptr;
   std::size_t stretch_at_ = 0;
   std::size_t stretch_end_ = 0;
   std::size_t stretch_number_ = 0;
@@ -179,11 +190,6 @@ class LineReader {
   std::size_t last_start_ = 0;
   std::size_t hit_count_ = 0;
   std::size_t next_hit_ = 0;
-  // next_in_blocks' state, which holds while pos_ == block_for_: the line
-  // feeds after pos_ in the block at block_at_.
-  std::size_t block_for_ = kNoStretch;
-  std::size_t block_at_ = 0;
-  std::uint64_t line_feeds_left_ = 0;
 };
 
 }  // namespace tolv::platform

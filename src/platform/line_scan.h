@@ -1,8 +1,10 @@
 // The search for line feeds 64 bytes at a time, which lets the line reader
-// list the line starts of a stretch of its buffer without a search per line. This is the
-// only file that knows about the CPU: x86 with SSE2 compares 16 bytes at
-// once; every other CPU (a 32-bit Windows machine without SSE2 among them)
-// compares the bytes of a 64-bit word at once, in portable code.
+// list the lines of a stretch of its buffer without a search per line. This
+// is the only file that knows about the CPU: x86 with SSE2 compares 16 bytes
+// at once; every other CPU (a 32-bit Windows machine without SSE2 among
+// them) compares the bytes of a 64-bit word at once, in portable code. A
+// 64-bit x86 CPU that has AVX2, which the program asks at run time, also
+// tests the first byte of every line in the same pass.
 #pragma once
 
 #include <array>
@@ -12,37 +14,79 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TOLV_VECTOR_SCAN 1
+#include <immintrin.h>
+#endif
 
 namespace tolv::platform {
 
 enum class LineScan {
-  plain,   // one memchr per line: the reference
-  blocks,  // line starts listed from bit masks of line feeds over blocks
+  plain,    // one memchr per line: the reference
+  blocks,   // lines listed from bit masks of line feeds over blocks
+  vectors,  // the same, passing over lines by their first byte; blocks
+            // where the CPU cannot
 };
 
-// The build's choice; the CMake option TOLVCTL_FAST_SCAN=OFF keeps the plain
-// scan, so that a whole build can be tested on it.
-#if defined(TOLVCTL_PLAIN_SCAN)
-constexpr LineScan kBuildLineScan = LineScan::plain;
-#else
-constexpr LineScan kBuildLineScan = LineScan::blocks;
-#endif
-
 constexpr std::size_t kScanBlock = 64;
+constexpr std::size_t kScanStretch = 1024;
+constexpr std::size_t kStretchBlocks = kScanStretch / kScanBlock;
 
-// The first bytes of the lines a filter may want; a line that starts with
-// any other byte is passed over before the filter is asked.
-struct LineStarts {
-  std::array<unsigned char, 256> can_start{};  // 1 or 0
+// The bytes that can begin a wanted line, as two tables of sixteen that a
+// byte shuffle looks up by each half of a byte: byte 16 h + l is in the set
+// when low[l] & high[h] is not 0. Each high half that occurs gets a bit of
+// its own, so the tables hold a set of up to eight high halves exactly;
+// a set they cannot hold has `by_halves` false, and every line is tested.
+struct FirstBytes {
+  std::array<unsigned char, 16> low{};
+  std::array<unsigned char, 16> high{};
+  bool by_halves = false;
 
-  static constexpr LineStarts any() {
-    LineStarts starts;
-    for (unsigned char& entry : starts.can_start) entry = 1;
-    return starts;
+  template <std::size_t N>
+  static constexpr FirstBytes of(const std::array<unsigned char, N>& bytes) {
+    std::array<bool, 256> has{};
+    for (const unsigned char byte : bytes) has[byte] = true;
+    FirstBytes set;
+    unsigned classes = 0;
+    for (std::size_t h = 0; h < 16; ++h) {
+      bool any = false;
+      for (std::size_t l = 0; l < 16; ++l) any = any || has[16 * h + l];
+      if (!any) continue;
+      if (classes == 8) return FirstBytes{};
+      const auto bit = static_cast<unsigned char>(1u << classes++);
+      set.high[h] = bit;
+      for (std::size_t l = 0; l < 16; ++l) {
+        if (has[16 * h + l]) set.low[l] = static_cast<unsigned char>(set.low[l] | bit);
+      }
+    }
+    set.by_halves = true;
+    return set;
   }
 };
 
-inline constexpr LineStarts kEveryLineStarts = LineStarts::any();
+// Any byte: every line is tested.
+inline constexpr FirstBytes kAnyFirstByte{};
+
+// The vector scan where this CPU has it, else the block scan; the CMake
+// option TOLVCTL_FAST_SCAN=OFF keeps the plain scan, so that a whole build
+// can be tested on it.
+inline bool vector_scan_available() {
+#if defined(TOLV_VECTOR_SCAN)
+  static const bool available = __builtin_cpu_supports("avx2") &&
+                                __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+  return available;
+#else
+  return false;
+#endif
+}
+
+inline LineScan build_line_scan() {
+#if defined(TOLVCTL_PLAIN_SCAN)
+  return LineScan::plain;
+#else
+  return vector_scan_available() ? LineScan::vectors : LineScan::blocks;
+#endif
+}
 
 // `bits` must not be 0.
 inline unsigned lowest_bit(std::uint64_t bits) {
@@ -135,20 +179,95 @@ inline std::uint64_t line_feed_mask_by_words(const char* block) {
   return line_feed_mask_by_words(block, counts);
 }
 
-// Appends to `out` the offsets `base` + i of the bits i of `line_starts`
-// whose byte in `block` `can_start` holds, and returns how many. Each
-// offset is stored before it is known whether to keep it, so that the loop
-// has no branch but its own. `out` must have room for one per bit.
-inline std::size_t list_starts(const char* block, std::uint64_t line_starts,
-                               const unsigned char* can_start, std::uint16_t base,
-                               std::uint16_t* out) {
-  std::size_t count = 0;
-  for (std::uint64_t rest = line_starts; rest != 0; rest &= rest - 1) {
-    const unsigned bit = lowest_bit(rest);
-    out[count] = static_cast<std::uint16_t>(base + bit);
-    count += can_start[static_cast<unsigned char>(block[bit])];
+// Stores at `out` the offsets `base` + i of the set bits i of `bits`,
+// lowest first. The first `Stored` are stored whatever the count, and
+// nearly every block has no more, so listing a block costs no branch that
+// guesses wrong; `out` must have room for `Stored` more than the bits set.
+template <std::size_t Stored>
+inline void list_bits(std::uint64_t bits, std::uint16_t base, std::uint16_t* out) {
+  // Leaves the lowest bit of any non-zero word where it is, and gives an
+  // empty word one, so that lowest_bit is asked of no 0.
+  constexpr std::uint64_t kGuard = std::uint64_t{1} << 63;
+  for (std::size_t i = 0; i < Stored; ++i) {
+    out[i] = static_cast<std::uint16_t>(base + lowest_bit(bits | kGuard));
+    bits &= bits - 1;
   }
+  for (std::size_t i = Stored; bits != 0; ++i) {
+    out[i] = static_cast<std::uint16_t>(base + lowest_bit(bits));
+    bits &= bits - 1;
+  }
+}
+
+// The line feeds of a stretch and the lines before each of its blocks, as
+// the vector scan leaves them.
+struct StretchMasks {
+  std::array<std::uint64_t, kStretchBlocks> line_feeds{};
+  std::array<std::uint64_t, kStretchBlocks> lines_before{};
+  std::size_t lines = 0;       // line feeds in the stretch
+  std::size_t last_start = 0;  // where its last line starts, which ends after it
+};
+
+#if defined(TOLV_VECTOR_SCAN)
+// Lists at `out` the offsets of the line starts of the `span` bytes (1 up
+// to kScanStretch) at `bytes` whose first byte is in `first`, leaving out
+// the last line start, and returns how many; `out` must have room for four
+// more. Up to 63 bytes past the span are read and ignored.
+__attribute__((target("avx2,popcnt,bmi"))) inline std::size_t list_starts_by_vectors(
+    const char* bytes, std::size_t span, const FirstBytes& first, StretchMasks& masks,
+    std::uint16_t* out) {
+  const __m256i line_feed = _mm256_set1_epi8('\n');
+  const __m256i half = _mm256_set1_epi8(0x0f);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i low = _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(first.low.data())));
+  const __m256i high = _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(first.high.data())));
+  const std::size_t blocks = (span + kScanBlock - 1) / kScanBlock;
+  std::uint64_t carry = 1;
+  std::size_t lines = 0;
+  std::size_t count = 0;
+  std::size_t last_start = 0;
+  for (std::size_t block = 0; block < blocks; ++block) {
+    const std::size_t offset = block * kScanBlock;
+    std::uint64_t line_feeds = 0;
+    std::uint64_t firsts = 0;
+    for (std::size_t part = 0; part < 2; ++part) {
+      const __m256i v =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + offset + 32 * part));
+      const auto feeds =
+          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, line_feed)));
+      const __m256i classes = _mm256_and_si256(
+          _mm256_shuffle_epi8(low, _mm256_and_si256(v, half)),
+          _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), half)));
+      const auto in_set =
+          ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(classes, zero)));
+      line_feeds |= static_cast<std::uint64_t>(feeds) << (32 * part);
+      firsts |= static_cast<std::uint64_t>(in_set) << (32 * part);
+    }
+    const std::uint64_t inside = block_inside(offset, span);
+    line_feeds &= inside;
+    const std::uint64_t starts = ((line_feeds << 1) | carry) & inside;
+    carry = line_feeds >> 63;
+    masks.line_feeds[block] = line_feeds;
+    masks.lines_before[block] = lines;
+    lines += static_cast<std::size_t>(__builtin_popcountll(line_feeds));
+    last_start = line_feeds != 0 ? offset + highest_bit(line_feeds) + 1 : last_start;
+    const std::uint64_t listed = starts & firsts;
+    list_bits<4>(listed, static_cast<std::uint16_t>(offset), out + count);
+    count += static_cast<std::size_t>(__builtin_popcountll(listed));
+  }
+  masks.lines = lines;
+  masks.last_start = last_start;
+  // The last line start begins a line that ends after the stretch.
+  if (count > 0 && out[count - 1] == last_start) --count;
   return count;
 }
+#else
+// Never called: vector_scan_available() is false.
+inline std::size_t list_starts_by_vectors(const char*, std::size_t, const FirstBytes&,
+                                          StretchMasks&, std::uint16_t*) {
+  return 0;
+}
+#endif
 
 }  // namespace tolv::platform

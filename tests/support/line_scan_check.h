@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -54,17 +55,19 @@ inline bool starts_like_k(const char* text, std::size_t available) {
   return available < 2 || text[1] != 'x';
 }
 
-constexpr platform::LineStarts k_line_starts() {
-  platform::LineStarts starts;
-  starts.can_start['k'] = 1;
-  starts.can_start['K'] = 1;
-  return starts;
+// The fast scans this CPU can run, each to be held against the plain one.
+inline std::vector<platform::LineScan> fast_scans() {
+  std::vector<platform::LineScan> scans{platform::LineScan::blocks};
+  if (platform::vector_scan_available()) scans.push_back(platform::LineScan::vectors);
+  return scans;
 }
+
+inline constexpr platform::FirstBytes kFirstK =
+    platform::FirstBytes::of(std::array<unsigned char, 2>{'k', 'K'});
 
 inline std::vector<HandedOut> lines_handed_out(std::string_view content, std::size_t buffer,
                                                std::size_t chunk, platform::LineScan scan,
                                                ScanFilter filter, std::size_t max_chars) {
-  static constexpr platform::LineStarts kStarts = k_line_starts();
   ChunkedBytes input(content, chunk);
   platform::LineReader reader(input, buffer, scan);
   std::vector<HandedOut> lines;
@@ -80,7 +83,7 @@ inline std::vector<HandedOut> lines_handed_out(std::string_view content, std::si
     } else if (filter == ScanFilter::mixed && call % 3 == 1) {
       more = reader.next_line_view(line, max_chars);
     } else {
-      more = reader.next_line_view_if(line, max_chars, kStarts, starts_like_k);
+      more = reader.next_line_view_if(line, max_chars, kFirstK, starts_like_k);
     }
     if (!more) break;
     lines.push_back(HandedOut{std::string(line), reader.line_number(), reader.cut()});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -12,6 +14,7 @@
 namespace tolv::platform {
 namespace {
 
+using testing::fast_scans;
 using testing::lines_handed_out;
 using testing::ScanFilter;
 
@@ -43,36 +46,58 @@ TEST(LineScan, LineFeedMasksAgreeByteForByte) {
   }
 }
 
-TEST(LineScan, ListsTheLineStartsThatCanStartAWantedLine) {
+TEST(LineScan, ListsTheSetBitsOfABlockInOrder) {
   std::minstd_rand random(11);
-  std::string block(kScanBlock, 'x');
-  LineStarts starts;
-  starts.can_start['k'] = 1;
-  for (int round = 0; round < 2000; ++round) {
-    // From no line start to all of them, through the usual few.
+  for (int round = 0; round < 4000; ++round) {
+    // From no bit to all of them, through the usual few and the eight
+    // that are stored without a test.
     const std::size_t density = static_cast<std::size_t>(round % 9);
-    std::uint64_t line_starts = 0;
+    std::uint64_t bits = 0;
     for (std::size_t i = 0; i < kScanBlock; ++i) {
-      if (next(random) % 8 < density) line_starts |= std::uint64_t{1} << i;
-      block[i] = next(random) % 2 == 0 ? 'k' : 'x';
+      if (next(random) % 8 < density) bits |= std::uint64_t{1} << i;
     }
+    if (round % 9 == 1) bits = std::uint64_t{1} << (round % 64);
     std::vector<std::uint16_t> expected;
-    std::vector<std::uint16_t> every;
     for (std::size_t i = 0; i < kScanBlock; ++i) {
-      if (((line_starts >> i) & 1) == 0) continue;
-      every.push_back(static_cast<std::uint16_t>(100 + i));
-      if (block[i] == 'k') expected.push_back(static_cast<std::uint16_t>(100 + i));
+      if (((bits >> i) & 1) != 0) expected.push_back(static_cast<std::uint16_t>(960 + i));
     }
-    std::vector<std::uint16_t> listed(kScanBlock + 4);
-    listed.resize(
-        list_starts(block.data(), line_starts, starts.can_start.data(), 100, listed.data()));
-    ASSERT_EQ(listed, expected);
-    listed.resize(kScanBlock + 4);
-    listed.resize(list_starts(block.data(), line_starts, kEveryLineStarts.can_start.data(), 100,
-                              listed.data()));
-    ASSERT_EQ(listed, every);
-    ASSERT_EQ(count_bits(line_starts), every.size());
+    std::vector<std::uint16_t> listed(kScanBlock + 8);
+    list_bits<8>(bits, 960, listed.data());
+    listed.resize(expected.size());
+    ASSERT_EQ(listed, expected) << std::hex << bits;
+    listed.assign(kScanBlock + 4, 0);
+    list_bits<4>(bits, 960, listed.data());
+    listed.resize(expected.size());
+    ASSERT_EQ(listed, expected) << std::hex << bits;
+    ASSERT_EQ(count_bits(bits), expected.size());
   }
+}
+
+// The tables hold a set exactly while it spans up to eight high halves of
+// a byte; a wider set is not held, and every line is then tested.
+TEST(LineScan, FirstByteTablesHoldTheirSetExactly) {
+  const auto in_tables = [](const FirstBytes& set, unsigned byte) {
+    return (set.low[byte & 15] & set.high[byte >> 4]) != 0;
+  };
+  const std::array<unsigned char, 6> letters{'a', 'A', 'z', 'Z', '0', 0xe9};
+  const FirstBytes set = FirstBytes::of(letters);
+  ASSERT_TRUE(set.by_halves);
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    const bool member = std::find(letters.begin(), letters.end(), byte) != letters.end();
+    EXPECT_EQ(in_tables(set, byte), member) << byte;
+  }
+  std::array<unsigned char, 8> eight{};
+  std::array<unsigned char, 9> nine{};
+  for (unsigned i = 0; i < 9; ++i) {
+    if (i < 8) eight[i] = static_cast<unsigned char>(0x10 * i + 3);
+    nine[i] = static_cast<unsigned char>(0x10 * i + 3);
+  }
+  EXPECT_TRUE(FirstBytes::of(eight).by_halves);
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    EXPECT_EQ(in_tables(FirstBytes::of(eight), byte), byte < 0x80 && (byte & 15) == 3) << byte;
+  }
+  EXPECT_FALSE(FirstBytes::of(nine).by_halves);
+  EXPECT_FALSE(kAnyFirstByte.by_halves);
 }
 
 // Contents that put line feeds, CR LF pairs, Ctrl-Z and long lines at the
@@ -128,12 +153,13 @@ void expect_scans_agree(const std::string& content, std::size_t buffer, std::siz
                         std::size_t max_chars) {
   for (ScanFilter filter : {ScanFilter::every_line, ScanFilter::first_bytes, ScanFilter::mixed}) {
     const auto plain = lines_handed_out(content, buffer, chunk, LineScan::plain, filter, max_chars);
-    const auto blocks =
-        lines_handed_out(content, buffer, chunk, LineScan::blocks, filter, max_chars);
-    ASSERT_TRUE(plain == blocks) << "buffer of " << buffer << ", reads of " << chunk << ", limit "
-                                 << max_chars << ", filter " << static_cast<int>(filter)
-                                 << ", content of " << content.size()
+    for (LineScan scan : fast_scans()) {
+      const auto fast = lines_handed_out(content, buffer, chunk, scan, filter, max_chars);
+      ASSERT_TRUE(plain == fast) << "scan " << static_cast<int>(scan) << ", buffer of " << buffer
+                                 << ", reads of " << chunk << ", limit " << max_chars << ", filter "
+                                 << static_cast<int>(filter) << ", content of " << content.size()
                                  << " bytes: " << content.substr(0, 40);
+    }
   }
 }
 
