@@ -14,8 +14,6 @@ namespace tolv::check {
 
 namespace {
 
-bool starts_as_comment(char c) { return c == ';' || c == '%'; }
-
 // A value such as 2:203/411: a number followed by a colon.
 bool is_full_address(std::string_view value) {
   std::string_view text = skip_blanks(value);
@@ -122,15 +120,15 @@ void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
   address_outcome_.reset();
   tested_ = false;
   if (number == 1) note_byte_order_mark(raw);
-  if (raw.empty() || starts_as_comment(raw[0])) return;
-  if (raw[0] == ' ' || raw[0] == '\t') {
+  if (!raw.empty() && (raw[0] == ' ' || raw[0] == '\t')) {
     // No keyword line starts with a blank. Looked at here, not in
-    // look_at_line, as a configuration may indent every line.
+    // note_near_miss, as a configuration may indent every line.
     const auto keyword = typos_.indented_keyword(raw);
     if (keyword && count_finding(report_, FindingKind::indented_keyword)) note_indented(*keyword);
     return;
   }
-  look_at_line(raw, file);
+  // A comment or a blank line has no first word, and so no near miss.
+  if (const auto keyword = typos_.near_keyword(raw)) note_near_miss(raw, *keyword, file);
 }
 
 void Recorder::note_indented(std::string_view keyword) {
@@ -141,16 +139,14 @@ void Recorder::note_indented(std::string_view keyword) {
               keyword});
 }
 
-void Recorder::look_at_line(std::string_view line, OpenFile& file) {
-  // The reader takes a line that starts with a keyword for that keyword;
-  // its own fast test turns most lines away before the table is searched.
-  if (may_start_with_keyword(line.data(), line.size()) && find_keyword(line) != nullptr) return;
-  if (const auto keyword = typos_.near_keyword(line)) {
-    std::size_t word = 0;
-    while (word < line.size() && platform::is_ascii_letter(line[word])) ++word;
-    file.near_miss = NearMiss{file.number, word, *keyword};
-    file.near_miss_line.assign(line);
-  }
+void Recorder::note_near_miss(std::string_view line, std::string_view keyword, OpenFile& file) {
+  // The reader takes a line that starts with a keyword for that keyword:
+  // Pointt is a Point line.
+  if (find_keyword(line) != nullptr) return;
+  std::size_t word = 0;
+  while (word < line.size() && platform::is_ascii_letter(line[word])) ++word;
+  file.near_miss = NearMiss{file.number, word, keyword};
+  file.near_miss_line.assign(line);
 }
 
 void Recorder::update(KeywordKind kind, const std::optional<std::string>& value) {

@@ -76,8 +76,9 @@ class Recorder : public ConversionListener {
   [[gnu::noinline]] void note_byte_order_mark(std::string_view raw);
   // Adds the finding, which has been counted.
   [[gnu::noinline]] void note_indented(std::string_view keyword);
-  // A line that starts with neither a blank nor a comment.
-  void look_at_line(std::string_view line, OpenFile& file);
+  // A line whose first word is a near miss of `keyword`; rare.
+  [[gnu::noinline]] void note_near_miss(std::string_view line, std::string_view keyword,
+                                        OpenFile& file);
   void keep_near_miss(OpenFile& file);
   void update(KeywordKind kind, const std::optional<std::string>& value);
   void record_directory(const Keyword& keyword, std::string_view value);

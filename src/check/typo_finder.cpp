@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "check/folded_word.h"
 #include "platform/path_syntax.h"
 
 namespace tolv::check {
@@ -112,41 +113,28 @@ TypoFinder::TypoFinder(const std::vector<std::string_view>& keywords) {
   }
 }
 
-std::optional<std::string_view> TypoFinder::near_keyword(std::string_view line) const {
-  if (line.size() < 3 || !platform::is_ascii_letter(line[0]) ||
-      !platform::is_ascii_letter(line[1])) {
-    return std::nullopt;
-  }
-  // Most words are turned away on their first two letters and their length.
-  const std::uint32_t lengths =
-      pair_lengths_[pair_index(platform::ascii_lower(line[0]), platform::ascii_lower(line[1]))];
-  if (lengths == 0) return std::nullopt;
-  std::size_t size = 0;
-  while (size < line.size() && size <= kMaxWord && platform::is_ascii_letter(line[size])) ++size;
-  if (size > kMaxWord || ((lengths >> size) & 1u) == 0) return std::nullopt;
-  if (size < line.size() && is_digit(line[size])) return std::nullopt;
+int TypoFinder::word_keyword(const FoldedWord& word) const {
+  // The letters are in the word's bytes up to the first 0.
   std::array<char, kMaxWord> letters{};
+  std::size_t size = 0;
   std::uint32_t bits = 0;
-  std::size_t hash = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    const char c = static_cast<char>(line[i] | 0x20);
-    letters[i] = c;
+  for (; size < kMaxWord; ++size) {
+    const std::uint64_t chunk = size < 8 ? word.low : word.high;
+    const auto c = static_cast<char>((chunk >> (8 * (size % 8))) & 0xff);
+    if (c == 0) break;
+    letters[size] = c;
     bits |= 1u << ((static_cast<unsigned>(c) - 'a') & 31u);
-    hash = hash * 31 + static_cast<unsigned char>(c);
   }
-  CachedWord& cached = cache_[hash % cache_.size()];
-  if (cached.size != size || cached.letters != letters) {
-    const std::optional<std::string_view> found =
-        compare(std::string_view(letters.data(), size), bits);
-    cached.letters = letters;
-    cached.size = size;
-    cached.keyword = -1;
-    for (std::size_t i = 0; found && i < keywords_.size(); ++i) {
-      if (keywords_[i].name.data() == found->data()) cached.keyword = static_cast<int>(i);
-    }
+  if (size < 3) return -1;
+  // Most words are turned away on their first two letters and their length.
+  const std::uint32_t lengths = pair_lengths_[pair_index(letters[0], letters[1])];
+  if (((lengths >> size) & 1u) == 0) return -1;
+  const std::optional<std::string_view> found =
+      compare(std::string_view(letters.data(), size), bits);
+  for (std::size_t i = 0; found && i < keywords_.size(); ++i) {
+    if (keywords_[i].name.data() == found->data()) return static_cast<int>(i);
   }
-  if (cached.keyword < 0) return std::nullopt;
-  return keywords_[static_cast<std::size_t>(cached.keyword)].name;
+  return -1;
 }
 
 std::optional<std::string_view> TypoFinder::compare(std::string_view word,

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "check/folded_word.h"
+
 namespace tolv::check {
 
 // a == b, eight bytes at a time and without a call: the lines compared are
@@ -47,9 +49,25 @@ class TypoFinder {
   // Mailer configurations share the file with many keywords of their own
   // (Port, Busy, Zoom, PrivNet), and these bounds keep them from being taken
   // for near misses. Exact keywords ignoring case are not near misses.
+  //
   // Called for almost every line a configuration has, so it allocates
-  // nothing and turns most words away on their letters alone.
-  std::optional<std::string_view> near_keyword(std::string_view line) const;
+  // nothing, and inline: the answer for the word is kept, and for a line of
+  // another kind (a comment, a blank line) the word is empty, whose answer
+  // is none. No branch depends on the kind of line, as kinds come mixed.
+  std::optional<std::string_view> near_keyword(std::string_view line) const {
+    const FoldedWord word = folded_word(line);
+    CachedWord& cached = cache_[cache_slot(word)];
+    if (cached.low != word.low || cached.high != word.high) {
+      cached.low = word.low;
+      cached.high = word.high;
+      cached.keyword = word_keyword(word);
+    }
+    const char after = word.size < line.size() ? line[word.size] : '\0';
+    if (cached.keyword < 0 || word.size > kMaxWord || (after >= '0' && after <= '9')) {
+      return std::nullopt;
+    }
+    return keywords_[static_cast<std::size_t>(cached.keyword)].name;
+  }
 
   // The keyword of a line that starts with blanks or tabs followed by
   // exactly one of the keywords as a word, if any.
@@ -69,16 +87,23 @@ class TypoFinder {
   // The longest word worth comparing: two letters more than the longest keyword.
   static constexpr std::size_t kMaxWord = 16;
 
+  // The index of the keyword that a word of at most kMaxWord letters is a
+  // near miss of, or -1.
+  int word_keyword(const FoldedWord& word) const;
+  static std::size_t cache_slot(const FoldedWord& word) {
+    return static_cast<std::size_t>(
+        (word.low * 0x9E3779B97F4A7C15u ^ word.high * 0xC2B2AE3D27D4EB4Fu) >> (64 - 9));
+  }
   std::optional<std::string_view> indented_keyword_anew(std::string_view line) const;
   std::optional<std::string_view> compare(std::string_view word, std::uint32_t letters) const;
   std::optional<std::string_view> indented_word_keyword(std::string_view word) const;
 
   // The mailer's own words come back line after line: the answers for the
-  // latest ones, by a hash of the folded word.
+  // latest ones, by a hash of the folded word (cache_slot: 512 slots).
   struct CachedWord {
-    std::array<char, kMaxWord> letters{};
-    std::size_t size = 0;  // 0: empty
-    int keyword = -1;      // the keyword it is a near miss of, or -1
+    std::uint64_t low = 0;  // as FoldedWord has them; 0 in both: empty
+    std::uint64_t high = 0;
+    int keyword = -1;  // the keyword it is a near miss of, or -1
   };
   mutable std::array<CachedWord, 512> cache_{};
   // An indented line comes back as often: the last one and its answer.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
+#include "check/folded_word.h"
 #include "check/recorder.h"
 #include "check/typo_finder.h"
 
@@ -46,6 +50,9 @@ TEST(CheckTypoFinder, MisspeltKeywordsAreNearMisses) {
       {"Aak 2:250/301", "Aka"},
       {"NetMial\tc:\\mail", "NetMail"},
       {"NetMial", "NetMail"},
+      {"Adddress", "Address"},  // eight letters and nothing after them
+      {"PrivateNte", "PrivateNet"},
+      {"Adddress;", "Address"},
   };
   for (const auto& c : cases) {
     const std::optional<std::string_view> found = near_keyword(c.line);
@@ -137,6 +144,9 @@ TEST(CheckTypoFinder, MailerLinesAreNotNearMisses) {
       "",
       "12 Adress",
       "NetMial2 c:\\mail",
+      "Adddress9",  // a digit just past the first eight bytes
+      "PrivatNet2",
+      "PrivateNetPrivateNet",  // too long a word to be compared
   };
   for (const char* line : lines) {
     const std::optional<std::string_view> found = near_keyword(line);
@@ -150,6 +160,47 @@ TEST(CheckTypoFinder, ExactKeywordsInAnyCaseAreNotNearMisses) {
     for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     EXPECT_FALSE(near_keyword(std::string(keyword) + " value")) << keyword;
     EXPECT_FALSE(near_keyword(upper + " value")) << upper;
+  }
+}
+
+// The answer for a word is kept; what follows the word still decides.
+TEST(CheckTypoFinder, KeptAnswersStillLookPastTheWord) {
+  const TypoFinder finder(kNames);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_FALSE(finder.near_keyword("Adress2 x")) << round;
+    EXPECT_EQ(finder.near_keyword("Adress x").value_or(""), "Address") << round;
+    EXPECT_EQ(finder.near_keyword("ADRESS").value_or(""), "Address") << round;
+    EXPECT_FALSE(finder.near_keyword("adress7")) << round;
+  }
+}
+
+// folded_word against its plain definition, for every line length up to 24
+// and every place the word can end, with the bytes nearest the letters.
+TEST(CheckTypoFinder, FoldedWordIsTheLeadingLettersFolded) {
+  const std::string letters = "AZazMq";
+  const std::string others = std::string("@[`{09 ;\x7f\x80\xc1\xe1\xda\xfa", 14) + '\0';
+  for (std::size_t size = 0; size <= 24; ++size) {
+    for (std::size_t end = 0; end <= size; ++end) {
+      for (const char other : others) {
+        std::string line;
+        for (std::size_t i = 0; i < size; ++i) line += letters[(i * 7 + end) % letters.size()];
+        if (end < size) line[end] = other;
+        const FoldedWord word = folded_word(line);
+        const std::size_t letters_in = std::min<std::size_t>(end, 16);
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        for (std::size_t i = 0; i < letters_in; ++i) {
+          const auto folded =
+              static_cast<std::uint64_t>(static_cast<unsigned char>(line[i] | 0x20));
+          (i < 8 ? low : high) |= folded << (8 * (i % 8));
+        }
+        const std::string shown = "size " + std::to_string(size) + ", end " + std::to_string(end) +
+                                  ", byte " + std::to_string(static_cast<unsigned char>(other));
+        EXPECT_EQ(word.size, std::min<std::size_t>(end, 17)) << shown;
+        EXPECT_EQ(word.low, low) << shown;
+        EXPECT_EQ(word.high, high) << shown;
+      }
+    }
   }
 }
 
