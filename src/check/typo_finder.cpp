@@ -113,6 +113,13 @@ TypoFinder::TypoFinder(const std::vector<std::string_view>& keywords) {
   }
 }
 
+const TypoFinder::CachedWord& TypoFinder::remember(const FoldedWord& word) const {
+  CachedWord* const first = &cache_[2 * cache_set(word)];
+  first[1] = first[0];
+  first[0] = CachedWord{word.low, word.high, word_keyword(word)};
+  return first[0];
+}
+
 int TypoFinder::word_keyword(const FoldedWord& word) const {
   // The letters are in the word's bytes up to the first 0.
   std::array<char, kMaxWord> letters{};

@@ -56,17 +56,13 @@ class TypoFinder {
   // is none. No branch depends on the kind of line, as kinds come mixed.
   std::optional<std::string_view> near_keyword(std::string_view line) const {
     const FoldedWord word = folded_word(line);
-    CachedWord& cached = cache_[cache_slot(word)];
-    if (cached.low != word.low || cached.high != word.high) {
-      cached.low = word.low;
-      cached.high = word.high;
-      cached.keyword = word_keyword(word);
-    }
+    const CachedWord* cached = &cache_[2 * cache_set(word)];
+    if (!cached->holds(word) && !(++cached)->holds(word)) cached = &remember(word);
     const char after = word.size < line.size() ? line[word.size] : '\0';
-    if (cached.keyword < 0 || word.size > kMaxWord || (after >= '0' && after <= '9')) {
+    if (cached->keyword < 0 || word.size > kMaxWord || (after >= '0' && after <= '9')) {
       return std::nullopt;
     }
-    return keywords_[static_cast<std::size_t>(cached.keyword)].name;
+    return keywords_[static_cast<std::size_t>(cached->keyword)].name;
   }
 
   // The keyword of a line that starts with blanks or tabs followed by
@@ -90,21 +86,26 @@ class TypoFinder {
   // The index of the keyword that a word of at most kMaxWord letters is a
   // near miss of, or -1.
   int word_keyword(const FoldedWord& word) const;
-  static std::size_t cache_slot(const FoldedWord& word) {
+  // One of 256 sets of two.
+  static std::size_t cache_set(const FoldedWord& word) {
     return static_cast<std::size_t>(
-        (word.low * 0x9E3779B97F4A7C15u ^ word.high * 0xC2B2AE3D27D4EB4Fu) >> (64 - 9));
+        (word.low * 0x9E3779B97F4A7C15u ^ word.high * 0xC2B2AE3D27D4EB4Fu) >> (64 - 8));
   }
   std::optional<std::string_view> indented_keyword_anew(std::string_view line) const;
   std::optional<std::string_view> compare(std::string_view word, std::uint32_t letters) const;
   std::optional<std::string_view> indented_word_keyword(std::string_view word) const;
 
   // The mailer's own words come back line after line: the answers for the
-  // latest ones, by a hash of the folded word (cache_slot: 512 slots).
+  // latest ones, two for each set (cache_set) of the folded words, so that
+  // two words of one set that come in turn do not push each other out.
   struct CachedWord {
     std::uint64_t low = 0;  // as FoldedWord has them; 0 in both: empty
     std::uint64_t high = 0;
     int keyword = -1;  // the keyword it is a near miss of, or -1
+    bool holds(const FoldedWord& word) const { return low == word.low && high == word.high; }
   };
+  // Keeps the word's answer first in its set, the one that was first second.
+  const CachedWord& remember(const FoldedWord& word) const;
   mutable std::array<CachedWord, 512> cache_{};
   // An indented line comes back as often: the last one and its answer.
   mutable std::string last_indented_;

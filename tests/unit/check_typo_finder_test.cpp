@@ -174,6 +174,32 @@ TEST(CheckTypoFinder, KeptAnswersStillLookPastTheWord) {
   }
 }
 
+// Many words in turn, more than the kept answers: each answer is the one a
+// finder that has kept nothing gives.
+TEST(CheckTypoFinder, KeptAnswersAreThoseOfAFreshFinder) {
+  const TypoFinder finder(kNames);
+  std::vector<std::string> lines;
+  const std::string letters = "adeiklmnoprstyz";
+  for (std::size_t i = 0; i < 1500; ++i) {
+    std::string word;
+    for (std::size_t at = 0, size = 3 + i % 9; at < size; ++at) {
+      word += letters[(i * 31 + at * 7 + at * at) % letters.size()];
+    }
+    lines.push_back(word + " x");
+  }
+  // Words that differ past their first eight letters too.
+  for (const char* line : {"Adress x", "NetMial x", "Sytem x", "Pointt x", "Zoen x", "Hodl x",
+                           "PrivateNte x", "PrivateNzzz x", "PrivatNet x", "PrivatNezzz x"}) {
+    lines.emplace_back(line);
+  }
+  for (std::size_t round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < lines.size(); i += 1 + round) {
+      const TypoFinder fresh(kNames);
+      EXPECT_EQ(finder.near_keyword(lines[i]), fresh.near_keyword(lines[i])) << lines[i];
+    }
+  }
+}
+
 // folded_word against its plain definition, for every line length up to 24
 // and every place the word can end, with the bytes nearest the letters.
 TEST(CheckTypoFinder, FoldedWordIsTheLeadingLettersFolded) {
