@@ -14,7 +14,6 @@ struct FoldedWord {
   std::uint64_t low = 0;
   std::uint64_t high = 0;
   std::size_t size = 0;  // 17: more than 16 letters
-  bool operator==(const FoldedWord& other) const { return low == other.low && high == other.high; }
 };
 
 namespace word_bits {
@@ -67,8 +66,8 @@ inline FoldedWord folded_word(std::string_view line) {
   const char* const text = line.data();
   std::uint64_t low = 0;
   std::uint64_t high = 0;
-  // Without a branch on the length of the line, as lines of every length
-  // come mixed.
+  // From eight bytes on, without a branch on the length of the line, as
+  // lines of every length come mixed.
   if (available >= 8) {
     low = load_eight(text);
     // Bytes 8 to 15 from the last eight of the first 16, moved down so that
