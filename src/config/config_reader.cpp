@@ -178,16 +178,7 @@ void include_action(KeywordContext& context, std::string_view value) {
 
 KeywordTable keyword_table() { return KeywordTable{kKeywords, std::size(kKeywords)}; }
 
-const Keyword* find_keyword(std::string_view line) {
-  for (const Keyword& keyword : kKeywords) {
-    if (line.size() >= keyword.name.size() &&
-        fold_letter(line[0]) == fold_letter(keyword.name[0]) &&
-        platform::equal_ignoring_ascii_case(line.substr(0, keyword.name.size()), keyword.name)) {
-      return &keyword;
-    }
-  }
-  return nullptr;
-}
+const Keyword* find_keyword(std::string_view line) { return kKeywordFilter.find(line); }
 
 bool may_start_with_keyword(const char* text, std::size_t available) {
   return starts_like_a_keyword(text, available);

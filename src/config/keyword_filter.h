@@ -85,6 +85,8 @@ class KeywordFilter {
       const std::size_t slot = used[lower]++;
       starts_[lower][slot] = prefix;
       starts_[upper][slot] = prefix;
+      rows_[lower][slot] = &keyword;
+      rows_[upper][slot] = &keyword;
       first[listed++] = lower;
       first[listed++] = upper;
     }
@@ -107,6 +109,19 @@ class KeywordFilter {
     return least == 0;
   }
 
+  // The row of the keyword that `line` starts with, in either case, or
+  // nullptr. Keywords that share a first letter are tried in table order.
+  const Keyword* find(std::string_view line) const {
+    if (line.empty()) return nullptr;
+    for (const Keyword* keyword : rows_[static_cast<unsigned char>(line[0])]) {
+      if (keyword == nullptr) break;
+      if (line.size() >= keyword->name.size() && starts_with_folded(line, keyword->name)) {
+        return keyword;
+      }
+    }
+    return nullptr;
+  }
+
   // The first bytes that may_start can accept.
   constexpr const platform::FirstBytes& first_bytes() const { return first_bytes_; }
 
@@ -120,7 +135,17 @@ class KeywordFilter {
 
   // For each first byte, the prefixes of the keywords that start with it in
   // either case.
+  // Folding both sides with | 0x20 is exact for a name of letters: no other
+  // byte folds to a lower-case letter.
+  static bool starts_with_folded(std::string_view line, std::string_view name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      if (fold_letter(line[i]) != fold_letter(name[i])) return false;
+    }
+    return true;
+  }
+
   std::array<std::array<Prefix, Width>, 256> starts_{};
+  std::array<std::array<const Keyword*, Width>, 256> rows_{};
   platform::FirstBytes first_bytes_{};
 };
 

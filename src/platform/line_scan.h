@@ -226,7 +226,6 @@ __attribute__((target("avx2,popcnt,bmi"))) inline std::size_t list_starts_by_vec
   std::uint64_t carry = 1;
   std::size_t lines = 0;
   std::size_t count = 0;
-  std::size_t last_start = 0;
   for (std::size_t block = 0; block < blocks; ++block) {
     const std::size_t offset = block * kScanBlock;
     std::uint64_t line_feeds = 0;
@@ -244,17 +243,26 @@ __attribute__((target("avx2,popcnt,bmi"))) inline std::size_t list_starts_by_vec
       line_feeds |= static_cast<std::uint64_t>(feeds) << (32 * part);
       firsts |= static_cast<std::uint64_t>(in_set) << (32 * part);
     }
-    const std::uint64_t inside = block_inside(offset, span);
-    line_feeds &= inside;
-    const std::uint64_t starts = ((line_feeds << 1) | carry) & inside;
+    // Only the last block can run past the span.
+    if (block + 1 == blocks) {
+      const std::uint64_t inside = block_inside(offset, span);
+      line_feeds &= inside;
+      firsts &= inside;
+    }
+    const std::uint64_t listed = ((line_feeds << 1) | carry) & firsts;
     carry = line_feeds >> 63;
     masks.line_feeds[block] = line_feeds;
     masks.lines_before[block] = lines;
     lines += static_cast<std::size_t>(__builtin_popcountll(line_feeds));
-    last_start = line_feeds != 0 ? offset + highest_bit(line_feeds) + 1 : last_start;
-    const std::uint64_t listed = starts & firsts;
     list_bits<4>(listed, static_cast<std::uint16_t>(offset), out + count);
     count += static_cast<std::size_t>(__builtin_popcountll(listed));
+  }
+  std::size_t last_start = 0;
+  for (std::size_t block = blocks; block-- > 0;) {
+    if (masks.line_feeds[block] != 0) {
+      last_start = block * kScanBlock + highest_bit(masks.line_feeds[block]) + 1;
+      break;
+    }
   }
   masks.lines = lines;
   masks.last_start = last_start;
