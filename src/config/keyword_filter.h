@@ -74,7 +74,9 @@ class KeywordFilter {
  public:
   template <std::size_t N>
   constexpr explicit KeywordFilter(const Keyword (&keywords)[N]) {
-    std::array<unsigned char, 2 * N> first{};
+    // Each keyword's first two letters in either case; a one-letter
+    // keyword may be followed by anything.
+    std::array<platform::StartBytes::Pair, 4 * N + 256 * 2 * N> pairs{};
     std::array<std::size_t, 256> used{};
     std::size_t listed = 0;
     for (const Keyword& keyword : keywords) {
@@ -90,10 +92,19 @@ class KeywordFilter {
       starts_[upper][slot] = prefix;
       rows_[lower][slot] = &keyword;
       rows_[upper][slot] = &keyword;
-      first[listed++] = lower;
-      first[listed++] = upper;
+      for (const unsigned char first : {lower, upper}) {
+        if (keyword.name.size() < 2) {
+          for (unsigned second = 0; second < 256; ++second) {
+            pairs[listed++] = {first, static_cast<unsigned char>(second)};
+          }
+          continue;
+        }
+        const auto second = static_cast<unsigned char>(fold_letter(keyword.name[1]));
+        pairs[listed++] = {first, second};
+        pairs[listed++] = {first, static_cast<unsigned char>(second & ~0x20u)};
+      }
     }
-    first_bytes_ = platform::FirstBytes::of(first);
+    start_bytes_ = platform::StartBytes::of(pairs, listed, kPrefixChars);
   }
 
   // Almost every line fails this test, so it compares without branches.
@@ -125,8 +136,9 @@ class KeywordFilter {
     return nullptr;
   }
 
-  // The first bytes that may_start can accept.
-  constexpr const platform::FirstBytes& first_bytes() const { return first_bytes_; }
+  // The first two bytes that may_start can accept (it judges a line with
+  // fewer than kPrefixChars bytes on its first).
+  constexpr const platform::StartBytes& start_bytes() const { return start_bytes_; }
 
  private:
   // The first eight letters of a keyword, fewer for a shorter one. No folded
@@ -149,7 +161,7 @@ class KeywordFilter {
 
   std::array<std::array<Prefix, Width>, 256> starts_{};
   std::array<std::array<const Keyword*, Width>, 256> rows_{};
-  platform::FirstBytes first_bytes_{};
+  platform::StartBytes start_bytes_{};
 };
 
 }  // namespace tolv
