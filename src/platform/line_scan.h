@@ -7,6 +7,7 @@
 // tests the first byte of every line in the same pass.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -253,6 +254,37 @@ TOLV_VECTOR_TARGET inline std::uint32_t non_zero_bytes(__m256i v) {
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
 }
 
+// A block's line feeds, the bytes that can begin a wanted line, and those
+// that can with the byte after them.
+struct BlockMasks {
+  std::uint64_t line_feeds;
+  std::uint64_t firsts;
+  std::uint64_t pairs;
+};
+
+struct StartTables {
+  __m256i first_low, first_high, second_low, second_high;
+};
+
+TOLV_VECTOR_TARGET inline BlockMasks block_masks(const char* block, const StartTables& tables) {
+  const __m256i line_feed = _mm256_set1_epi8('\n');
+  BlockMasks masks{0, 0, 0};
+  for (std::size_t part = 0; part < 2; ++part) {
+    const char* const at = block + 32 * part;
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+    const __m256i first = byte_groups(v, tables.first_low, tables.first_high);
+    const __m256i both =
+        _mm256_and_si256(first, byte_groups(next, tables.second_low, tables.second_high));
+    const auto feeds =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, line_feed)));
+    masks.line_feeds |= static_cast<std::uint64_t>(feeds) << (32 * part);
+    masks.firsts |= static_cast<std::uint64_t>(non_zero_bytes(first)) << (32 * part);
+    masks.pairs |= static_cast<std::uint64_t>(non_zero_bytes(both)) << (32 * part);
+  }
+  return masks;
+}
+
 // Lists at `out` the offsets of the line starts of the `span` bytes (1 up
 // to kScanStretch) at `bytes` that `starts` lets through, leaving out the
 // last line start, and returns how many; `out` must have room for two more.
@@ -263,43 +295,35 @@ TOLV_VECTOR_TARGET inline std::size_t list_starts_by_vectors(const char* bytes, 
                                                              std::size_t first_only_from,
                                                              StretchMasks& masks,
                                                              std::uint16_t* out) {
-  const __m256i first_low = halves_table(starts.first_low);
-  const __m256i first_high = halves_table(starts.first_high);
-  const __m256i second_low = halves_table(starts.second_low);
-  const __m256i second_high = halves_table(starts.second_high);
-  const __m256i line_feed = _mm256_set1_epi8('\n');
+  const StartTables tables{halves_table(starts.first_low), halves_table(starts.first_high),
+                           halves_table(starts.second_low), halves_table(starts.second_high)};
   const std::size_t blocks = (span + kScanBlock - 1) / kScanBlock;
+  // The blocks before the first that runs past the span or holds a line
+  // judged on its first byte need no edge masks.
+  const std::size_t plain_blocks = std::min(span, first_only_from) / kScanBlock;
   std::uint64_t carry = 1;
   std::size_t lines = 0;
   std::size_t count = 0;
-  for (std::size_t block = 0; block < blocks; ++block) {
-    const std::size_t offset = block * kScanBlock;
-    std::uint64_t line_feeds = 0;
-    std::uint64_t firsts = 0;
-    std::uint64_t pairs = 0;
-    for (std::size_t part = 0; part < 2; ++part) {
-      const char* const at = bytes + offset + 32 * part;
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-      const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-      const __m256i first = byte_groups(v, first_low, first_high);
-      const __m256i both = _mm256_and_si256(first, byte_groups(next, second_low, second_high));
-      const auto feeds =
-          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, line_feed)));
-      line_feeds |= static_cast<std::uint64_t>(feeds) << (32 * part);
-      firsts |= static_cast<std::uint64_t>(non_zero_bytes(first)) << (32 * part);
-      pairs |= static_cast<std::uint64_t>(non_zero_bytes(both)) << (32 * part);
-    }
-    // Only the last block can run past the span.
-    if (block + 1 == blocks) line_feeds &= block_inside(offset, span);
-    const std::uint64_t wanted =
-        (pairs | (firsts & block_from(offset, first_only_from))) & block_inside(offset, span);
+  const auto list = [&](std::size_t block, std::uint64_t line_feeds, std::uint64_t wanted) {
+    const auto offset = static_cast<std::uint16_t>(block * kScanBlock);
     const std::uint64_t listed = ((line_feeds << 1) | carry) & wanted;
     carry = line_feeds >> 63;
     masks.line_feeds[block] = line_feeds;
     masks.lines_before[block] = lines;
     lines += static_cast<std::size_t>(__builtin_popcountll(line_feeds));
-    list_bits<2>(listed, static_cast<std::uint16_t>(offset), out + count);
+    list_bits<2>(listed, offset, out + count);
     count += static_cast<std::size_t>(__builtin_popcountll(listed));
+  };
+  for (std::size_t block = 0; block < plain_blocks; ++block) {
+    const BlockMasks found = block_masks(bytes + block * kScanBlock, tables);
+    list(block, found.line_feeds, found.pairs);
+  }
+  for (std::size_t block = plain_blocks; block < blocks; ++block) {
+    const std::size_t offset = block * kScanBlock;
+    const BlockMasks found = block_masks(bytes + offset, tables);
+    const std::uint64_t inside = block_inside(offset, span);
+    list(block, found.line_feeds & inside,
+         (found.pairs | (found.firsts & block_from(offset, first_only_from))) & inside);
   }
   std::size_t last_start = 0;
   for (std::size_t block = blocks; block-- > 0;) {
