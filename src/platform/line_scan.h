@@ -222,7 +222,7 @@ inline void list_bits(std::uint64_t bits, std::uint16_t base, std::uint16_t* out
 // the vector scan leaves them.
 struct StretchMasks {
   std::array<std::uint64_t, kStretchBlocks> line_feeds{};
-  std::array<std::uint64_t, kStretchBlocks> lines_before{};
+  std::array<std::size_t, kStretchBlocks> lines_before{};
   std::size_t lines = 0;       // line feeds in the stretch
   std::size_t last_start = 0;  // where its last line starts, which ends after it
 };
