@@ -51,9 +51,9 @@ class LineReader {
   bool next_line_view_if(std::string_view& line, std::size_t max_chars, const StartBytes& starts,
                          const Wanted& wanted) {
     for (;;) {
-      const bool found = scan_ == LineScan::plain
-                             ? next_in_buffer(line, max_chars, wanted)
-                             : next_in_stretch(line, max_chars, starts, wanted);
+      const bool found = scan_ == LineScan::plain ? next_in_buffer(line, max_chars, wanted)
+                         : &starts == &kAnyStart  ? next_in_blocks(line, max_chars, wanted)
+                                                 : next_in_stretch(line, max_chars, starts, wanted);
       if (found) return true;
       // The line at pos_ does not lie whole in the buffer.
       if (!next_line(spill_, max_chars)) return false;
@@ -130,6 +130,11 @@ class LineReader {
   template <typename Wanted>
   bool scan_stretch(std::size_t at, std::size_t number, const StartBytes& starts,
                     const Wanted& wanted);
+  // Where every line is asked for, nothing is passed over unasked: the
+  // lines are taken one by one from the line feed masks, which costs less
+  // than listing them first.
+  template <typename Wanted>
+  bool next_in_blocks(std::string_view& line, std::size_t max_chars, const Wanted& wanted);
   // Where the stretch's line `index` starts: after the line feed before it.
   // offsets_[0] is 0xffff, so that line 0 starts at 0.
   std::size_t line_start(std::size_t index) const {
@@ -191,6 +196,11 @@ class LineReader {
   std::size_t last_start_ = 0;
   std::size_t hit_count_ = 0;
   std::size_t next_hit_ = 0;
+  // next_in_blocks' state, which holds while pos_ == block_for_: the line
+  // feeds after pos_ in the block at block_at_.
+  std::size_t block_for_ = kNoStretch;
+  std::size_t block_at_ = 0;
+  std::uint64_t line_feeds_left_ = 0;
 };
 
 }  // namespace tolv::platform

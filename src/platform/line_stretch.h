@@ -137,4 +137,36 @@ bool LineReader::scan_stretch(std::size_t at, std::size_t number, const StartByt
   return true;
 }
 
+template <typename Wanted>
+bool LineReader::next_in_blocks(std::string_view& line, std::size_t max_chars,
+                                const Wanted& wanted) {
+  const char* const data = buffer_.data();
+  const std::size_t clean_end = clean_end_;
+  if (block_for_ != pos_) {
+    if (pos_ >= clean_end) return false;
+    block_at_ = pos_;
+    line_feeds_left_ = line_feed_mask(data + pos_) & block_inside(pos_, clean_end);
+  }
+  for (;;) {
+    while (line_feeds_left_ == 0) {
+      block_at_ += kScanBlock;
+      if (block_at_ >= clean_end) {
+        // The line at pos_ does not end in the buffer.
+        block_for_ = kNoStretch;
+        return false;
+      }
+      line_feeds_left_ = line_feed_mask(data + block_at_) & block_inside(block_at_, clean_end);
+    }
+    const std::size_t newline = block_at_ + lowest_bit(line_feeds_left_);
+    line_feeds_left_ &= line_feeds_left_ - 1;
+    ++line_number_;
+    if (wanted(data + pos_, clean_end - pos_)) {
+      line = view_in_buffer(newline, max_chars);
+      block_for_ = pos_;
+      return true;
+    }
+    pos_ = newline + 1;
+  }
+}
+
 }  // namespace tolv::platform

@@ -46,8 +46,8 @@ enum class ScanFilter {
   every_line,   // all lines, as tolvcheck reads
   first_bytes,  // lines that start with k or K, not followed by x: a prefix test
   first_two,    // lines that start with k or K, then k, K or y
-  mixed,        // first_bytes and first_two in turn, taking every third line as a copy
-                // and the next as a view
+  mixed,        // first_bytes, first_two and the filter alone in turn, taking every
+                // third line as a copy and the next as a view
 };
 
 // Lines starting "k" or "K" not followed by "x"; the second byte may lie
@@ -107,8 +107,11 @@ inline std::vector<HandedOut> lines_handed_out(std::string_view content, std::si
       line = copy;
     } else if (filter == ScanFilter::mixed && call % 3 == 1) {
       more = reader.next_line_view(line, max_chars);
-    } else if (filter == ScanFilter::first_two || (filter == ScanFilter::mixed && call % 6 == 5)) {
+    } else if (filter == ScanFilter::first_two || (filter == ScanFilter::mixed && call % 9 == 5)) {
       more = reader.next_line_view_if(line, max_chars, kStartKk, starts_like_kk);
+    } else if (filter == ScanFilter::mixed && call % 9 == 8) {
+      // The filter alone: every line is asked.
+      more = reader.next_line_view_if(line, max_chars, starts_like_k);
     } else {
       more = reader.next_line_view_if(line, max_chars, kStartK, starts_like_k);
     }
