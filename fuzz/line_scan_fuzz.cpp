@@ -23,7 +23,8 @@ using tolv::testing::ScanFilter;
 constexpr std::size_t kEverySizeUpTo = 300;
 
 void check(std::string_view content, std::size_t buffer, std::size_t chunk, std::size_t limit) {
-  for (ScanFilter filter : {ScanFilter::every_line, ScanFilter::first_bytes, ScanFilter::mixed}) {
+  for (ScanFilter filter : {ScanFilter::every_line, ScanFilter::first_bytes, ScanFilter::first_two,
+                            ScanFilter::mixed}) {
     const auto plain = lines_handed_out(content, buffer, chunk, LineScan::plain, filter, limit);
     for (LineScan scan : fast_scans()) {
       require(plain == lines_handed_out(content, buffer, chunk, scan, filter, limit));

@@ -106,13 +106,12 @@ class Reader {
     platform::LineReader lines(*file);
     // Lambdas, so that each loop is compiled with its test inline.
     if (filter_ == LineFilter::keyword_lines) {
-      read_lines<false>(lines, kKeywordFilter.first_bytes(),
+      read_lines<false>(lines, kKeywordFilter.start_bytes(),
                         [](const char* text, std::size_t available) {
                           return starts_like_a_keyword(text, available);
                         });
     } else {
-      read_lines<true>(lines, platform::kAnyFirstByte,
-                       [](const char*, std::size_t) { return true; });
+      read_lines<true>(lines, platform::kAnyStart, [](const char*, std::size_t) { return true; });
     }
     chain_.pop_back();
     if (lines.failed() && !stop_) {
@@ -135,10 +134,10 @@ class Reader {
   // a keyword are left here, once the listener has seen them, by the same
   // test that keyword_lines applies to the buffer.
   template <bool every_line, typename Wanted>
-  void read_lines(platform::LineReader& lines, const platform::FirstBytes& first,
+  void read_lines(platform::LineReader& lines, const platform::StartBytes& starts,
                   const Wanted& wanted) {
     std::string_view line;
-    while (!stop_ && lines.next_line_view_if(line, kMaxLineChars, first, wanted)) {
+    while (!stop_ && lines.next_line_view_if(line, kMaxLineChars, starts, wanted)) {
       if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
       listener_.line_read(line, lines.line_number(), lines.cut());
       if (every_line && !starts_like_a_keyword(line.data(), line.size())) continue;
@@ -178,16 +177,7 @@ void include_action(KeywordContext& context, std::string_view value) {
 
 KeywordTable keyword_table() { return KeywordTable{kKeywords, std::size(kKeywords)}; }
 
-const Keyword* find_keyword(std::string_view line) {
-  for (const Keyword& keyword : kKeywords) {
-    if (line.size() >= keyword.name.size() &&
-        fold_letter(line[0]) == fold_letter(keyword.name[0]) &&
-        platform::equal_ignoring_ascii_case(line.substr(0, keyword.name.size()), keyword.name)) {
-      return &keyword;
-    }
-  }
-  return nullptr;
-}
+const Keyword* find_keyword(std::string_view line) { return kKeywordFilter.find(line); }
 
 bool may_start_with_keyword(const char* text, std::size_t available) {
   return starts_like_a_keyword(text, available);

@@ -1,5 +1,5 @@
 // The test that passes over the lines that cannot start a keyword before
-// the keyword table is searched: a line is kept when its first four bytes,
+// the keyword table is searched: a line is kept when its first eight bytes,
 // folded, begin like a keyword (all of a shorter one). The tables are built
 // from the keyword table when the program is compiled.
 #pragma once
@@ -31,24 +31,26 @@ constexpr bool all_letters(const Keyword (&keywords)[N]) {
 
 constexpr char fold_letter(char c) { return static_cast<char>(c | 0x20); }
 
-constexpr std::size_t kPrefixChars = 4;
+// Eight: enough to tell the mailer's own keywords that share a keyword's
+// first four letters (NetMon, PrivNet) from it, which are common lines.
+constexpr std::size_t kPrefixChars = 8;
 
 // The first `count` characters, folded, one per byte.
-constexpr std::uint32_t folded_prefix(const char* text, std::size_t count) {
-  std::uint32_t bits = 0;
+constexpr std::uint64_t folded_prefix(const char* text, std::size_t count) {
+  std::uint64_t bits = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(fold_letter(text[i]))) << (8 * i);
+    bits |= static_cast<std::uint64_t>(static_cast<unsigned char>(fold_letter(text[i]))) << (8 * i);
   }
   return bits;
 }
 
-// folded_prefix(text, 4) in a form the compiler makes one load.
-inline std::uint32_t folded_four(const char* text) {
-  return (static_cast<std::uint32_t>(static_cast<unsigned char>(text[0])) |
-          static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 8 |
-          static_cast<std::uint32_t>(static_cast<unsigned char>(text[2])) << 16 |
-          static_cast<std::uint32_t>(static_cast<unsigned char>(text[3])) << 24) |
-         0x20202020u;
+// folded_prefix(text, 8) in a form the compiler makes one load.
+inline std::uint64_t folded_eight(const char* text) {
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    bits |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+  }
+  return bits | 0x2020202020202020ull;
 }
 
 constexpr unsigned char first_folded(const Keyword& keyword) {
@@ -72,56 +74,94 @@ class KeywordFilter {
  public:
   template <std::size_t N>
   constexpr explicit KeywordFilter(const Keyword (&keywords)[N]) {
-    std::array<unsigned char, 2 * N> first{};
+    // Each keyword's first two letters in either case; a one-letter
+    // keyword may be followed by anything.
+    std::array<platform::StartBytes::Pair, 4 * N + 256 * 2 * N> pairs{};
     std::array<std::size_t, 256> used{};
     std::size_t listed = 0;
     for (const Keyword& keyword : keywords) {
       const std::size_t count = std::min(keyword.name.size(), kPrefixChars);
       Prefix prefix;
       prefix.bits = folded_prefix(keyword.name.data(), count);
-      prefix.mask = count == kPrefixChars ? ~0u : (1u << (8 * count)) - 1;
+      prefix.mask =
+          count == kPrefixChars ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
       const unsigned char lower = first_folded(keyword);
       const unsigned char upper = static_cast<unsigned char>(lower & ~0x20u);
       const std::size_t slot = used[lower]++;
       starts_[lower][slot] = prefix;
       starts_[upper][slot] = prefix;
-      first[listed++] = lower;
-      first[listed++] = upper;
+      rows_[lower][slot] = &keyword;
+      rows_[upper][slot] = &keyword;
+      for (const unsigned char first : {lower, upper}) {
+        if (keyword.name.size() < 2) {
+          for (unsigned second = 0; second < 256; ++second) {
+            pairs[listed++] = {first, static_cast<unsigned char>(second)};
+          }
+          continue;
+        }
+        const auto second = static_cast<unsigned char>(fold_letter(keyword.name[1]));
+        pairs[listed++] = {first, second};
+        pairs[listed++] = {first, static_cast<unsigned char>(second & ~0x20u)};
+      }
     }
-    first_bytes_ = platform::FirstBytes::of(first);
+    start_bytes_ = platform::StartBytes::of(pairs, listed, kPrefixChars);
   }
 
   // Almost every line fails this test, so it compares without branches.
-  // With fewer than four bytes, the first decides.
+  // With fewer than eight bytes, the first decides.
   bool may_start(const char* text, std::size_t available) const {
     if (available == 0) return false;
     const auto& candidates = starts_[static_cast<unsigned char>(*text)];
     if (available < kPrefixChars) return candidates[0].bits != 0;
-    const std::uint32_t start = folded_four(text);
+    const std::uint64_t start = folded_eight(text);
     // The least difference, not an OR of compares: compares of a short
     // bucket cost more in vector registers than a scalar minimum.
-    std::uint32_t least = ~0u;
+    std::uint64_t least = ~std::uint64_t{0};
     for (const Prefix& candidate : candidates) {
       least = std::min(least, (start & candidate.mask) ^ candidate.bits);
     }
     return least == 0;
   }
 
-  // The first bytes that may_start can accept.
-  constexpr const platform::FirstBytes& first_bytes() const { return first_bytes_; }
+  // The row of the keyword that `line` starts with, in either case, or
+  // nullptr. Keywords that share a first letter are tried in table order.
+  const Keyword* find(std::string_view line) const {
+    if (line.empty()) return nullptr;
+    for (const Keyword* keyword : rows_[static_cast<unsigned char>(line[0])]) {
+      if (keyword == nullptr) break;
+      if (line.size() >= keyword->name.size() && starts_with_folded(line, keyword->name)) {
+        return keyword;
+      }
+    }
+    return nullptr;
+  }
+
+  // The first two bytes that may_start can accept (it judges a line with
+  // fewer than kPrefixChars bytes on its first).
+  constexpr const platform::StartBytes& start_bytes() const { return start_bytes_; }
 
  private:
-  // The first four letters of a keyword, fewer for a shorter one. No folded
+  // The first eight letters of a keyword, fewer for a shorter one. No folded
   // text is 0, so an empty entry matches nothing.
   struct Prefix {
-    std::uint32_t bits = 0;
-    std::uint32_t mask = ~0u;
+    std::uint64_t bits = 0;
+    std::uint64_t mask = ~std::uint64_t{0};
   };
 
   // For each first byte, the prefixes of the keywords that start with it in
   // either case.
+  // Folding both sides with | 0x20 is exact for a name of letters: no other
+  // byte folds to a lower-case letter.
+  static bool starts_with_folded(std::string_view line, std::string_view name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      if (fold_letter(line[i]) != fold_letter(name[i])) return false;
+    }
+    return true;
+  }
+
   std::array<std::array<Prefix, Width>, 256> starts_{};
-  platform::FirstBytes first_bytes_{};
+  std::array<std::array<const Keyword*, Width>, 256> rows_{};
+  platform::StartBytes start_bytes_{};
 };
 
 }  // namespace tolv

@@ -23,6 +23,7 @@ LineReader::LineReader(InputFile& file, std::size_t buffer_size, LineScan scan)
 bool LineReader::refill() {
   if (at_end_) return false;
   stretch_for_ = kNoStretch;
+  block_for_ = kNoStretch;
   const std::ptrdiff_t got = file_.read(buffer_.data(), read_size_);
   if (got <= 0) {
     at_end_ = true;
@@ -41,6 +42,7 @@ bool LineReader::refill() {
 bool LineReader::next_line(std::string& line, std::size_t max_chars) {
   line.clear();
   stretch_for_ = kNoStretch;
+  block_for_ = kNoStretch;
   // Raw bytes are kept only up to two more than the limit: enough to tell a
   // CR LF ending from a line that is too long, without growing on huge lines.
   const std::size_t keep = max_chars + 2;

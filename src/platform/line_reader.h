@@ -32,7 +32,7 @@ class LineReader {
   // The same line as a view, valid until the next call. A line that lies
   // whole in the buffer is not copied: it is translated in place.
   bool next_line_view(std::string_view& line, std::size_t max_chars) {
-    return next_line_view_if(line, max_chars, kAnyFirstByte,
+    return next_line_view_if(line, max_chars, kAnyStart,
                              [](const char*, std::size_t) { return true; });
   }
 
@@ -46,13 +46,14 @@ class LineReader {
   // It must depend on those bytes alone, the same for every test of its
   // type: it may be asked about a line before the lines ahead of it are
   // handed out.
-  // `first` must hold the first byte of every line that `wanted` accepts.
+  // `starts` must let through every line that `wanted` accepts.
   template <typename Wanted>
-  bool next_line_view_if(std::string_view& line, std::size_t max_chars, const FirstBytes& first,
+  bool next_line_view_if(std::string_view& line, std::size_t max_chars, const StartBytes& starts,
                          const Wanted& wanted) {
     for (;;) {
       const bool found = scan_ == LineScan::plain ? next_in_buffer(line, max_chars, wanted)
-                                                  : next_in_stretch(line, max_chars, first, wanted);
+                         : &starts == &kAnyStart  ? next_in_blocks(line, max_chars, wanted)
+                                                 : next_in_stretch(line, max_chars, starts, wanted);
       if (found) return true;
       // The line at pos_ does not lie whole in the buffer.
       if (!next_line(spill_, max_chars)) return false;
@@ -63,7 +64,7 @@ class LineReader {
 
   template <typename Wanted>
   bool next_line_view_if(std::string_view& line, std::size_t max_chars, const Wanted& wanted) {
-    return next_line_view_if(line, max_chars, kAnyFirstByte, wanted);
+    return next_line_view_if(line, max_chars, kAnyStart, wanted);
   }
 
   // Physical lines taken so far, handed out or passed over: the number of
@@ -120,15 +121,20 @@ class LineReader {
   // The same lines from the line feed masks of a stretch of up to
   // kScanStretch bytes, and `wanted` asked about them all at once, without
   // a branch per line: so passing a line over costs a few instructions.
-  // The vector scan first passes over the lines whose first byte is not in
-  // `first`. (line_stretch.h)
+  // The vector scan first passes over the lines that `starts` does not let
+  // through. (line_stretch.h)
   template <typename Wanted>
-  bool next_in_stretch(std::string_view& line, std::size_t max_chars, const FirstBytes& first,
+  bool next_in_stretch(std::string_view& line, std::size_t max_chars, const StartBytes& starts,
                        const Wanted& wanted);
   // Lists the stretch from `at`, a line start with `number` lines before it.
   template <typename Wanted>
-  bool scan_stretch(std::size_t at, std::size_t number, const FirstBytes& first,
+  bool scan_stretch(std::size_t at, std::size_t number, const StartBytes& starts,
                     const Wanted& wanted);
+  // Where every line is asked for, nothing is passed over unasked: the
+  // lines are taken one by one from the line feed masks, which costs less
+  // than listing them first.
+  template <typename Wanted>
+  bool next_in_blocks(std::string_view& line, std::size_t max_chars, const Wanted& wanted);
   // Where the stretch's line `index` starts: after the line feed before it.
   // offsets_[0] is 0xffff, so that line 0 starts at 0.
   std::size_t line_start(std::size_t index) const {
@@ -182,7 +188,7 @@ class LineReader {
   bool by_index_ = true;
   std::size_t stretch_for_ = kNoStretch;
   const void* stretch_filter_ = nullptr;
-  const FirstBytes* stretch_first_ = nullptr;
+  const StartBytes* stretch_starts_ = nullptr;
   std::size_t stretch_at_ = 0;
   std::size_t stretch_end_ = 0;
   std::size_t stretch_number_ = 0;
@@ -190,6 +196,11 @@ class LineReader {
   std::size_t last_start_ = 0;
   std::size_t hit_count_ = 0;
   std::size_t next_hit_ = 0;
+  // next_in_blocks' state, which holds while pos_ == block_for_: the line
+  // feeds after pos_ in the block at block_at_.
+  std::size_t block_for_ = kNoStretch;
+  std::size_t block_at_ = 0;
+  std::uint64_t line_feeds_left_ = 0;
 };
 
 }  // namespace tolv::platform

@@ -7,6 +7,7 @@
 // tests the first byte of every line in the same pass.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -32,40 +33,59 @@ constexpr std::size_t kScanBlock = 64;
 constexpr std::size_t kScanStretch = 1024;
 constexpr std::size_t kStretchBlocks = kScanStretch / kScanBlock;
 
-// The bytes that can begin a wanted line, as two tables of sixteen that a
-// byte shuffle looks up by each half of a byte: byte 16 h + l is in the set
-// when low[l] & high[h] is not 0. Each high half that occurs gets a bit of
-// its own, so the tables hold a set of up to eight high halves exactly;
-// a set they cannot hold has `by_halves` false, and every line is tested.
-struct FirstBytes {
-  std::array<unsigned char, 16> low{};
-  std::array<unsigned char, 16> high{};
-  bool by_halves = false;
+// The first two bytes that can begin a wanted line, as tables of sixteen
+// that a byte shuffle looks up by each half of a byte. The pairs' first
+// bytes fall into up to eight groups, a bit each (a letter in either case
+// is one group); first_low[l] & first_high[h] holds the groups of byte
+// 16 h + l as a first byte, second_low & second_high those it may follow as
+// a second. A line can be wanted when its two bytes share a group. The
+// tables may let through more than the pairs, never fewer, and hold the
+// first bytes exactly while there are up to eight groups.
+// A line with fewer than `pairs_from` bytes available is judged on its
+// first byte alone, as a filter may judge it.
+struct StartBytes {
+  std::array<unsigned char, 16> first_low{};
+  std::array<unsigned char, 16> first_high{};
+  std::array<unsigned char, 16> second_low{};
+  std::array<unsigned char, 16> second_high{};
+  std::size_t pairs_from = 2;
+  bool by_halves = false;  // false: every line is tested
 
+  struct Pair {
+    unsigned char first;
+    unsigned char second;
+  };
+
+  // The first `count` of `pairs`.
   template <std::size_t N>
-  static constexpr FirstBytes of(const std::array<unsigned char, N>& bytes) {
-    std::array<bool, 256> has{};
-    for (const unsigned char byte : bytes) has[byte] = true;
-    FirstBytes set;
-    unsigned classes = 0;
-    for (std::size_t h = 0; h < 16; ++h) {
-      bool any = false;
-      for (std::size_t l = 0; l < 16; ++l) any = any || has[16 * h + l];
-      if (!any) continue;
-      if (classes == 8) return FirstBytes{};
-      const auto bit = static_cast<unsigned char>(1u << classes++);
-      set.high[h] = bit;
-      for (std::size_t l = 0; l < 16; ++l) {
-        if (has[16 * h + l]) set.low[l] = static_cast<unsigned char>(set.low[l] | bit);
-      }
+  static constexpr StartBytes of(const std::array<Pair, N>& pairs, std::size_t count,
+                                 std::size_t pairs_from) {
+    StartBytes set;
+    set.pairs_from = pairs_from < 2 ? 2 : pairs_from;
+    std::array<unsigned char, 256> group_of{};  // 1 + the group's index, or 0
+    std::size_t groups = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const Pair& pair = pairs[i];
+      const unsigned char key = folded(pair.first);
+      if (group_of[key] == 0) group_of[key] = static_cast<unsigned char>(1 + groups++ % 8);
+      const auto bit = static_cast<unsigned char>(1u << (group_of[key] - 1));
+      set.first_low[pair.first & 15u] |= bit;
+      set.first_high[pair.first >> 4] |= bit;
+      set.second_low[pair.second & 15u] |= bit;
+      set.second_high[pair.second >> 4] |= bit;
     }
     set.by_halves = true;
     return set;
   }
+
+ private:
+  static constexpr unsigned char folded(unsigned char byte) {
+    return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte | 0x20) : byte;
+  }
 };
 
-// Any byte: every line is tested.
-inline constexpr FirstBytes kAnyFirstByte{};
+// Any bytes: every line is tested.
+inline constexpr StartBytes kAnyStart{};
 
 // The vector scan where this CPU has it, else the block scan; the CMake
 // option TOLVCTL_FAST_SCAN=OFF keeps the plain scan, so that a whole build
@@ -202,59 +222,115 @@ inline void list_bits(std::uint64_t bits, std::uint16_t base, std::uint16_t* out
 // the vector scan leaves them.
 struct StretchMasks {
   std::array<std::uint64_t, kStretchBlocks> line_feeds{};
-  std::array<std::uint64_t, kStretchBlocks> lines_before{};
+  std::array<std::size_t, kStretchBlocks> lines_before{};
   std::size_t lines = 0;       // line feeds in the stretch
   std::size_t last_start = 0;  // where its last line starts, which ends after it
 };
 
+// The bits of the bytes of a block at `at` that lie at or after `from`.
+inline std::uint64_t block_from(std::size_t at, std::size_t from) {
+  if (from <= at) return ~std::uint64_t{0};
+  return from - at >= kScanBlock ? 0 : ~((std::uint64_t{1} << (from - at)) - 1);
+}
+
 #if defined(TOLV_VECTOR_SCAN)
-// Lists at `out` the offsets of the line starts of the `span` bytes (1 up
-// to kScanStretch) at `bytes` whose first byte is in `first`, leaving out
-// the last line start, and returns how many; `out` must have room for four
-// more. Up to 63 bytes past the span are read and ignored.
-__attribute__((target("avx2,popcnt,bmi"))) inline std::size_t list_starts_by_vectors(
-    const char* bytes, std::size_t span, const FirstBytes& first, StretchMasks& masks,
-    std::uint16_t* out) {
-  const __m256i line_feed = _mm256_set1_epi8('\n');
+#define TOLV_VECTOR_TARGET __attribute__((target("avx2,popcnt,bmi")))
+
+TOLV_VECTOR_TARGET inline __m256i halves_table(const std::array<unsigned char, 16>& halves) {
+  return _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(halves.data())));
+}
+
+// The groups of each byte of `v` by the tables `low` and `high`.
+TOLV_VECTOR_TARGET inline __m256i byte_groups(__m256i v, __m256i low, __m256i high) {
   const __m256i half = _mm256_set1_epi8(0x0f);
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i low = _mm256_broadcastsi128_si256(
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(first.low.data())));
-  const __m256i high = _mm256_broadcastsi128_si256(
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(first.high.data())));
+  return _mm256_and_si256(
+      _mm256_shuffle_epi8(low, _mm256_and_si256(v, half)),
+      _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), half)));
+}
+
+TOLV_VECTOR_TARGET inline std::uint32_t non_zero_bytes(__m256i v) {
+  return ~static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
+}
+
+// A block's line feeds, the bytes that can begin a wanted line, and those
+// that can with the byte after them.
+struct BlockMasks {
+  std::uint64_t line_feeds;
+  std::uint64_t firsts;
+  std::uint64_t pairs;
+};
+
+struct StartTables {
+  __m256i first_low, first_high, second_low, second_high;
+};
+
+TOLV_VECTOR_TARGET inline BlockMasks block_masks(const char* block, const StartTables& tables) {
+  const __m256i line_feed = _mm256_set1_epi8('\n');
+  BlockMasks masks{0, 0, 0};
+  for (std::size_t part = 0; part < 2; ++part) {
+    const char* const at = block + 32 * part;
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+    const __m256i first = byte_groups(v, tables.first_low, tables.first_high);
+    const __m256i both =
+        _mm256_and_si256(first, byte_groups(next, tables.second_low, tables.second_high));
+    const auto feeds =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, line_feed)));
+    masks.line_feeds |= static_cast<std::uint64_t>(feeds) << (32 * part);
+    masks.firsts |= static_cast<std::uint64_t>(non_zero_bytes(first)) << (32 * part);
+    masks.pairs |= static_cast<std::uint64_t>(non_zero_bytes(both)) << (32 * part);
+  }
+  return masks;
+}
+
+// Lists at `out` the offsets of the line starts of the `span` bytes (1 up
+// to kScanStretch) at `bytes` that `starts` lets through, leaving out the
+// last line start, and returns how many; `out` must have room for two more.
+// The lines from `first_only_from` on are judged on their first byte. Up
+// to 64 bytes past the span are read and ignored.
+TOLV_VECTOR_TARGET inline std::size_t list_starts_by_vectors(const char* bytes, std::size_t span,
+                                                             const StartBytes& starts,
+                                                             std::size_t first_only_from,
+                                                             StretchMasks& masks,
+                                                             std::uint16_t* out) {
+  const StartTables tables{halves_table(starts.first_low), halves_table(starts.first_high),
+                           halves_table(starts.second_low), halves_table(starts.second_high)};
   const std::size_t blocks = (span + kScanBlock - 1) / kScanBlock;
+  // The blocks before the first that runs past the span or holds a line
+  // judged on its first byte need no edge masks.
+  const std::size_t plain_blocks = std::min(span, first_only_from) / kScanBlock;
   std::uint64_t carry = 1;
   std::size_t lines = 0;
   std::size_t count = 0;
-  std::size_t last_start = 0;
-  for (std::size_t block = 0; block < blocks; ++block) {
-    const std::size_t offset = block * kScanBlock;
-    std::uint64_t line_feeds = 0;
-    std::uint64_t firsts = 0;
-    for (std::size_t part = 0; part < 2; ++part) {
-      const __m256i v =
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + offset + 32 * part));
-      const auto feeds =
-          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, line_feed)));
-      const __m256i classes = _mm256_and_si256(
-          _mm256_shuffle_epi8(low, _mm256_and_si256(v, half)),
-          _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), half)));
-      const auto in_set =
-          ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(classes, zero)));
-      line_feeds |= static_cast<std::uint64_t>(feeds) << (32 * part);
-      firsts |= static_cast<std::uint64_t>(in_set) << (32 * part);
-    }
-    const std::uint64_t inside = block_inside(offset, span);
-    line_feeds &= inside;
-    const std::uint64_t starts = ((line_feeds << 1) | carry) & inside;
+  const auto list = [&](std::size_t block, std::uint64_t line_feeds, std::uint64_t wanted) {
+    const auto offset = static_cast<std::uint16_t>(block * kScanBlock);
+    const std::uint64_t listed = ((line_feeds << 1) | carry) & wanted;
     carry = line_feeds >> 63;
     masks.line_feeds[block] = line_feeds;
     masks.lines_before[block] = lines;
     lines += static_cast<std::size_t>(__builtin_popcountll(line_feeds));
-    last_start = line_feeds != 0 ? offset + highest_bit(line_feeds) + 1 : last_start;
-    const std::uint64_t listed = starts & firsts;
-    list_bits<4>(listed, static_cast<std::uint16_t>(offset), out + count);
+    list_bits<2>(listed, offset, out + count);
     count += static_cast<std::size_t>(__builtin_popcountll(listed));
+  };
+  for (std::size_t block = 0; block < plain_blocks; ++block) {
+    const BlockMasks found = block_masks(bytes + block * kScanBlock, tables);
+    list(block, found.line_feeds, found.pairs);
+  }
+  for (std::size_t block = plain_blocks; block < blocks; ++block) {
+    const std::size_t offset = block * kScanBlock;
+    const BlockMasks found = block_masks(bytes + offset, tables);
+    const std::uint64_t inside = block_inside(offset, span);
+    list(block, found.line_feeds & inside,
+         (found.pairs | (found.firsts & block_from(offset, first_only_from))) & inside);
+  }
+  std::size_t last_start = 0;
+  for (std::size_t block = blocks; block-- > 0;) {
+    if (masks.line_feeds[block] != 0) {
+      last_start = block * kScanBlock + highest_bit(masks.line_feeds[block]) + 1;
+      break;
+    }
   }
   masks.lines = lines;
   masks.last_start = last_start;
@@ -262,9 +338,10 @@ __attribute__((target("avx2,popcnt,bmi"))) inline std::size_t list_starts_by_vec
   if (count > 0 && out[count - 1] == last_start) --count;
   return count;
 }
+#undef TOLV_VECTOR_TARGET
 #else
 // Never called: vector_scan_available() is false.
-inline std::size_t list_starts_by_vectors(const char*, std::size_t, const FirstBytes&,
+inline std::size_t list_starts_by_vectors(const char*, std::size_t, const StartBytes&, std::size_t,
                                           StretchMasks&, std::uint16_t*) {
   return 0;
 }

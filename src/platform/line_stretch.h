@@ -22,10 +22,10 @@ inline LineReader::Hit LineReader::hit(std::size_t number) const {
 
 template <typename Wanted>
 bool LineReader::next_in_stretch(std::string_view& line, std::size_t max_chars,
-                                 const FirstBytes& first, const Wanted& wanted) {
+                                 const StartBytes& starts, const Wanted& wanted) {
   const void* const filter = &kFilterTag<Wanted>;
-  if ((stretch_for_ != pos_ || stretch_filter_ != filter || stretch_first_ != &first) &&
-      !scan_stretch(pos_, line_number_, first, wanted)) {
+  if ((stretch_for_ != pos_ || stretch_filter_ != filter || stretch_starts_ != &starts) &&
+      !scan_stretch(pos_, line_number_, starts, wanted)) {
     return false;
   }
   for (;;) {
@@ -63,7 +63,7 @@ bool LineReader::next_in_stretch(std::string_view& line, std::size_t max_chars,
       }
       last = newline + 1;
     }
-    if (!scan_stretch(last, number, first, wanted)) {
+    if (!scan_stretch(last, number, starts, wanted)) {
       pos_ = last;
       line_number_ = number;
       return false;
@@ -75,7 +75,7 @@ bool LineReader::next_in_stretch(std::string_view& line, std::size_t max_chars,
 // lists from kHits on the lines that end in it and that `wanted` accepts.
 // False when no byte is left.
 template <typename Wanted>
-bool LineReader::scan_stretch(std::size_t at, std::size_t number, const FirstBytes& first,
+bool LineReader::scan_stretch(std::size_t at, std::size_t number, const StartBytes& starts,
                               const Wanted& wanted) {
   stretch_for_ = kNoStretch;
   if (at >= clean_end_) return false;
@@ -83,10 +83,14 @@ bool LineReader::scan_stretch(std::size_t at, std::size_t number, const FirstByt
   const std::size_t span = std::min(kStretch, clean_end_ - at);
   std::uint16_t* const hits = offsets_.data() + kHits;
   std::size_t hit_count = 0;
-  if (scan_ == LineScan::vectors && first.by_halves) {
-    // The lines whose first byte can start a wanted one, then the test.
+  if (scan_ == LineScan::vectors && starts.by_halves) {
+    // The lines whose first bytes can start a wanted one, then the test.
     std::uint16_t* const listed = offsets_.data() + 1;
-    const std::size_t count = list_starts_by_vectors(data + at, span, first, masks_, listed);
+    const std::size_t clean = clean_end_ - at;
+    const std::size_t first_only_from =
+        clean > starts.pairs_from ? clean - starts.pairs_from + 1 : 0;
+    const std::size_t count =
+        list_starts_by_vectors(data + at, span, starts, first_only_from, masks_, listed);
     for (std::size_t i = 0; i < count; ++i) {
       const std::size_t start = at + listed[i];
       hits[hit_count] = listed[i];
@@ -129,8 +133,40 @@ bool LineReader::scan_stretch(std::size_t at, std::size_t number, const FirstByt
   next_hit_ = 0;
   stretch_for_ = at;
   stretch_filter_ = &kFilterTag<Wanted>;
-  stretch_first_ = &first;
+  stretch_starts_ = &starts;
   return true;
+}
+
+template <typename Wanted>
+bool LineReader::next_in_blocks(std::string_view& line, std::size_t max_chars,
+                                const Wanted& wanted) {
+  const char* const data = buffer_.data();
+  const std::size_t clean_end = clean_end_;
+  if (block_for_ != pos_) {
+    if (pos_ >= clean_end) return false;
+    block_at_ = pos_;
+    line_feeds_left_ = line_feed_mask(data + pos_) & block_inside(pos_, clean_end);
+  }
+  for (;;) {
+    while (line_feeds_left_ == 0) {
+      block_at_ += kScanBlock;
+      if (block_at_ >= clean_end) {
+        // The line at pos_ does not end in the buffer.
+        block_for_ = kNoStretch;
+        return false;
+      }
+      line_feeds_left_ = line_feed_mask(data + block_at_) & block_inside(block_at_, clean_end);
+    }
+    const std::size_t newline = block_at_ + lowest_bit(line_feeds_left_);
+    line_feeds_left_ &= line_feeds_left_ - 1;
+    ++line_number_;
+    if (wanted(data + pos_, clean_end - pos_)) {
+      line = view_in_buffer(newline, max_chars);
+      block_for_ = pos_;
+      return true;
+    }
+    pos_ = newline + 1;
+  }
 }
 
 }  // namespace tolv::platform

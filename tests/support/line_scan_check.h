@@ -45,7 +45,9 @@ struct HandedOut {
 enum class ScanFilter {
   every_line,   // all lines, as tolvcheck reads
   first_bytes,  // lines that start with k or K, not followed by x: a prefix test
-  mixed,        // first_bytes, taking every third line as a copy and the next as a view
+  first_two,    // lines that start with k or K, then k, K or y
+  mixed,        // first_bytes, first_two and the filter alone in turn, taking every
+                // third line as a copy and the next as a view
 };
 
 // Lines starting "k" or "K" not followed by "x"; the second byte may lie
@@ -55,15 +57,38 @@ inline bool starts_like_k(const char* text, std::size_t available) {
   return available < 2 || text[1] != 'x';
 }
 
+// Lines starting "k" or "K", then "k", "K" or "y"; with fewer than three
+// bytes available the first decides, as the keyword filter's first decides
+// with fewer than eight.
+inline bool starts_like_kk(const char* text, std::size_t available) {
+  if (available == 0 || (text[0] | 0x20) != 'k') return false;
+  return available < 3 || (text[1] | 0x20) == 'k' || text[1] == 'y';
+}
+
+using Pair = platform::StartBytes::Pair;
+
+// "Not x" is no pair the tables can hold: they let every second byte through.
+constexpr std::array<Pair, 512> k_then_anything() {
+  std::array<Pair, 512> pairs{};
+  for (unsigned i = 0; i < 256; ++i) {
+    pairs[2 * i] = {'k', static_cast<unsigned char>(i)};
+    pairs[2 * i + 1] = {'K', static_cast<unsigned char>(i)};
+  }
+  return pairs;
+}
+
+inline constexpr platform::StartBytes kStartK = platform::StartBytes::of(k_then_anything(), 512, 2);
+inline constexpr platform::StartBytes kStartKk =
+    platform::StartBytes::of(std::array<Pair, 6>{Pair{'k', 'k'}, Pair{'k', 'K'}, Pair{'k', 'y'},
+                                                 Pair{'K', 'k'}, Pair{'K', 'K'}, Pair{'K', 'y'}},
+                             6, 3);
+
 // The fast scans this CPU can run, each to be held against the plain one.
 inline std::vector<platform::LineScan> fast_scans() {
   std::vector<platform::LineScan> scans{platform::LineScan::blocks};
   if (platform::vector_scan_available()) scans.push_back(platform::LineScan::vectors);
   return scans;
 }
-
-inline constexpr platform::FirstBytes kFirstK =
-    platform::FirstBytes::of(std::array<unsigned char, 2>{'k', 'K'});
 
 inline std::vector<HandedOut> lines_handed_out(std::string_view content, std::size_t buffer,
                                                std::size_t chunk, platform::LineScan scan,
@@ -82,8 +107,13 @@ inline std::vector<HandedOut> lines_handed_out(std::string_view content, std::si
       line = copy;
     } else if (filter == ScanFilter::mixed && call % 3 == 1) {
       more = reader.next_line_view(line, max_chars);
+    } else if (filter == ScanFilter::first_two || (filter == ScanFilter::mixed && call % 9 == 5)) {
+      more = reader.next_line_view_if(line, max_chars, kStartKk, starts_like_kk);
+    } else if (filter == ScanFilter::mixed && call % 9 == 8) {
+      // The filter alone: every line is asked.
+      more = reader.next_line_view_if(line, max_chars, starts_like_k);
     } else {
-      more = reader.next_line_view_if(line, max_chars, kFirstK, starts_like_k);
+      more = reader.next_line_view_if(line, max_chars, kStartK, starts_like_k);
     }
     if (!more) break;
     lines.push_back(HandedOut{std::string(line), reader.line_number(), reader.cut()});

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -73,31 +72,43 @@ TEST(LineScan, ListsTheSetBitsOfABlockInOrder) {
   }
 }
 
-// The tables hold a set exactly while it spans up to eight high halves of
-// a byte; a wider set is not held, and every line is then tested.
-TEST(LineScan, FirstByteTablesHoldTheirSetExactly) {
-  const auto in_tables = [](const FirstBytes& set, unsigned byte) {
-    return (set.low[byte & 15] & set.high[byte >> 4]) != 0;
+// The tables let through every pair they were built from, and hold the
+// first bytes exactly while there are up to eight groups of them; with
+// more, they let more through, never fewer.
+TEST(LineScan, StartTablesLetThroughTheirPairs) {
+  using Pair = StartBytes::Pair;
+  const auto groups = [](const std::array<unsigned char, 16>& low,
+                         const std::array<unsigned char, 16>& high, unsigned byte) {
+    return static_cast<unsigned>(low[byte & 15] & high[byte >> 4]);
   };
-  const std::array<unsigned char, 6> letters{'a', 'A', 'z', 'Z', '0', 0xe9};
-  const FirstBytes set = FirstBytes::of(letters);
+  const auto through = [&](const StartBytes& set, unsigned first, unsigned second) {
+    return (groups(set.first_low, set.first_high, first) &
+            groups(set.second_low, set.second_high, second)) != 0;
+  };
+  // Both cases of a letter are one group; '0' and 0xe9 are groups of their own.
+  const std::array<Pair, 6> few{Pair{'a', 'k'}, Pair{'A', 'K'}, Pair{'z', 'o'},
+                                Pair{'Z', 'O'}, Pair{'0', '0'}, Pair{0xe9, 0x01}};
+  const StartBytes set = StartBytes::of(few, few.size(), 8);
   ASSERT_TRUE(set.by_halves);
+  EXPECT_EQ(set.pairs_from, 8u);
+  for (const Pair& pair : few) EXPECT_TRUE(through(set, pair.first, pair.second));
   for (unsigned byte = 0; byte < 256; ++byte) {
-    const bool member = std::find(letters.begin(), letters.end(), byte) != letters.end();
-    EXPECT_EQ(in_tables(set, byte), member) << byte;
+    const bool first =
+        byte == 'a' || byte == 'A' || byte == 'z' || byte == 'Z' || byte == '0' || byte == 0xe9;
+    EXPECT_EQ(groups(set.first_low, set.first_high, byte) != 0, first) << byte;
   }
-  std::array<unsigned char, 8> eight{};
-  std::array<unsigned char, 9> nine{};
-  for (unsigned i = 0; i < 9; ++i) {
-    if (i < 8) eight[i] = static_cast<unsigned char>(0x10 * i + 3);
-    nine[i] = static_cast<unsigned char>(0x10 * i + 3);
+  EXPECT_TRUE(through(set, 'a', 'K'));  // a letter's cases share their group
+  EXPECT_FALSE(through(set, 'a', 'o'));
+  EXPECT_FALSE(through(set, 'z', 'k'));
+  EXPECT_FALSE(through(set, '0', 0x01));
+
+  std::array<Pair, 20> many{};
+  for (unsigned i = 0; i < many.size(); ++i) {
+    many[i] = {static_cast<unsigned char>('!' + i), static_cast<unsigned char>('a' + i)};
   }
-  EXPECT_TRUE(FirstBytes::of(eight).by_halves);
-  for (unsigned byte = 0; byte < 256; ++byte) {
-    EXPECT_EQ(in_tables(FirstBytes::of(eight), byte), byte < 0x80 && (byte & 15) == 3) << byte;
-  }
-  EXPECT_FALSE(FirstBytes::of(nine).by_halves);
-  EXPECT_FALSE(kAnyFirstByte.by_halves);
+  const StartBytes wide = StartBytes::of(many, many.size(), 2);
+  for (const Pair& pair : many) EXPECT_TRUE(through(wide, pair.first, pair.second));
+  EXPECT_FALSE(kAnyStart.by_halves);
 }
 
 // Contents that put line feeds, CR LF pairs, Ctrl-Z and long lines at the
@@ -151,7 +162,8 @@ std::string random_content(std::minstd_rand& random, std::size_t size) {
 
 void expect_scans_agree(const std::string& content, std::size_t buffer, std::size_t chunk,
                         std::size_t max_chars) {
-  for (ScanFilter filter : {ScanFilter::every_line, ScanFilter::first_bytes, ScanFilter::mixed}) {
+  for (ScanFilter filter : {ScanFilter::every_line, ScanFilter::first_bytes, ScanFilter::first_two,
+                            ScanFilter::mixed}) {
     const auto plain = lines_handed_out(content, buffer, chunk, LineScan::plain, filter, max_chars);
     for (LineScan scan : fast_scans()) {
       const auto fast = lines_handed_out(content, buffer, chunk, scan, filter, max_chars);
