@@ -128,7 +128,9 @@ void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
     return;
   }
   // A comment or a blank line has no first word, and so no near miss.
-  if (const auto keyword = typos_.near_keyword(raw)) note_near_miss(raw, *keyword, file);
+  if (const auto keyword = typos_.near_keyword_passed_over(raw)) {
+    note_near_miss(raw, *keyword, file);
+  }
 }
 
 void Recorder::note_indented(std::string_view keyword) {
@@ -140,12 +142,16 @@ void Recorder::note_indented(std::string_view keyword) {
 }
 
 void Recorder::note_near_miss(std::string_view line, std::string_view keyword, OpenFile& file) {
-  // The reader takes a line that starts with a keyword for that keyword:
-  // Pointt is a Point line.
-  if (find_keyword(line) != nullptr) return;
+  file.near_miss = NearMiss{file.number, 0, keyword};
+  // Past the bound a near miss is only counted, and nothing else counts one
+  // before keep_near_miss: so its words are not needed.
+  if (report_.findings_of_kind[static_cast<std::size_t>(FindingKind::near_keyword)] >=
+      kKeptFindingsOfAKind) {
+    return;
+  }
   std::size_t word = 0;
   while (word < line.size() && platform::is_ascii_letter(line[word])) ++word;
-  file.near_miss = NearMiss{file.number, word, keyword};
+  file.near_miss->word = word;
   file.near_miss_line.assign(line);
 }
 

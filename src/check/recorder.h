@@ -76,7 +76,8 @@ class Recorder : public ConversionListener {
   [[gnu::noinline]] void note_byte_order_mark(std::string_view raw);
   // Adds the finding, which has been counted.
   [[gnu::noinline]] void note_indented(std::string_view keyword);
-  // A line whose first word is a near miss of `keyword`; rare.
+  // A line whose first word is a near miss of `keyword`, which the reader
+  // passes over.
   [[gnu::noinline]] void note_near_miss(std::string_view line, std::string_view keyword,
                                         OpenFile& file);
   void keep_near_miss(OpenFile& file);

@@ -116,7 +116,16 @@ TypoFinder::TypoFinder(const std::vector<std::string_view>& keywords) {
 const TypoFinder::CachedWord& TypoFinder::remember(const FoldedWord& word) const {
   CachedWord* const first = &cache_[2 * cache_set(word)];
   first[1] = first[0];
-  first[0] = CachedWord{word.low, word.high, word_keyword(word)};
+  first[0] = CachedWord{word.low, word.high, word_keyword(word), false};
+  if (first[0].keyword >= 0) {
+    std::string letters(16, '\0');
+    for (std::size_t i = 0; i < 16; ++i) {
+      letters[i] = static_cast<char>(((i < 8 ? word.low : word.high) >> (8 * (i % 8))) & 0xff);
+    }
+    for (const Entry& keyword : keywords_) {
+      first[0].keyword_start = first[0].keyword_start || letters.rfind(keyword.folded, 0) == 0;
+    }
+  }
   return first[0];
 }
 

@@ -55,14 +55,12 @@ class TypoFinder {
   // another kind (a comment, a blank line) the word is empty, whose answer
   // is none. No branch depends on the kind of line, as kinds come mixed.
   std::optional<std::string_view> near_keyword(std::string_view line) const {
-    const FoldedWord word = folded_word(line);
-    const CachedWord* cached = &cache_[2 * cache_set(word)];
-    if (!cached->holds(word) && !(++cached)->holds(word)) cached = &remember(word);
-    const char after = word.size < line.size() ? line[word.size] : '\0';
-    if (cached->keyword < 0 || word.size > kMaxWord || (after >= '0' && after <= '9')) {
-      return std::nullopt;
-    }
-    return keywords_[static_cast<std::size_t>(cached->keyword)].name;
+    return near_keyword(line, false);
+  }
+  // The same for a line that the reader does not take for a keyword line:
+  // none when a keyword starts the line's first word, as Point does Pointt.
+  std::optional<std::string_view> near_keyword_passed_over(std::string_view line) const {
+    return near_keyword(line, true);
   }
 
   // The keyword of a line that starts with blanks or tabs followed by
@@ -83,6 +81,18 @@ class TypoFinder {
   // The longest word worth comparing: two letters more than the longest keyword.
   static constexpr std::size_t kMaxWord = 16;
 
+  std::optional<std::string_view> near_keyword(std::string_view line, bool passed_over) const {
+    const FoldedWord word = folded_word(line);
+    const CachedWord* cached = &cache_[2 * cache_set(word)];
+    if (!cached->holds(word) && !(++cached)->holds(word)) cached = &remember(word);
+    const char after = word.size < line.size() ? line[word.size] : '\0';
+    // A keyword starts the line when it starts the word: it has letters only.
+    if (cached->keyword < 0 || (passed_over && cached->keyword_start) || word.size > kMaxWord ||
+        (after >= '0' && after <= '9')) {
+      return std::nullopt;
+    }
+    return keywords_[static_cast<std::size_t>(cached->keyword)].name;
+  }
   // The index of the keyword that a word of at most kMaxWord letters is a
   // near miss of, or -1.
   int word_keyword(const FoldedWord& word) const;
@@ -101,7 +111,8 @@ class TypoFinder {
   struct CachedWord {
     std::uint64_t low = 0;  // as FoldedWord has them; 0 in both: empty
     std::uint64_t high = 0;
-    int keyword = -1;  // the keyword it is a near miss of, or -1
+    int keyword = -1;            // the keyword it is a near miss of, or -1
+    bool keyword_start = false;  // a keyword starts the word
     bool holds(const FoldedWord& word) const { return low == word.low && high == word.high; }
   };
   // Keeps the word's answer first in its set, the one that was first second.

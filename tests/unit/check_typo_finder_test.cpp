@@ -163,6 +163,32 @@ TEST(CheckTypoFinder, ExactKeywordsInAnyCaseAreNotNearMisses) {
   }
 }
 
+// A line that a keyword starts is that keyword's line to the reader.
+TEST(CheckTypoFinder, NearMissesThatTheReaderTakesForKeywordLines) {
+  const TypoFinder finder(kNames);
+  const struct {
+    const char* line;
+    const char* keyword;  // nullptr: none
+  } cases[] = {
+      {"Pointt 2:250/300.1", nullptr},
+      {"Piont 2:250/300.1", "Point"},
+      {"Includes x", nullptr},
+      {"Inlcude x", "Include"},
+      {"AKAA 1:2/3", nullptr},
+      {"NetMial x", "NetMail"},
+      {"Holds x", nullptr},
+      {"Hodl x", "Hold"},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(finder.near_keyword_passed_over(c.line).value_or("(none)"),
+                c.keyword ? c.keyword : "(none)")
+          << c.line;
+      EXPECT_TRUE(finder.near_keyword(c.line).has_value()) << c.line;
+    }
+  }
+}
+
 // The answer for a word is kept; what follows the word still decides.
 TEST(CheckTypoFinder, KeptAnswersStillLookPastTheWord) {
   const TypoFinder finder(kNames);
