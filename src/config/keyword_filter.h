@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "config/keyword.h"
-#include "platform/line_scan.h"
+#include "platform/start_bytes.h"
 
 namespace tolv {
 

@@ -47,7 +47,8 @@ struct WarningWords {
 };
 WarningWords warning_words(const Warning& warning);
 
-// As tolvctl prints it: each line ends in '\n', the second is indented.
+// The bytes tolvctl writes for it: each line ends in CR LF, the second is
+// indented.
 std::string warning_console_text(const Warning& warning);
 void print_warning(platform::ReadOnlyHost& host, const Warning& warning);
 

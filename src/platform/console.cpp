@@ -11,7 +11,7 @@ std::string to_console_text(std::string_view text) {
       result.append(text.substr(start));
       break;
     }
-    result.append(text.substr(start, line_feed - start)).append("\r\n");
+    result.append(text.substr(start, line_feed - start)).append(kConsoleLineEnd);
     start = line_feed + 1;
   }
   return result;
@@ -26,7 +26,7 @@ void print_in_pieces(ReadOnlyHost& host, Stream stream, std::string_view text) {
     const std::size_t line_feed = text.find('\n');
     if (line_feed == std::string_view::npos) break;
     if (line_feed > 0) host.write_console(stream, text.substr(0, line_feed));
-    host.write_console(stream, "\r\n");
+    host.write_console(stream, kConsoleLineEnd);
     text.remove_prefix(line_feed + 1);
   }
   if (!text.empty()) host.write_console(stream, text);

@@ -9,6 +9,8 @@
 
 namespace tolv::platform {
 
+inline constexpr std::string_view kConsoleLineEnd = "\r\n";
+
 std::string to_console_text(std::string_view text);
 
 void print(ReadOnlyHost& host, Stream stream, std::string_view text);

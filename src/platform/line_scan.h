@@ -4,13 +4,16 @@
 // at once; every other CPU (a 32-bit Windows machine without SSE2 among
 // them) compares the bytes of a 64-bit word at once, in portable code. A
 // 64-bit x86 CPU that has AVX2, which the program asks at run time, also
-// tests the first byte of every line in the same pass.
+// tests the first two bytes of every line in the same pass.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/block_bits.h"
+#include "platform/start_bytes.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -28,64 +31,6 @@ enum class LineScan {
   vectors,  // the same, passing over lines by their first byte; blocks
             // where the CPU cannot
 };
-
-constexpr std::size_t kScanBlock = 64;
-constexpr std::size_t kScanStretch = 1024;
-constexpr std::size_t kStretchBlocks = kScanStretch / kScanBlock;
-
-// The first two bytes that can begin a wanted line, as tables of sixteen
-// that a byte shuffle looks up by each half of a byte. The pairs' first
-// bytes fall into up to eight groups, a bit each (a letter in either case
-// is one group); first_low[l] & first_high[h] holds the groups of byte
-// 16 h + l as a first byte, second_low & second_high those it may follow as
-// a second. A line can be wanted when its two bytes share a group. The
-// tables may let through more than the pairs, never fewer, and hold the
-// first bytes exactly while there are up to eight groups.
-// A line with fewer than `pairs_from` bytes available is judged on its
-// first byte alone, as a filter may judge it.
-struct StartBytes {
-  std::array<unsigned char, 16> first_low{};
-  std::array<unsigned char, 16> first_high{};
-  std::array<unsigned char, 16> second_low{};
-  std::array<unsigned char, 16> second_high{};
-  std::size_t pairs_from = 2;
-  bool by_halves = false;  // false: every line is tested
-
-  struct Pair {
-    unsigned char first;
-    unsigned char second;
-  };
-
-  // The first `count` of `pairs`.
-  template <std::size_t N>
-  static constexpr StartBytes of(const std::array<Pair, N>& pairs, std::size_t count,
-                                 std::size_t pairs_from) {
-    StartBytes set;
-    set.pairs_from = pairs_from < 2 ? 2 : pairs_from;
-    std::array<unsigned char, 256> group_of{};  // 1 + the group's index, or 0
-    std::size_t groups = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      const Pair& pair = pairs[i];
-      const unsigned char key = folded(pair.first);
-      if (group_of[key] == 0) group_of[key] = static_cast<unsigned char>(1 + groups++ % 8);
-      const auto bit = static_cast<unsigned char>(1u << (group_of[key] - 1));
-      set.first_low[pair.first & 15u] |= bit;
-      set.first_high[pair.first >> 4] |= bit;
-      set.second_low[pair.second & 15u] |= bit;
-      set.second_high[pair.second >> 4] |= bit;
-    }
-    set.by_halves = true;
-    return set;
-  }
-
- private:
-  static constexpr unsigned char folded(unsigned char byte) {
-    return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte | 0x20) : byte;
-  }
-};
-
-// Any bytes: every line is tested.
-inline constexpr StartBytes kAnyStart{};
 
 // The vector scan where this CPU has it, else the block scan; the CMake
 // option TOLVCTL_FAST_SCAN=OFF keeps the plain scan, so that a whole build
@@ -106,38 +51,6 @@ inline LineScan build_line_scan() {
 #else
   return vector_scan_available() ? LineScan::vectors : LineScan::blocks;
 #endif
-}
-
-// `bits` must not be 0.
-inline unsigned lowest_bit(std::uint64_t bits) {
-  return static_cast<unsigned>(__builtin_ctzll(bits));
-}
-inline unsigned highest_bit(std::uint64_t bits) {
-  return 63u - static_cast<unsigned>(__builtin_clzll(bits));
-}
-// The first steps of a count of bits: the count of each byte's bits, in
-// the byte. Sums of these over up to 31 words still fit each byte.
-inline std::uint64_t bits_per_byte(std::uint64_t bits) {
-  bits -= (bits >> 1) & 0x5555555555555555ull;
-  bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
-  return (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0full;
-}
-// The sum of the bytes of such a sum, which can pass 255.
-inline std::size_t add_bytes(std::uint64_t bytes) {
-  const std::uint64_t pairs =
-      (bytes & 0x00ff00ff00ff00ffull) + ((bytes >> 8) & 0x00ff00ff00ff00ffull);
-  return static_cast<std::size_t>((pairs * 0x0001000100010001ull) >> 48);
-}
-// In portable code: without a popcount instruction the compiler's builtin
-// is a call.
-inline std::size_t count_bits(std::uint64_t bits) {
-  return static_cast<std::size_t>((bits_per_byte(bits) * 0x0101010101010101ull) >> 56);
-}
-
-// The bits of the bytes of a block at `at` that lie before `end`.
-inline std::uint64_t block_inside(std::size_t at, std::size_t end) {
-  const std::size_t left = end - at;
-  return left >= kScanBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
 }
 
 // One bit per byte of the kScanBlock bytes at `block`, bit i for byte i, set
@@ -199,25 +112,6 @@ inline std::uint64_t line_feed_mask_by_words(const char* block) {
   return line_feed_mask_by_words(block, counts);
 }
 
-// Stores at `out` the offsets `base` + i of the set bits i of `bits`,
-// lowest first. The first `Stored` are stored whatever the count, and
-// nearly every block has no more, so listing a block costs no branch that
-// guesses wrong; `out` must have room for `Stored` more than the bits set.
-template <std::size_t Stored>
-inline void list_bits(std::uint64_t bits, std::uint16_t base, std::uint16_t* out) {
-  // Leaves the lowest bit of any non-zero word where it is, and gives an
-  // empty word one, so that lowest_bit is asked of no 0.
-  constexpr std::uint64_t kGuard = std::uint64_t{1} << 63;
-  for (std::size_t i = 0; i < Stored; ++i) {
-    out[i] = static_cast<std::uint16_t>(base + lowest_bit(bits | kGuard));
-    bits &= bits - 1;
-  }
-  for (std::size_t i = Stored; bits != 0; ++i) {
-    out[i] = static_cast<std::uint16_t>(base + lowest_bit(bits));
-    bits &= bits - 1;
-  }
-}
-
 // The line feeds of a stretch and the lines before each of its blocks, as
 // the vector scan leaves them.
 struct StretchMasks {
@@ -226,12 +120,6 @@ struct StretchMasks {
   std::size_t lines = 0;       // line feeds in the stretch
   std::size_t last_start = 0;  // where its last line starts, which ends after it
 };
-
-// The bits of the bytes of a block at `at` that lie at or after `from`.
-inline std::uint64_t block_from(std::size_t at, std::size_t from) {
-  if (from <= at) return ~std::uint64_t{0};
-  return from - at >= kScanBlock ? 0 : ~((std::uint64_t{1} << (from - at)) - 1);
-}
 
 #if defined(TOLV_VECTOR_SCAN)
 #define TOLV_VECTOR_TARGET __attribute__((target("avx2,popcnt,bmi")))
