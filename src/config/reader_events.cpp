@@ -4,19 +4,22 @@
 
 namespace tolv {
 
-// The words hold no line feed (their texts come from single lines), so the
-// text is built with its console line ends rather than converted after: a
-// run may print thousands of warnings.
+// Built with its console line ends rather than converted after, since a
+// run may print thousands of warnings; words with a line feed of their own
+// (no text from a single line has one) are converted as any text is.
 std::string warning_console_text(const Warning& warning) {
   WarningWords words = warning_words(warning);
+  const bool plain = words.first.find('\n') == std::string::npos &&
+                     words.second.find('\n') == std::string_view::npos;
+  const std::string_view line_end = plain ? platform::kConsoleLineEnd : "\n";
   std::string text = std::move(words.first);
-  text += platform::kConsoleLineEnd;
+  text += line_end;
   if (!words.second.empty()) {
     text += "  ";
     text += words.second;
-    text += platform::kConsoleLineEnd;
+    text += line_end;
   }
-  return text;
+  return plain ? text : platform::to_console_text(text);
 }
 
 void print_warning(platform::ReadOnlyHost& host, const Warning& warning) {

@@ -550,5 +550,28 @@ TEST(ReaderListener, HearsTheChoiceOfTheConfigurationDirectory) {
   }
 }
 
+// The bytes a warning goes out as: CR LF line ends, the second line
+// indented, and a line feed of the text's own converted like any other.
+TEST(WarningConsoleText, EndsEachLineInCrLf) {
+  const struct {
+    Warning warning;
+    std::string console;
+  } cases[] = {
+      {{WarningKind::address_ignored, "1:2/3"},
+       "Address 1:2/3 ignored: there is room for 15 addresses only\r\n"},
+      {{WarningKind::illegal_zone, ""}, "Illegal zone: \r\n"},
+      {{WarningKind::missing_directory, "M:\\Gone"},
+       "Directory 'M:\\Gone' does not exist!\r\n"
+       "  Tolvane may fail to execute properly because of this!\r\n"},
+      {{WarningKind::missing_directory, "C\n1Mail\\"},
+       "Directory 'C\r\n1Mail\\' does not exist!\r\n"
+       "  Tolvane may fail to execute properly because of this!\r\n"},
+      {{WarningKind::include_loop, "a\r\nb"}, "Include loop: a\r\r\nb is already being read\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(warning_console_text(c.warning), c.console) << c.warning.text;
+  }
+}
+
 }  // namespace
 }  // namespace tolv
