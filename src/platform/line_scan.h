@@ -28,13 +28,11 @@ namespace tolv::platform {
 enum class LineScan {
   plain,    // one memchr per line: the reference
   blocks,   // lines listed from bit masks of line feeds over blocks
-  vectors,  // the same, passing over lines by their first byte; blocks
+  vectors,  // the same, passing over lines by their first two bytes; blocks
             // where the CPU cannot
 };
 
-// The vector scan where this CPU has it, else the block scan; the CMake
-// option TOLVCTL_FAST_SCAN=OFF keeps the plain scan, so that a whole build
-// can be tested on it.
+// Whether this CPU runs the vector scan: asked once.
 inline bool vector_scan_available() {
 #if defined(TOLV_VECTOR_SCAN)
   static const bool available = __builtin_cpu_supports("avx2") &&
@@ -45,6 +43,9 @@ inline bool vector_scan_available() {
 #endif
 }
 
+// The vector scan where this CPU has it, else the block scan; the CMake
+// option TOLVCTL_FAST_SCAN=OFF keeps the plain scan, so that a whole build
+// can be tested on it.
 inline LineScan build_line_scan() {
 #if defined(TOLVCTL_PLAIN_SCAN)
   return LineScan::plain;
