@@ -140,8 +140,8 @@ class LineReader {
   std::size_t line_start(std::size_t index) const {
     return static_cast<std::uint16_t>(offsets_[index] + 1);
   }
-  // The start, the line feed and the index in the stretch of its `hit`th
-  // hit.
+  // The start, the line feed and the index in the stretch of its hit
+  // `number`, counted from 0.
   struct Hit {
     std::size_t start;
     std::size_t line_feed;

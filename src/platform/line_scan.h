@@ -108,10 +108,6 @@ inline std::uint64_t line_feed_mask(const char* block) {
   std::uint64_t counts = 0;
   return line_feed_mask(block, counts);
 }
-inline std::uint64_t line_feed_mask_by_words(const char* block) {
-  std::uint64_t counts = 0;
-  return line_feed_mask_by_words(block, counts);
-}
 
 // The line feeds of a stretch and the lines before each of its blocks, as
 // the vector scan leaves them.
