@@ -2,6 +2,7 @@
 // for it: a misspelt keyword, or a keyword indented by blanks.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -14,17 +15,14 @@ namespace tolv::check {
 // keyword of five letters or fewer it is one letter added, dropped or
 // swapped with its neighbour away, and its second letter is the keyword's
 // second or third; for a longer keyword, two such edits or changed letters.
-// Case does not count, and a word that is one of the keywords is a near
-// miss of none.
-// Mailer configurations share the file with many keywords of their own
-// (Port, Busy, Zoom, PrivNet), and these bounds keep them from being taken
-// for near misses.
+// Case does not count; a keyword is a near miss of none. These bounds keep
+// the mailer's own keywords (Port, Busy, Zoom, PrivNet) from near misses.
 std::optional<std::string_view> near_miss(std::string_view word,
                                           const std::vector<std::string_view>& keywords);
 
 class TypoFinder {
  public:
-  explicit TypoFinder(const std::vector<std::string_view>& keywords) : keywords_(keywords) {}
+  explicit TypoFinder(const std::vector<std::string_view>& keywords);
 
   // The keyword that the line's first word is a near miss of, if any. The
   // first word is the run of letters that starts the line and is followed
@@ -45,7 +43,10 @@ class TypoFinder {
  private:
   std::optional<std::string_view> near_keyword(std::string_view line, bool passed_over) const;
 
-  std::vector<std::string_view> keywords_;
+  // For each letter, in table order, the keywords whose first letter or
+  // second is that letter: the only ones a word starting with it can be a
+  // near miss of, or have at its start.
+  std::array<std::vector<std::string_view>, 26> by_first_;
 };
 
 }  // namespace tolv::check
