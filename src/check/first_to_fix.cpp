@@ -12,7 +12,8 @@ std::string directory_piece(const Directory& directory, const char* what) {
   if (!directory.normalised)
     return piece + "the last " + directory.keyword + " line" + where(directory.origin) +
            " has no value";
-  return piece + "'" + *directory.normalised + "'" + where(directory.origin) + " does not exist";
+  return piece + "'" + *directory.normalised + "'" + where(directory.origin) +
+         existence_words(directory);
 }
 
 // The first finding on a line that was probably meant to set `keyword`.

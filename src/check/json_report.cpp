@@ -147,7 +147,8 @@ std::string render_json(const Report& report) {
                            {"normalised", optional_text(entry.normalised)},
                            {"host_path", optional_text(entry.host_path)},
                            {"no_host_path", why_none(entry.host_path, entry.no_host_path)},
-                           {"exists", entry.exists}});
+                           {"exists", entry.exists},
+                           {"doubt", entry.doubt.empty() ? json() : json(entry.doubt)}});
   }
   document["directories"] = std::move(directories);
 

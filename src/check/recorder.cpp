@@ -52,7 +52,8 @@ Recorder::Recorder(platform::ReadOnlyHost& host, Report& report)
   }
   for (std::size_t kind = 0; kind < kSettingKinds; ++kind) {
     if (is_directory_kind(static_cast<KeywordKind>(kind))) {
-      report_.directories.push_back(Directory{report_.settings[kind].name, {}, {}, {}, {}, false});
+      report_.directories.push_back(
+          Directory{report_.settings[kind].name, {}, {}, {}, {}, false, {}});
     }
   }
 }
@@ -165,6 +166,9 @@ void Recorder::update(KeywordKind kind, const std::optional<std::string>& value)
 void Recorder::record_directory(const Keyword& keyword, std::string_view value) {
   Directory& directory = report_.directories[directory_index(keyword.kind)];
   directory.exists = tested_ && tested_exists_;
+  directory.doubt = tested_ && tested_doubt_ != platform::Failure::none
+                        ? platform::failure_text(tested_doubt_)
+                        : std::string();
   if (!tested_) {
     directory.normalised.reset();
     return;
@@ -191,6 +195,9 @@ void Recorder::warning(const Warning& warning) {
     WarningWords words = warning_words(warning);
     std::string message = std::move(words.first);
     if (!words.second.empty()) message += " " + std::string(words.second);
+    if (warning.doubt != platform::Failure::none) {
+      message += " (" + std::string(platform::failure_text(warning.doubt)) + ")";
+    }
     return Finding{current_origin(), kind, std::move(message), {}};
   });
 }
@@ -213,6 +220,7 @@ void Recorder::directory_tested(const DirectoryTest& test) {
   tested_directory_.assign(test.normalised);
   tested_ = true;
   tested_exists_ = test.exists;
+  tested_doubt_ = test.doubt;
 }
 
 void Recorder::setting_applied(const Keyword& keyword, std::string_view value,

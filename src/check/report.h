@@ -97,6 +97,9 @@ struct Directory {
   std::optional<std::string> host_path;
   std::string no_host_path;
   bool exists = false;
+  // Not found, yet it may be there: why the run cannot tell; empty when it
+  // exists or surely does not.
+  std::string doubt;
 };
 
 enum class FindingKind {

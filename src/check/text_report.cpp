@@ -118,8 +118,8 @@ void directories_section(const Report& report, std::string& out) {
     if (!directory.normalised) {
       out += "empty value";
     } else {
-      out += quoted(*directory.normalised) + (directory.exists ? " exists" : " does not exist") +
-             ", on this host " + host_words(directory.host_path, directory.no_host_path);
+      out += quoted(*directory.normalised) + existence_words(directory) + ", on this host " +
+             host_words(directory.host_path, directory.no_host_path);
     }
     out += "  from " + shown(directory.origin->file) + ":" +
            std::to_string(directory.origin->line) + "\n";
@@ -191,6 +191,12 @@ void existing_section(const Report& report, std::string& out) {
 }
 
 }  // namespace
+
+std::string existence_words(const Directory& directory) {
+  if (directory.exists) return " exists";
+  if (!directory.doubt.empty()) return " cannot be found: " + directory.doubt;
+  return " does not exist";
+}
 
 std::string shown(std::string_view text) {
   std::string result;

@@ -25,6 +25,9 @@ std::string render_dump_text(const std::string& path, const DecodedRecord& recor
 // "1 line", "2 lines": the number and the word that agrees with it.
 std::string counted(std::size_t count, std::string_view one, std::string_view more);
 
+// " exists", " does not exist", or why it cannot be found.
+std::string existence_words(const Directory& directory);
+
 // Why an Include or input was passed over: the reason, and the host path
 // tried or why there is none.
 std::string skip_words(const FileSkipped& skipped);

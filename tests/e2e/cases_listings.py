@@ -10,10 +10,9 @@ import re
 import shutil
 import tempfile
 
-from cases_faults import WINE_AS_NOBODY, as_nobody, readable_by_nobody
-from cases_check_hosts import has_lines
-from e2e import (Case, DEFAULT_ADDRESS, INCOMPLETE, PRM_SUCCESS, all_of, check_entries,
-                 directory_warning, error_stop, summary)
+from e2e import (Case, DEFAULT_ADDRESS, INCOMPLETE, OPEN_MAIL_SYS, PRM_SUCCESS, WINE_AS_NOBODY,
+                 all_of, as_nobody, check_entries, directory_warning, error_stop, has_lines,
+                 readable_by_nobody, summary, unchanged)
 
 NATIVE_LOOKUPS = "names are found ignoring case by the native host; Windows does it itself"
 TIME = "/usr/bin/time"
@@ -150,12 +149,6 @@ OLD = b"an older file\n"
 UNPRIVILEGED = {"wine": WINE_AS_NOBODY}
 
 
-def unchanged(relative, content):
-    def check(result):
-        assert result.read(relative) == content, "%s changed" % relative
-    return check
-
-
 def listable_again(relative):
     """Lets the test read the directory it made unlistable."""
     def check(result):
@@ -169,7 +162,7 @@ UNLISTABLE = [
     Case(name="lookup.unlisted_directory_gets_no_output_beside_a_stale_variant",
          files={"Tolvane.Cfg": CONFIG, "Tolvane.Evt": "", "Tolvane.Prm": OLD, "MAIL.SYS": OLD},
          dirs=DIRS, setup=readable_by_nobody(".", 0o333), preexec=as_nobody,
-         stdout=SUMMARY + PRM_SUCCESS + error_stop("Could not open MAIL.SYS", UNLISTED),
+         stdout=SUMMARY + PRM_SUCCESS + error_stop(OPEN_MAIL_SYS, UNLISTED),
          status=1,
          check=all_of(listable_again("."), unchanged("MAIL.SYS", OLD),
                       check_entries(".", ["Mail", "MAIL.SYS", "Tolvane.Cfg", "Tolvane.Evt",

@@ -128,6 +128,8 @@ bool host_entry_exists(const std::string& path) {
 Failure output_name_refusal(const std::optional<MappedName>& target) {
   if (!target || target->kind == NameKind::impossible) return Failure::not_found;
   if (target->kind == NameKind::device) return Failure::not_regular;
+  // Another spelling of it may be there, which a new file would sit beside.
+  if (target->unlisted) return Failure::unlisted;
   return Failure::none;
 }
 
@@ -184,6 +186,8 @@ class PosixHost final : public Host {
     if (!mapped || mapped->kind == NameKind::impossible) return {nullptr, Failure::not_found};
     if (mapped->kind == NameKind::device) return {nullptr, Failure::not_regular};
     if (mapped->missing) return {nullptr, Failure::not_found};
+    // Not passed over as missing: it may be there, spelled another way.
+    if (mapped->unlisted) return {nullptr, Failure::unlisted};
     return open_host_input(mapped->path);
   }
 
@@ -218,6 +222,11 @@ class PosixHost final : public Host {
     // What the kept listings said is missing is found again as cheaply.
     if (!mapped || !mapped->missing) directory_answers_.keep(path, answer);
     return answer;
+  }
+
+  Failure lookup_doubt(const std::string& path) const override {
+    const auto mapped = drives_.map_name(path);
+    return mapped && mapped->unlisted ? Failure::unlisted : Failure::none;
   }
 
   bool drive_exists(char letter) const override { return drives_.drive_root(letter).has_value(); }
