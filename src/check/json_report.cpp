@@ -88,7 +88,8 @@ std::string render_json(const Report& report) {
       {"prefix", optional_text(directory.prefix)},
       {"host_path", optional_text(directory.host_path)},
       {"no_host_path", why_none(directory.host_path, directory.no_host_path)},
-      {"drive_mapped", directory.host_path.has_value()}};
+      {"drive_mapped", directory.host_path.has_value()},
+      {"entry", directory.entry.empty() ? json() : json(directory.entry)}};
 
   json files = json::array();
   for (const FileRead& file : report.files) {
@@ -106,7 +107,8 @@ std::string render_json(const Report& report) {
                        {"path", text(file.path)},
                        {"reason", json_name(file.why)},
                        {"host_path", optional_text(file.host_path)},
-                       {"no_host_path", why_none(std::nullopt, file.no_host_path)}});
+                       {"no_host_path", why_none(std::nullopt, file.no_host_path)},
+                       {"entry", file.entry.empty() ? json() : json(file.entry)}});
   }
   document["files_read"] = {{"nothing_read", optional_text(report.nothing_read)},
                             {"files", std::move(files)},

@@ -175,8 +175,9 @@ void Recorder::record_directory(const Keyword& keyword, std::string_view value) 
   }
   if (!directory.normalised) directory.normalised.emplace();
   directory.normalised->assign(tested_directory_);
+  // \\.\X:\ and \\?\X:\ are drive paths, and a network name no root.
   if (emulates_drives_ && !value.empty() && platform::is_separator(value[0]) &&
-      !platform::is_network_name(value)) {
+      platform::parse_path(value).base == platform::PathBase::current_drive) {
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
     add_finding_made(report_, FindingKind::leading_separator, [&] {
       const std::optional<std::string> shown = host_.host_path(tested_directory_);

@@ -22,6 +22,10 @@ void Recorder::config_dir_chosen(ConfigDirChoice why, const std::optional<std::s
   HostName host_name = host_name_of(host_, prefix.value_or("."));
   directory.host_path = std::move(host_name.path);
   directory.no_host_path = std::move(host_name.why_none);
+  // tolvctl counts any entry of that name as there.
+  if (why == ConfigDirChoice::config_in_current_directory) {
+    directory.entry = entry_words(host_.entry_kind(kConfigFile));
+  }
 }
 
 void Recorder::file_opened(const std::string& name, const std::string& path, int depth) {
@@ -48,7 +52,7 @@ void Recorder::include_passed_over(const std::string& name, const std::string& p
   const bool noted = reason != SkipReason::include_loop &&
                      count_finding(report_, FindingKind::include_passed_over);
   if (!listed && !noted) return;
-  FileSkipped skipped{current_origin(), name, path, reason, {}, {}};
+  FileSkipped skipped{current_origin(), name, path, reason, {}, {}, {}};
   if (name.empty()) {
     skipped.no_host_path = "the Include line names no file";
   } else {
@@ -67,8 +71,9 @@ void Recorder::include_passed_over(const std::string& name, const std::string& p
 
 void Recorder::input_passed_over(const std::string& name, const std::string& path, SkipReason why) {
   HostName host_name = host_name_of(host_, path);
-  inputs_passed_over_.push_back(FileSkipped{
-      std::nullopt, name, path, why, std::move(host_name.path), std::move(host_name.why_none)});
+  inputs_passed_over_.push_back(
+      FileSkipped{std::nullopt, name, path, why, std::move(host_name.path),
+                  std::move(host_name.why_none), entry_words(host_.entry_kind(path))});
 }
 
 void Recorder::reading_stopped(const std::string& name, const std::string& path,

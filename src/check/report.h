@@ -40,6 +40,8 @@ struct ConfigDirectory {
   // was looked for).
   std::optional<std::string> host_path;
   std::string no_host_path;
+  // Chosen for a Tolvane.Cfg that is no regular file: what it is.
+  std::string entry;
 };
 
 struct FileRead {
@@ -60,6 +62,9 @@ struct FileSkipped {
   SkipReason why = SkipReason::not_found;
   std::optional<std::string> host_path;  // the host path tried
   std::string no_host_path;              // why there is none
+  // What the entry of that name is, where one is there but is no file to
+  // read ("a directory"); empty otherwise.
+  std::string entry;
 };
 
 struct Overridden {

@@ -25,6 +25,9 @@ void directory_section(const Report& report, std::string& out) {
   switch (directory.chosen_by) {
     case DirectoryChoice::current_directory:
       out += "  the current directory, since Tolvane.Cfg is there";
+      if (!directory.entry.empty()) {
+        out += ", though it is " + directory.entry + ", which tolvctl counts all the same";
+      }
       if (directory.tolvane) out += " (TOLVANE is not used)";
       out += "\n";
       break;
@@ -218,6 +221,7 @@ std::string skip_words(const FileSkipped& skipped) {
   // The same words on both builds, where the hosts' answers differ.
   if (skipped.name.empty()) return shown(skipped.no_host_path);
   std::string words = report_words(skipped.why);
+  if (!skipped.entry.empty()) words += ": it is " + skipped.entry;
   if (!skipped.no_host_path.empty()) return words + ": " + shown(skipped.no_host_path);
   if (skipped.why == SkipReason::not_found && skipped.host_path) {
     words += " (tried " + shown(*skipped.host_path) + ")";

@@ -33,6 +33,19 @@ struct CurrentDrive {
   std::string root;  // its host directory, links resolved (the host root for letter 0)
 };
 
+// What an entry of a directory is, for a report that says why a name is no
+// file to read.
+enum class EntryKind {
+  none,
+  regular_file,
+  directory,
+  dangling_link,  // a symbolic link that leads to nothing
+  fifo,
+  device,
+  socket,
+  other,
+};
+
 // What a program may ask of the system without changing anything on disk:
 // the console, the environment, reading, the existence tests, and the
 // forecast of a refusal. tolvcheck is given this part only.
@@ -109,6 +122,12 @@ class ReadOnlyHost {
   virtual std::optional<DriveSearch> drive_search() const { return std::nullopt; }
   // nullopt where a leading separator means what the system says.
   virtual std::optional<CurrentDrive> current_drive() const { return std::nullopt; }
+  // What the entry of a drive-letter path is; by default as far as the
+  // existence tests tell.
+  virtual EntryKind entry_kind(const std::string& path) const {
+    if (!entry_exists(path)) return EntryKind::none;
+    return is_directory(path) ? EntryKind::directory : EntryKind::regular_file;
+  }
   // A host name taken as it stands, not as a drive-letter path: whether it
   // is a directory there.
   virtual bool is_host_directory(const std::string& /*host_name*/) const { return false; }

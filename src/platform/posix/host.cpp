@@ -268,6 +268,23 @@ class PosixHost final : public Host {
     return drives_.current_drive_shown();
   }
 
+  EntryKind entry_kind(const std::string& path) const override {
+    const auto mapped = drives_.map_name(path);
+    if (!mapped || mapped->kind == NameKind::impossible) return EntryKind::none;
+    if (mapped->kind == NameKind::device) return EntryKind::device;
+    struct stat info {};
+    if (mapped->missing || ::lstat(system_name(mapped->path), &info) != 0) return EntryKind::none;
+    if (S_ISLNK(info.st_mode) && ::stat(system_name(mapped->path), &info) != 0) {
+      return EntryKind::dangling_link;
+    }
+    if (S_ISREG(info.st_mode)) return EntryKind::regular_file;
+    if (S_ISDIR(info.st_mode)) return EntryKind::directory;
+    if (S_ISFIFO(info.st_mode)) return EntryKind::fifo;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return EntryKind::device;
+    if (S_ISSOCK(info.st_mode)) return EntryKind::socket;
+    return EntryKind::other;
+  }
+
   bool is_host_directory(const std::string& host_name) const override {
     struct stat info {};
     return ::stat(system_name(host_name), &info) == 0 && S_ISDIR(info.st_mode);

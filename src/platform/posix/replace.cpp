@@ -62,7 +62,8 @@ Resolved follow_links(std::string path) {
     if (info.st_uid != 0 && info.st_uid != ::geteuid()) return {path, Failure::untrusted_link};
     if (hops == kMaxLinkHops) return {path, errno_failure(ELOOP)};
     const auto text = link_text(path, static_cast<std::size_t>(info.st_size));
-    if (!text || text->empty()) return {path, errno_failure(text ? ENOENT : errno)};
+    if (!text) return {path, errno_failure(errno)};
+    if (text->empty()) return {path, Failure::dangling_link};
     path = (*text)[0] == '/' ? *text : join(directory_of(path), *text);
   }
 }
@@ -195,7 +196,15 @@ Replacement plan_replacement(const std::string& name) {
   // anything else that is not a regular file: renaming over a device node,
   // a FIFO or a socket would take it away from every program that uses it.
   plan.replacing = ::stat(system_name(plan.path), &plan.old) == 0;
-  if (plan.replacing && S_ISDIR(plan.old.st_mode)) {
+  struct stat directory {};
+  if (!plan.replacing && plan.path != name &&
+      ::stat(system_name(directory_of(plan.path)), &directory) != 0 &&
+      (errno == ENOENT || errno == ENOTDIR)) {
+    // A link that leads into a directory that is not there: a new file
+    // could not be made where it points, and "it does not exist" would
+    // hide that the output name itself is there.
+    plan.refusal = Failure::dangling_link;
+  } else if (plan.replacing && S_ISDIR(plan.old.st_mode)) {
     plan.refusal = Failure::is_directory;
   } else if (plan.replacing && !S_ISREG(plan.old.st_mode)) {
     plan.refusal = Failure::not_regular;
