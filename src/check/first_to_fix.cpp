@@ -1,7 +1,5 @@
 #include "check/first_to_fix.h"
 
-#include "check/text_report.h"
-
 namespace tolv::check {
 
 namespace {
@@ -18,17 +16,13 @@ std::string directory_piece(const Directory& directory, const char* what) {
 // The first finding on a line that was probably meant to set `keyword`.
 const Finding* meant_for(const Report& report, std::string_view keyword) {
   if (keyword.empty()) return nullptr;
-  for (const Finding& finding : report.findings) {
+  for (const Finding& finding : report.findings.items) {
     if (finding.keyword == keyword) return &finding;
   }
   return nullptr;
 }
 
 }  // namespace
-
-std::string where(const std::optional<Origin>& origin) {
-  return origin ? " (" + origin->file + ":" + std::to_string(origin->line) + ")" : "";
-}
 
 void name_missing_pieces(Report& report, const ControlRecord& record) {
   std::vector<MissingPiece>& missing = report.outcome.missing;
@@ -64,7 +58,7 @@ void name_missing_pieces(Report& report, const ControlRecord& record) {
 
 void choose_first_to_fix(Report& report) {
   Outcome& outcome = report.outcome;
-  for (const Finding& finding : report.findings) {
+  for (const Finding& finding : report.findings.items) {
     if (finding.kind == FindingKind::nothing_read) {
       outcome.first_to_fix = finding.message;
       return;
@@ -77,12 +71,11 @@ void choose_first_to_fix(Report& report) {
     const MissingPiece& piece = outcome.missing.front();
     outcome.first_to_fix = piece.words;
     if (const Finding* line = meant_for(report, piece.keyword); line && line->at) {
-      std::string at = location(*line->at);
-      at.resize(at.size() - 2);  // without its ": "
-      *outcome.first_to_fix += "; " + at + " probably meant to set it: " + line->message;
+      *outcome.first_to_fix += "; " + shown(file_and_line(*line->at, FileNamed::for_editor)) +
+                               " probably meant to set it: " + line->message;
     }
-  } else if (!report.findings.empty()) {
-    const Finding& first = report.findings.front();
+  } else if (!report.findings.items.empty()) {
+    const Finding& first = report.findings.items.front();
     outcome.first_to_fix = (first.at ? location(*first.at) : std::string()) + first.message;
   }
 }

@@ -43,7 +43,7 @@ int report(platform::ReadOnlyHost& host, const Options& options) {
   const Report report = build_report(host);
   write_text(host, platform::Stream::out, options.json ? render_json(report) : render_text(report));
   if (!report.outcome.complete) return kExitWouldStop;
-  return options.strict && report.findings_count != 0 ? kExitWouldStop : kExitWouldWrite;
+  return options.strict && report.findings.count != 0 ? kExitWouldStop : kExitWouldWrite;
 }
 
 int act(platform::ReadOnlyHost& host, const Options& options) {

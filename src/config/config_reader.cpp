@@ -149,7 +149,7 @@ class Reader {
       const std::string_view value = line.substr(keyword->name.size());
       context_.keyword = keyword;
       keyword->apply(context_, value);
-      if (!stop_) listener_.setting_applied(*keyword, value, record_, state_);
+      if (!stop_) listener_.setting_applied(KeywordLine{*keyword, value, nul}, record_, state_);
     }
   }
 
@@ -207,12 +207,6 @@ ReadResult parse_config_file(platform::ReadOnlyHost& host, ControlRecord& record
   Reader reader(host, record, state, listener, filter);
   reader.read_file(name);
   return reader.stop();
-}
-
-ReadResult parse_config_file(platform::ReadOnlyHost& host, ControlRecord& record,
-                             ConversionState& state, const std::string& name) {
-  WarningPrinter printer(host);
-  return parse_config_file(host, record, state, name, printer, LineFilter::keyword_lines);
 }
 
 }  // namespace tolv
