@@ -6,11 +6,10 @@
 #include <set>
 #include <vector>
 
-#include "check/console_text.h"
 #include "check/report.h"
 #include "config/config_reader.h"
 #include "conversion/conversion.h"
-#include "platform/native_text.h"
+#include "platform/console.h"
 #include "platform/path_syntax.h"
 
 namespace tolv::check {
@@ -106,7 +105,7 @@ class EffectiveListener final : public ConversionListener {
   // Lines of the view not yet written out.
   std::string& pending() { return pending_; }
   void flush() {
-    write_text(host_, platform::Stream::out, pending_);
+    platform::print(host_, platform::Stream::out, pending_, platform::kNativeLineEnd);
     pending_.clear();
   }
 
