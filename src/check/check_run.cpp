@@ -49,10 +49,11 @@ void note_inputs_not_read(Report& report, const Recorder& recorder, platform::Re
 std::vector<OutputTarget> output_targets(platform::ReadOnlyHost& host,
                                          const ConversionState& state) {
   std::vector<OutputTarget> targets;
-  for (const RecordKind kind : {RecordKind::control_file, RecordKind::mail_sys}) {
+  for (const RecordKind kind : kRecordKinds) {
     const std::string file(record_file_name(kind));
     const std::string path = prefixed(state, file);
-    targets.push_back(OutputTarget{file, path, host_name_of(host, path), host.entry_exists(path)});
+    targets.push_back(
+        OutputTarget{kind, file, path, host_name_of(host, path), host.entry_exists(path)});
   }
   return targets;
 }
@@ -63,8 +64,8 @@ void foresee_writes(Outcome& outcome, platform::ReadOnlyHost& host, const Conver
   for (OutputTarget& target : output_targets(host, state)) {
     const platform::Failure refusal = host.replace_refusal(target.path);
     if (refusal != platform::Failure::none) {
-      outcome.stop_message = std::string(target.file == kControlFileName ? kControlFileOpenFailed
-                                                                         : kMailSysOpenFailed);
+      outcome.stop_message = std::string(
+          target.kind == RecordKind::control_file ? kControlFileOpenFailed : kMailSysOpenFailed);
       outcome.stop_reason = platform::failure_text(refusal);
       outcome.refused = std::move(target);
       return;
@@ -95,9 +96,7 @@ void compare_existing(Report& report, platform::ReadOnlyHost& host, const Conver
       continue;
     }
     existing.size = bytes->size();
-    const RecordKind kind = target.file == record_file_name(RecordKind::control_file)
-                                ? RecordKind::control_file
-                                : RecordKind::mail_sys;
+    const RecordKind kind = target.kind;
     if (record_kind_of_size(bytes->size()) != kind) {
       existing.state = ExistingState::wrong_size;
     } else if (!report.outcome.complete && !report.outcome.refused) {
@@ -105,16 +104,8 @@ void compare_existing(Report& report, platform::ReadOnlyHost& host, const Conver
       // cannot be replaced: the report says what replacing it would change.
       existing.state = ExistingState::not_compared;
     } else {
-      std::string expected;
-      if (kind == RecordKind::control_file) {
-        const ControlImage image = encode_control_record(record);
-        expected.assign(reinterpret_cast<const char*>(image.data()), image.size());
-      } else {
-        const MailSysImage image = encode_mail_sys_record(fill_mail_sys_record(record));
-        expected.assign(reinterpret_cast<const char*>(image.data()), image.size());
-      }
-      existing.differing =
-          differing_fields(decode_record(kind, *bytes), decode_record(kind, expected));
+      existing.differing = differing_fields(decode_record(kind, *bytes),
+                                            decode_record(kind, record_image(kind, record)));
       existing.state =
           existing.differing.empty() ? ExistingState::up_to_date : ExistingState::differs;
     }

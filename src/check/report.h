@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/reader_events.h"
+#include "output/records.h"
 #include "state/conversion_state.h"
 
 namespace tolv::check {
@@ -138,6 +139,7 @@ struct Finding {
 };
 
 struct OutputTarget {
+  RecordKind kind = RecordKind::control_file;
   std::string file;  // Tolvane.Prm or Mail.Sys
   std::string path;
   HostName host;
