@@ -16,14 +16,13 @@ namespace tolv::check {
 
 namespace {
 
-constexpr std::size_t kKinds = static_cast<std::size_t>(KeywordKind::include) + 1;
 constexpr std::size_t kOutputChunk = std::size_t{64} * 1024;
 
 // What the first reading learns: enough to leave out the lines that a later
 // one replaces, and to head the view, without keeping any line.
 struct Plan {
   // Each setting has a keyword of its own, so its kind stands for it.
-  std::array<std::optional<std::size_t>, kKinds> last_replacing{};
+  std::array<std::optional<std::size_t>, kKeywordKinds> last_replacing{};
   std::size_t keyword_lines = 0;
   std::size_t lines_read = 0;
   std::size_t lines_kept = 0;
@@ -111,6 +110,7 @@ class EffectiveListener final : public ConversionListener {
 
  private:
   Effect effect_of(KeywordKind kind) const {
+    static_assert(kKeywordKinds == kSettingKinds + 3, "each kind that is no setting has a case");
     switch (kind) {
       case KeywordKind::default_zone:
         return Effect::kept;  // it changes how later address lines read
@@ -120,15 +120,9 @@ class EffectiveListener final : public ConversionListener {
         return private_net_set_ ? Effect::replaces : Effect::none;
       case KeywordKind::include:
         return Effect::none;
-      case KeywordKind::system_name:
-      case KeywordKind::sysop_name:
-      case KeywordKind::private_net:
-      case KeywordKind::netmail_path:
-      case KeywordKind::netfile_path:
-      case KeywordKind::hold_path:
-        break;
+      default:
+        return Effect::replaces;  // the last line of any other setting decides
     }
-    return Effect::replaces;
   }
 
   void write_line() {
