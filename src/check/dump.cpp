@@ -21,7 +21,7 @@ std::optional<std::string> read_up_to(platform::InputFile& file, std::size_t lim
   return bytes;
 }
 
-DumpedFile dump_file(platform::ReadOnlyHost& host, const std::string& path) {
+DumpedFile dump_file(platform::CheckHost& host, const std::string& path) {
   DumpedFile dumped{path, std::nullopt, {}};
   // Names on the command line are the host's own, as for any other tool.
   const platform::OpenedInput opened = host.open_host_file(path);

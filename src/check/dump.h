@@ -7,7 +7,7 @@
 #include <string>
 
 #include "check/json_report.h"
-#include "platform/platform.h"
+#include "platform/report_queries.h"
 
 namespace tolv::check {
 
@@ -17,6 +17,6 @@ namespace tolv::check {
 std::optional<std::string> read_up_to(platform::InputFile& file, std::size_t limit);
 
 // Reads one file by its name on this host and decodes it, or says why not.
-DumpedFile dump_file(platform::ReadOnlyHost& host, const std::string& path);
+DumpedFile dump_file(platform::CheckHost& host, const std::string& path);
 
 }  // namespace tolv::check

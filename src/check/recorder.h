@@ -14,6 +14,7 @@
 #include "check/report.h"
 #include "check/typo_finder.h"
 #include "conversion/conversion.h"
+#include "platform/report_queries.h"
 
 namespace tolv::check {
 
@@ -67,7 +68,7 @@ class SettingHistory {
 
 class Recorder : public ConversionListener {
  public:
-  Recorder(platform::ReadOnlyHost& host, Report& report);
+  Recorder(platform::CheckHost& host, Report& report);
 
   void config_dir_chosen(ConfigDirChoice why, const std::optional<std::string>& tolvane,
                          const std::optional<std::string>& prefix) override;
@@ -129,7 +130,7 @@ class Recorder : public ConversionListener {
   void update(KeywordKind kind, const std::optional<std::string>& value);
   void record_directory(const Keyword& keyword, std::string_view value);
 
-  platform::ReadOnlyHost& host_;
+  platform::CheckHost& host_;
   Report& report_;
   TypoFinder typos_;
   std::vector<OpenFile> open_;

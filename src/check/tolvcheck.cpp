@@ -15,13 +15,13 @@ namespace tolv::check {
 namespace {
 
 // tolvcheck's own output: plain text with the platform's line ends.
-void write_text(platform::ReadOnlyHost& host, platform::Stream stream, std::string_view text) {
+void write_text(platform::CheckHost& host, platform::Stream stream, std::string_view text) {
   platform::print(host, stream, text, platform::kNativeLineEnd);
 }
 
 // Each file is written out as soon as it is decoded, so that the memory
 // taken does not grow with the number of files.
-int dump(platform::ReadOnlyHost& host, const Options& options) {
+int dump(platform::CheckHost& host, const Options& options) {
   int status = kExitWouldWrite;
   DumpJson json;
   bool first = true;
@@ -44,14 +44,14 @@ int dump(platform::ReadOnlyHost& host, const Options& options) {
   return status;
 }
 
-int report(platform::ReadOnlyHost& host, const Options& options) {
+int report(platform::CheckHost& host, const Options& options) {
   const Report report = build_report(host);
   write_text(host, platform::Stream::out, options.json ? render_json(report) : render_text(report));
   if (!report.outcome.complete) return kExitWouldStop;
   return options.strict && report.findings.count != 0 ? kExitWouldStop : kExitWouldWrite;
 }
 
-int act(platform::ReadOnlyHost& host, const Options& options) {
+int act(platform::CheckHost& host, const Options& options) {
   switch (options.action) {
     case Action::help:
       write_text(host, platform::Stream::out, kUsageText);
@@ -76,7 +76,7 @@ int act(platform::ReadOnlyHost& host, const Options& options) {
 
 }  // namespace
 
-int run_tolvcheck(platform::ReadOnlyHost& host, const std::vector<std::string>& arguments) {
+int run_tolvcheck(platform::CheckHost& host, const std::vector<std::string>& arguments) {
   const Options options = parse_command_line(arguments);
   int status = kExitUsage;
   try {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/report_queries.h"
 
 namespace tolv::check {
 
@@ -15,6 +15,6 @@ constexpr int kExitNotWritten = 2;   // the output could not be written
 constexpr int kExitOutOfMemory = 2;  // no verdict: 1 would say tolvctl stops
 
 // Everything the program does but end the process; returns the exit status.
-int run_tolvcheck(platform::ReadOnlyHost& host, const std::vector<std::string>& arguments);
+int run_tolvcheck(platform::CheckHost& host, const std::vector<std::string>& arguments);
 
 }  // namespace tolv::check
