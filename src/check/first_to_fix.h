@@ -17,7 +17,4 @@ void name_missing_pieces(Report& report, const ControlRecord& record);
 // finding.
 void choose_first_to_fix(Report& report);
 
-// " (file:line)" of a line, or nothing.
-std::string where(const std::optional<Origin>& origin);
-
 }  // namespace tolv::check
