@@ -14,7 +14,7 @@
 namespace {
 
 using tolv::fuzz::require;
-using tolv::platform::LineScan;
+using tolv::lines::LineScan;
 using tolv::testing::fast_scans;
 using tolv::testing::lines_handed_out;
 using tolv::testing::ScanFilter;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "check/report.h"
-#include "state/control_record.h"
+#include "state/control_values.h"
 
 namespace tolv::check {
 

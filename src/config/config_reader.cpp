@@ -7,7 +7,7 @@
 #include "config/directory_setting.h"
 #include "config/directory_text.h"
 #include "config/keyword_filter.h"
-#include "platform/line_reader.h"
+#include "lines/line_reader.h"
 #include "platform/path_syntax.h"
 
 namespace tolv {
@@ -103,7 +103,7 @@ class Reader {
     ++files_read_;
     listener_.file_opened(name, path, static_cast<int>(chain_.size()));
     chain_.push_back(identity);
-    platform::LineReader lines(*file);
+    lines::LineReader lines(*file);
     // Lambdas, so that each loop is compiled with its test inline.
     if (filter_ == LineFilter::keyword_lines) {
       read_lines<false>(lines, kKeywordFilter.start_bytes(),
@@ -111,7 +111,7 @@ class Reader {
                           return starts_like_a_keyword(text, available);
                         });
     } else {
-      read_lines<true>(lines, platform::kAnyStart, [](const char*, std::size_t) { return true; });
+      read_lines<true>(lines, lines::kAnyStart, [](const char*, std::size_t) { return true; });
     }
     chain_.pop_back();
     if (lines.failed() && !stop_) {
@@ -134,8 +134,7 @@ class Reader {
   // a keyword are left here, once the listener has seen them, by the same
   // test that keyword_lines applies to the buffer.
   template <bool every_line, typename Wanted>
-  void read_lines(platform::LineReader& lines, const platform::StartBytes& starts,
-                  const Wanted& wanted) {
+  void read_lines(lines::LineReader& lines, const lines::StartBytes& starts, const Wanted& wanted) {
     std::string_view line;
     while (!stop_ && lines.next_line_view_if(line, kMaxLineChars, starts, wanted)) {
       if (!line.empty() && line.back() == '\n') line.remove_suffix(1);

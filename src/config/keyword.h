@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "state/control_record.h"
+#include "state/control_values.h"
 #include "state/conversion_state.h"
 
 namespace tolv {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "config/keyword.h"
-#include "platform/start_bytes.h"
+#include "lines/start_bytes.h"
 
 namespace tolv {
 
@@ -76,7 +76,7 @@ class KeywordFilter {
   constexpr explicit KeywordFilter(const Keyword (&keywords)[N]) {
     // Each keyword's first two letters in either case; a one-letter
     // keyword may be followed by anything.
-    std::array<platform::StartBytes::Pair, 4 * N + 256 * 2 * N> pairs{};
+    std::array<lines::StartBytes::Pair, 4 * N + 256 * 2 * N> pairs{};
     std::array<std::size_t, 256> used{};
     std::size_t listed = 0;
     for (const Keyword& keyword : keywords) {
@@ -104,7 +104,7 @@ class KeywordFilter {
         pairs[listed++] = {first, static_cast<unsigned char>(second & ~0x20u)};
       }
     }
-    start_bytes_ = platform::StartBytes::of(pairs, listed, kPrefixChars);
+    start_bytes_ = lines::StartBytes::of(pairs, listed, kPrefixChars);
   }
 
   // Almost every line fails this test, so it compares without branches.
@@ -138,7 +138,7 @@ class KeywordFilter {
 
   // The first two bytes that may_start can accept (it judges a line with
   // fewer than kPrefixChars bytes on its first).
-  constexpr const platform::StartBytes& start_bytes() const { return start_bytes_; }
+  constexpr const lines::StartBytes& start_bytes() const { return start_bytes_; }
 
  private:
   // The first eight letters of a keyword, fewer for a shorter one. No folded
@@ -161,7 +161,7 @@ class KeywordFilter {
 
   std::array<std::array<Prefix, Width>, 256> starts_{};
   std::array<std::array<const Keyword*, Width>, 256> rows_{};
-  platform::StartBytes start_bytes_{};
+  lines::StartBytes start_bytes_{};
 };
 
 }  // namespace tolv

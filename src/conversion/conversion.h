@@ -8,7 +8,7 @@
 #include "config/config_reader.h"
 #include "config/reader_events.h"
 #include "platform/platform.h"
-#include "state/control_record.h"
+#include "state/control_values.h"
 #include "state/conversion_state.h"
 
 namespace tolv {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "state/control_record.h"
+#include "state/control_values.h"
 #include "state/conversion_state.h"
 
 namespace tolv {

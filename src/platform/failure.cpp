@@ -1,4 +1,4 @@
-#include "platform/platform.h"
+#include "platform/failure.h"
 
 namespace tolv::platform {
 

@@ -12,79 +12,12 @@
 #include <string_view>
 
 #include "platform/code_page.h"
+#include "platform/failure.h"
+#include "platform/files.h"
 
 namespace tolv::platform {
 
 enum class Stream { out, err };
-
-// Names one file however its path is spelled: device and inode on POSIX,
-// volume serial number and file index on Windows.
-struct FileIdentity {
-  std::uint64_t volume = 0;
-  std::uint64_t index = 0;
-};
-
-inline bool operator==(const FileIdentity& a, const FileIdentity& b) {
-  return a.volume == b.volume && a.index == b.index;
-}
-
-class InputFile {
- public:
-  virtual ~InputFile() = default;
-  // Reads raw bytes; returns the count, 0 at the end of the file, or -1 on
-  // a read error.
-  virtual std::ptrdiff_t read(char* buffer, std::size_t size) = 0;
-  virtual FileIdentity identity() const = 0;
-};
-
-// Why an operation on a file failed, as the system reported it; the host
-// turns its own error codes into these once, at its boundary.
-enum class Failure : unsigned char {
-  none,
-  not_found,          // no such file, directory or mapped drive
-  not_regular,        // a directory, FIFO or device where a file was wanted
-  in_use,             // a sharing violation or lock held by another program
-  temporary_in_use,   // another program held the temporary file of a replacement
-  permission_denied,  // access rights refuse it
-  read_only,          // the file is marked read-only
-  is_directory,       // an output name that is a directory
-  disk_full,          // no space, quota or file-size limit reached
-  mount_point,        // a mount point (a bind-mounted file) cannot be renamed over
-  path_too_long,      // longer than the system takes
-  untrusted_link,     // a symbolic link owned by another user
-  closed_pipe,        // output to a pipe whose reading end is closed
-  read_error,         // the file could not be read to its end
-  write_error,        // the file could not be written to its end
-  other,
-};
-
-// The reason in the program's own words, for the indented line that follows
-// an error message. Allocates nothing, so the out-of-memory path can use it.
-const char* failure_text(Failure failure);
-
-// An opened input, or why there is none. Callers pass over not_found and
-// not_regular in silence; any other failure means the file exists but
-// cannot be read.
-struct OpenedInput {
-  std::unique_ptr<InputFile> file;
-  Failure failure = Failure::none;
-};
-
-enum class WriteStage {
-  written,
-  open_failed,   // temporary file not created, or target not replaceable
-  write_failed,  // writing, flushing or closing failed
-};
-
-struct WriteOutcome {
-  WriteStage stage = WriteStage::written;
-  Failure failure = Failure::none;
-  // A temporary file that could not be removed after a failure, to be named
-  // in a warning rather than left behind in silence; empty when none.
-  std::string leftover_temporary;
-  // The temporary file another program held, for Failure::temporary_in_use.
-  std::string held_temporary;
-};
 
 // Where the native build looks for a drive letter's directory, for a
 // report on a drive that is not mapped.

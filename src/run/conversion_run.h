@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "state/control_record.h"
+#include "state/control_values.h"
 
 namespace tolv {
 

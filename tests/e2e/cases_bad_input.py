@@ -6,8 +6,7 @@ import os
 import random
 import resource
 
-from e2e import (Case, DEFAULT_ADDRESS, INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS, all_of,
-                 error_stop, summary)
+from e2e import Case, MAIL_SYS_SUCCESS, PRM_SUCCESS, all_of, incomplete, summary
 from records import check_prm
 
 # Peak resident size of the program, in megabytes. The input files go up to
@@ -28,10 +27,6 @@ SETTINGS = ("Sysop  Jane Sysop\n"
 def complete(system, addresses=("2:250/301.0",), before=""):
     return (before + summary(system, "Jane Sysop", list(addresses), "Mail\\Netmail\\",
                              "Mail\\Inbound\\") + PRM_SUCCESS + MAIL_SYS_SUCCESS)
-
-
-def incomplete(system=None, sysop=None, addresses=(DEFAULT_ADDRESS,), before=""):
-    return before + summary(system, sysop, list(addresses)) + error_stop(INCOMPLETE)
 
 
 def own_peak_mb():

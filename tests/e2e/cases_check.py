@@ -7,47 +7,12 @@ import os
 import struct
 from typing import Callable, Dict, List, NamedTuple, Optional
 
-from cases_not_regular import null_device
-from cases_sample import SampleFiles
-from e2e import DIRECTORY_LINES, DRIVES, MAIL_DIRS, Case, FileContent, native_text
+from e2e import (CHECK_BASE as BASE, Case, DIRECTORY_LINES, DRIVES, FileContent, MAIL_DIRS,
+                 SampleFiles, findings, native_text, null_device, read_only, report_of,
+                 tolvctl_agrees)
 from records import PRM_REFERENCES, mail_sys_fields, prm_addresses
 
-BASE = "System S\nSysop O\nAddress 2:250/300\n" + DIRECTORY_LINES  # lines 1 to 6
 SAMPLE_DIRS = ["mail/netmail", "mail/inbound", "mail/outbound"]
-
-
-def findings(document):
-    return [finding["kind"] for finding in document["findings"]]
-
-
-def tolvctl_agrees(result, document):
-    """tolvctl on the same files ends as the report says it would."""
-    outcome = document["outcome"]
-    refused = outcome["refused_output"]
-    kept = (result.read(refused["file"]) if refused is not None and result.exists(refused["file"])
-            else None)
-    converted = result.run("tolvctl")
-    if refused is not None:
-        now = result.read(refused["file"]) if result.exists(refused["file"]) else None
-        assert now == kept, "tolvctl replaced %s" % refused["file"]
-    if outcome["complete"]:
-        assert converted.status == 0, "tolvctl stopped: %r" % converted.stdout
-        assert converted.stdout.endswith(b"MAIL.SYS file successfully written\r\n")
-    else:
-        assert converted.status == 1, "tolvctl exited %d" % converted.status
-        message = outcome["stop_message"].encode("latin-1")
-        ending = b"\r\r\n" + message + b"\r\n"
-        if outcome["stop_reason"] is not None:
-            ending += b"  " + outcome["stop_reason"].encode("latin-1") + b"\r\n"
-        assert converted.stdout.endswith(ending), \
-            "tolvctl ended %r, the report says %r" % (converted.stdout[-120:], ending)
-
-
-def report_of(result, *args):
-    """The JSON report of the same tree, parsed."""
-    again = result.run("tolvcheck", ["--json"] + list(args))
-    assert again.stderr == b"", again.stderr
-    return again.status, json.loads(native_text(again.stdout))
 
 
 def tree(result):
@@ -73,12 +38,6 @@ LONG_DIR = "mdrive/" + "d" * 80
 # 1000 files one run may open.
 FAN_OUT = dict({"Tolvane.Cfg": BASE + "Include f1.inc\n", "f17.inc": "Aka 2:250/301\n"},
                **{"f%d.inc" % i: "Include f%d.inc\n" % (i + 1) * 3 for i in range(1, 17)})
-
-def read_only(name):
-    def setup(root):
-        os.chmod(os.path.join(root, name), 0o444)
-    return setup
-
 
 def device_link(name):
     """A link to a null device of the tree's own."""

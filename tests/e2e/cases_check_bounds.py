@@ -4,8 +4,8 @@ comes back line after line is looked up on the host once."""
 
 import shutil
 
-from cases_check import findings, report_of, tolvctl_agrees
-from e2e import DIRECTORY_LINES, DRIVES, MAIL_DIRS, Case, native_text
+from e2e import (Case, DIRECTORY_LINES, DRIVES, MAIL_DIRS, findings, native_text, report_of,
+                 tolvctl_agrees)
 
 HEAD = "System S\nSysop O\nAddress 2:250/300\n"
 MISSING = 25

@@ -7,8 +7,7 @@ import os
 import random
 import re
 
-from cases_check_property import ADDRESSES, DIRECTORY_VALUES, DIRS, random_line
-from e2e import Case, native_text
+from e2e import ADDRESSES, Case, DIRECTORY_VALUES, RANDOM_DIRS as DIRS, native_text, random_line
 
 CASES_COUNT = 50
 # Each case converts several configurations in turn in its one tree; a

@@ -6,33 +6,10 @@ report is held against what tolvctl does with the same files."""
 
 import os
 
-from cases_check import BASE, findings, report_of, tolvctl_agrees
-from cases_faults import NO_MOUNT_NAMESPACE, OLD_PRM, WINE_AS_NOBODY, as_nobody
-from cases_replaced_files import AS_ROOT, NEEDS_ROOT, bind_mounted
-from e2e import DRIVES, MAIL_DIRS, Case, all_of, native_text
+from e2e import (AS_ROOT, CHECK_BASE as BASE, Case, DRIVES, MAIL_DIRS, NATIVE_DRIVES, NEEDS_ROOT,
+                 NO_MOUNT_NAMESPACE, OLD_PRM, WINE_AS_NOBODY, agrees, all_of, as_nobody,
+                 bind_mounted, has_lines)
 
-NOBODY = 65534
-NATIVE_DRIVES = "drive letters are emulated by the native build only; Windows has its own"
-
-
-def text_lines(result):
-    return native_text(result.stdout).split("\n")
-
-
-def has_lines(*lines):
-    """A check that the text report holds each line; a line may be a
-    function of the result, for lines that name the scratch root."""
-    def check(result):
-        text = text_lines(result)
-        for line in lines:
-            line = line(result) if callable(line) else line
-            assert line in text, "no line %r in:\n%s" % (line, "\n".join(text))
-    return check
-
-
-def agrees(result):
-    _, document = report_of(result)
-    tolvctl_agrees(result, document)
 
 
 def sticky_directory(root):

@@ -6,11 +6,9 @@ report is held against what tolvctl does with the same files."""
 
 import os
 
-from cases_check import BASE, findings, report_of
-from cases_check_hosts import NATIVE_DRIVES, agrees, has_lines, text_lines
-from cases_faults import WINE_AS_NOBODY, as_nobody, readable_by_nobody
-from cases_replaced_files import AS_ROOT, NEEDS_ROOT
-from e2e import DRIVES, MAIL_DIRS, Case, all_of, native_text
+from e2e import (AS_ROOT, CHECK_BASE as BASE, Case, DRIVES, MAIL_DIRS, NATIVE_DRIVES, NEEDS_ROOT,
+                 WINE_AS_NOBODY, agrees, all_of, as_nobody, findings, has_lines, native_text,
+                 readable_by_nobody, report_of, symlink as symlink_to, text_lines)
 
 HEAD = "System S\nSysop O\nAddress 2:250/300\n"
 
@@ -124,13 +122,6 @@ LINUX_PATHS = [
          skip_on={"native": "the native build says which drive's root it is"},
          check=all_of(no_finding("leading_separator"), agrees)),
 ]
-
-
-def symlink_to(relative, target):
-    def setup(root):
-        os.makedirs(os.path.dirname(os.path.join(root, relative)), exist_ok=True)
-        os.symlink(target, os.path.join(root, relative))
-    return setup
 
 
 def stopped_at(line, reason):

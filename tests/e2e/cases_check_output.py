@@ -5,7 +5,7 @@ import os
 import struct
 from typing import Callable, Dict, List, NamedTuple, Optional
 
-from e2e import Case, FileContent, native_text
+from e2e import Case, FileContent, fifo, native_text
 
 
 def control_file(version):
@@ -13,12 +13,6 @@ def control_file(version):
     image[0] = version
     struct.pack_into("<4h", image, 2, 2, 250, 300, 0)
     return bytes(image)
-
-
-def fifo(name):
-    def setup(root):
-        os.mkfifo(os.path.join(root, name))
-    return setup
 
 
 class Dump(NamedTuple):

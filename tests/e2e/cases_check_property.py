@@ -8,41 +8,10 @@ import json
 import random
 import struct
 
-from e2e import Case, native_text
+from e2e import Case, RANDOM_DIRS as DIRS, native_text, random_line
 from records import PRM_SIZE, mail_sys_fields, prm_addresses
 
 SEEDS = range(1, 31)
-DIRS = ["mdrive/mail/netmail", "mdrive/mail/inbound", "mdrive/mail/hold", "mdrive/cfg",
-        "local/out", "mdrive/" + "l" * 76]
-ADDRESSES = ["2:250/300", "250/300", "1:234", "7", "0:1/2", "2:250/300.5", " 1: 2/ 3",
-             "1 :2/3", "3:634/70 ; note", "-1/-1", "65536:1/1", "", "x"]
-DIRECTORY_VALUES = ["m:\\mail\\netmail", "m:\\mail\\inbound\\", "m:/mail/hold/", "M:\\",
-                    "m:", "m:\\missing", "local\\out", "q:\\mail", "", "m:\\ma?l",
-                    "m:\\" + "l" * 76, "  m:\\mail\\hold  "]
-NOISE = ["Baud 38400", "Port 1", "Busy ATH1|", "; comment", "% comment", "", "Zoom On",
-         " System Indented", "NetMial m:\\mail\\netmail", "Adress 1:2/3", "Sysopp Jane",
-         "Banner " + "=" * 300, "System " + "y" * 300, "Hold m:\\mail\\hold\0rest", "PrivNet 900"]
-
-
-def random_line(rng, includes):
-    roll = rng.random()
-    if roll < 0.35:
-        return rng.choice(NOISE)
-    if roll < 0.45:
-        return rng.choice(["System", "Sysop"]) + rng.choice([" ", "  ", "\t", ""]) + rng.choice(
-            ["My BBS", "J\xe9r\xf4me", "", "Jane ; sysop"])
-    if roll < 0.65:
-        return rng.choice(["Address", "Aka", "Point"]) + " " + rng.choice(ADDRESSES)
-    if roll < 0.72:
-        return "Zone " + rng.choice(["1", "2", "0", "65536", "-1", "foo"])
-    if roll < 0.80:
-        return rng.choice(["Boss 250/300", "Boss 2:203/411", "Boss 0/5", "Boss",
-                           "PrivateNet 900", "PrivateNet 0"])
-    if roll < 0.93:
-        return rng.choice(["NetMail", "NetFile", "Hold"]) + " " + rng.choice(DIRECTORY_VALUES)
-    return "Include " + rng.choice(includes)
-
-
 def configuration(seed):
     rng = random.Random(seed)
     in_tolvane = rng.random() < 0.3

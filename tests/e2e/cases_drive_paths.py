@@ -6,12 +6,7 @@ with the usual rules, \\?\X:\ taken as it stands."""
 
 from typing import Dict, NamedTuple, Optional
 
-from e2e import (Case, DEFAULT_ADDRESS, INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS, error_stop,
-                 summary)
-
-
-def incomplete(system=None, sysop=None, before=""):
-    return before + summary(system, sysop, [DEFAULT_ADDRESS]) + error_stop(INCOMPLETE)
+from e2e import Case, INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS, error_stop, incomplete, summary
 
 
 class IncludeRow(NamedTuple):

@@ -5,35 +5,21 @@ leaves existing files byte for byte as they were and no temporary behind."""
 
 import atexit
 import ctypes
-import glob
 import os
 import resource
 import shutil
 import signal
 from typing import NamedTuple
 
-from e2e import (Case, DEFAULT_ADDRESS, INCOMPLETE, PRM_SUCCESS, all_of, error_stop,
-                 summary)
-from records import check_mail_sys, check_prm
+from e2e import (Case, DEFAULT_ADDRESS, DIRECTORIES, FAULT_CONFIG as CONFIG, FAULT_SUMMARY as
+                 SUMMARY, INCOMPLETE, NO_MOUNT_NAMESPACE, OLD_MAIL_SYS, OLD_PRM, OPEN_MAIL_SYS,
+                 OPEN_PRM, PRM_SUCCESS, WINE_AS_NOBODY, WRITE_MAIL_SYS, WRITE_PRM, all_of,
+                 as_nobody, error_stop, fifo, libc_call, new_prm, no_temporary, readable_by_nobody,
+                 summary, symlink, unchanged)
 
-CONFIG = ("System Fault Test\n"
-          "Sysop  Jane Sysop\n"
-          "Address 2:250/301\n"
-          "NetMail mail\\netmail\n"
-          "NetFile mail\\inbound\n"
-          "Hold mail\\outbound\n")
-DIRECTORIES = ["mail/netmail", "mail/inbound", "mail/outbound"]
-SUMMARY = summary("Fault Test", "Jane Sysop", ["2:250/301.0"],
-                  "Mail\\Netmail\\", "Mail\\Inbound\\")
-OLD_PRM = b"an older Tolvane.Prm that a failed run must leave alone\n" * 3
-OLD_MAIL_SYS = b"an older Mail.Sys\n"
 DIRECTORY_INCLUDE = "NetMail mail\\netmail\nNetFile mail\\inbound\nHold mail\\outbound\n"
 
-OPEN_PRM = "Unable to open TOLVANE.PRM"
-WRITE_PRM = "Could not write control file data to TOLVANE.PRM"
-OPEN_MAIL_SYS = "Could not open MAIL.SYS"
-WRITE_MAIL_SYS = "Unable to write data to MAIL.SYS"
-# The reasons that follow them.
+# Reasons that follow the messages.
 DISK_FULL = "the disk is full"
 IS_DIRECTORY = "it is a directory"
 
@@ -52,30 +38,6 @@ def file_size_limit(limit):
     return preexec
 
 
-def _libc_call(name, *args):
-    libc = ctypes.CDLL(None, use_errno=True)
-    if getattr(libc, name)(*args) != 0:
-        error = ctypes.get_errno()
-        raise OSError(error, "%s: %s (mounting a small disk needs CAP_SYS_ADMIN)"
-                      % (name, os.strerror(error)))
-
-
-def _mount_namespace_works():
-    """Whether this process may make a mount namespace of its own, tried in a
-    child so that this process stays as it is."""
-    child = os.fork()
-    if child == 0:
-        os._exit(0 if ctypes.CDLL(None, use_errno=True).unshare(0x20000) == 0 else 1)
-    _, status = os.waitpid(child, 0)
-    return os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0
-
-
-# The skip of a case that mounts a disk of its own, where that is not allowed
-# (a user without CAP_SYS_ADMIN).
-NO_MOUNT_NAMESPACE = ({} if _mount_namespace_works()
-                      else {"native": "no mount namespace of its own may be made here"})
-
-
 def small_disk(directory, files, options=SMALL_DISK):
     """setup: `directory` of the scratch tree becomes a tmpfs that holds only
     a few pages, in a mount namespace of this test process alone, and gets
@@ -86,11 +48,11 @@ def small_disk(directory, files, options=SMALL_DISK):
         target = os.path.join(root, directory)
         os.makedirs(target, exist_ok=True)
         if not getattr(small_disk, "unshared", False):
-            _libc_call("unshare", CLONE_NEWNS)
-            _libc_call("mount", b"none", b"/", None, MS_REC | MS_PRIVATE, None)
+            libc_call("unshare", CLONE_NEWNS)
+            libc_call("mount", b"none", b"/", None, MS_REC | MS_PRIVATE, None)
             small_disk.unshared = True
-        _libc_call("mount", b"tolvctl-small-disk", target.encode(), b"tmpfs", 0,
-                   options.encode())
+        libc_call("mount", b"tolvctl-small-disk", target.encode(), b"tmpfs", 0,
+                  options.encode())
 
         def tidy():
             ctypes.CDLL(None).umount2(target.encode(), MNT_DETACH)
@@ -100,47 +62,6 @@ def small_disk(directory, files, options=SMALL_DISK):
             path = os.path.join(target, relative)
             with open(path, "wb") as handle:
                 handle.write(content.encode("latin-1") if isinstance(content, str) else content)
-    return setup
-
-
-def unchanged(relative, content):
-    def check(result):
-        if not result.exists(relative):
-            raise AssertionError("%s is gone after the run" % relative)
-        if os.path.isdir(result.path(relative)):
-            if content is not None:
-                raise AssertionError("%s is a directory after the run" % relative)
-            return
-        got = result.read(relative)
-        if got != content:
-            raise AssertionError("%s changed: %r, expected %r" % (relative, got, content))
-    return check
-
-
-def no_temporary(*directories):
-    def check(result):
-        for directory in directories or (".",):
-            left = glob.glob(os.path.join(result.path(directory), ".tolvctl-*.tmp"))
-            if left:
-                raise AssertionError("temporary files left behind: %r" % left)
-    return check
-
-
-def new_prm(relative="Tolvane.Prm"):
-    def check(result):
-        check_prm(result.read(relative), addresses=[(2, 250, 301, 0)])
-    return check
-
-
-def fifo(relative):
-    def setup(root):
-        os.mkfifo(os.path.join(root, relative))
-    return setup
-
-
-def symlink(relative, target):
-    def setup(root):
-        os.symlink(target, os.path.join(root, relative))
     return setup
 
 
@@ -238,34 +159,6 @@ UNREADABLE_INCLUDE = [
     UnreadableInclude(label="names_a_device", how={"setup": symlink("Dirs.Inc", "/dev/zero")}),
     UnreadableInclude(label="dangling_link", how={"setup": symlink("Dirs.Inc", "gone/Dirs.Inc")}),
 ]
-
-NOBODY = 65534
-
-
-def readable_by_nobody(relative, mode):
-    """setup: the scratch tree belongs to the unprivileged user, and
-    `relative` gets `mode`."""
-    def setup(root):
-        os.chmod(os.path.dirname(root), 0o755)
-        if os.geteuid() == 0:
-            for directory, _, names in os.walk(root):
-                for name in [directory] + [os.path.join(directory, n) for n in names]:
-                    os.lchown(name, NOBODY, NOBODY)
-        os.chmod(os.path.join(root, relative), mode)
-    return setup
-
-
-def as_nobody():
-    """preexec: root gives up its privileges, which would read any file."""
-    if os.geteuid() == 0:
-        os.setgroups([])
-        os.setgid(NOBODY)
-        os.setuid(NOBODY)
-
-
-WINE_AS_NOBODY = ("the Wine server shared by the cases runs as the test's user, and a program "
-                  "of another user cannot use it")
-
 
 class StoppingInclude(NamedTuple):
     label: str

@@ -3,8 +3,8 @@ stop at the thousandth file read, with a message that names the Include,
 and nothing is written. Includes passed over as loops are not counted."""
 
 from e2e import (Case, DIRECTORY_LINES, DRIVES, MAIL_DIRS, MAIL_SYS_SUCCESS, NETFILE, NETMAIL,
-                 PRM_SUCCESS, all_of, error_stop, summary)
-from cases_faults import OLD_MAIL_SYS, OLD_PRM, no_temporary, unchanged
+                 OLD_MAIL_SYS, OLD_PRM, PRM_SUCCESS, all_of, error_stop, no_temporary, summary,
+                 unchanged)
 
 FILES = 17
 FAN_OUT = 4

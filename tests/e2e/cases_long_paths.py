@@ -6,11 +6,10 @@ takes no current directory that long). Natively, a current directory longer
 than the 4,096 bytes the system takes in one name is read and written in by
 both programs."""
 
-import glob
 import os
 
 from e2e import (Case, DIRECTORY_LINES, DRIVES, MAIL_DIRS, MAIL_SYS_SUCCESS, NETFILE, NETMAIL,
-                 PRM_SUCCESS, all_of, summary)
+                 PRM_SUCCESS, all_of, no_temporary, summary)
 from records import check_prm
 
 # M:\ and two directories, 250 characters in all.
@@ -36,13 +35,6 @@ def written(folder):
         check_prm(result.read(prefix + "Tolvane.Prm"), addresses=[(2, 250, 301, 0)])
         if len(result.read(prefix + "Mail.Sys")) != 174:
             raise AssertionError("Mail.Sys is not 174 bytes")
-    return check
-
-
-def no_temporary(folder):
-    def check(result):
-        left = glob.glob(os.path.join(result.path(folder or "."), ".tolvctl-*.tmp"))
-        assert not left, "temporary files left behind: %r" % left
     return check
 
 

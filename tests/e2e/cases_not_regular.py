@@ -7,34 +7,11 @@ import socket
 import stat
 from typing import Callable, List, NamedTuple
 
-from e2e import Case, PRM_SUCCESS, all_of, error_stop
-from cases_faults import (CONFIG, DIRECTORIES, OLD_MAIL_SYS, OLD_PRM, OPEN_MAIL_SYS, OPEN_PRM,
-                          SUMMARY, new_prm, no_temporary, unchanged)
+from e2e import (Case, DIRECTORIES, FAULT_CONFIG as CONFIG, FAULT_SUMMARY as SUMMARY, OLD_MAIL_SYS,
+                 OLD_PRM, OPEN_MAIL_SYS, OPEN_PRM, PRM_SUCCESS, all_of, error_stop, fifo, new_prm,
+                 no_temporary, null_device, symlink as link, unchanged)
 
 NOT_REGULAR = "it is not a regular file"
-
-
-def null_device(relative):
-    """setup: `relative` is a character device like /dev/null, made in the
-    tree, so that a build that replaces it harms nothing of the system's.
-    Without the right to make device nodes the tree links to /dev/null,
-    which such a user cannot replace either."""
-    def setup(root):
-        path = os.path.join(root, relative)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        try:
-            os.mknod(path, stat.S_IFCHR | 0o666, os.makedev(1, 3))
-        except PermissionError:
-            if os.geteuid() == 0:
-                raise
-            os.symlink("/dev/null", path)
-    return setup
-
-
-def fifo(relative):
-    def setup(root):
-        os.mkfifo(os.path.join(root, relative))
-    return setup
 
 
 def unix_socket(relative):
@@ -43,12 +20,6 @@ def unix_socket(relative):
         listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         listener.bind(os.path.join(root, relative))
         listener.close()
-    return setup
-
-
-def link(name, target):
-    def setup(root):
-        os.symlink(target, os.path.join(root, name))
     return setup
 
 

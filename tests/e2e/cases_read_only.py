@@ -6,19 +6,13 @@ import glob
 import os
 from typing import NamedTuple
 
-from e2e import Case, PRM_SUCCESS, error_stop, summary
+from e2e import Case, PRM_SUCCESS, error_stop, read_only, summary
 
 CONFIG = ("System Read Only\nSysop Jane Sysop\nAddress 2:250/301\n"
           "NetMail mail\\netmail\nNetFile mail\\inbound\nHold mail\\outbound\n")
 SUMMARY = summary("Read Only", "Jane Sysop", ["2:250/301.0"], "Mail\\Netmail\\",
                   "Mail\\Inbound\\")
 OLD = b"an older file\n"
-
-
-def read_only(name):
-    def setup(root):
-        os.chmod(os.path.join(root, name), 0o444)
-    return setup
 
 
 def kept(name):

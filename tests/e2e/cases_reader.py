@@ -2,8 +2,7 @@
 
 from typing import NamedTuple, Optional
 
-from e2e import (Case, DEFAULT_ADDRESS, INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS,
-                 console, error_stop, summary)
+from e2e import Case, DEFAULT_ADDRESS, MAIL_SYS_SUCCESS, PRM_SUCCESS, console, incomplete, summary
 from records import check_prm
 
 BUFFER = 65536  # bytes the reader takes from the file at a time
@@ -11,11 +10,6 @@ BUFFER = 65536  # bytes the reader takes from the file at a time
 
 def loop_warning(name):
     return "Include loop: %s is already being read\n" % name
-
-
-def incomplete(system=None, sysop=None, addresses=(DEFAULT_ADDRESS,), before=""):
-    """Standard output of a run that reads names and addresses and stops."""
-    return before + summary(system, sysop, list(addresses)) + error_stop(INCOMPLETE)
 
 
 def filler_up_to(offset):

@@ -3,25 +3,19 @@
 links, which are written through when they belong to the running user or
 root and refused otherwise. A file mounted on its own cannot be replaced."""
 
-import atexit
-import ctypes
 import os
-import shutil
-import stat
 from typing import NamedTuple, Optional
 
-from e2e import Case, all_of, check_entries
-from cases_faults import (CONFIG, DIRECTORIES, NO_MOUNT_NAMESPACE, OLD_MAIL_SYS, OLD_PRM, OPEN_PRM,
-                          SUMMARY, _libc_call, new_prm, no_temporary, unchanged)
-from cases_signals import both_new, stops_with
+from e2e import (AS_ROOT, Case, DIRECTORIES, FAULT_CONFIG as CONFIG, FAULT_SUMMARY as SUMMARY,
+                 NEEDS_ROOT, NO_MOUNT_NAMESPACE, OLD_MAIL_SYS, OLD_PRM, OPEN_PRM, all_of,
+                 bind_mounted, both_new, check_entries, chmod_all, modes_are, new_prm, no_temporary,
+                 stops_with, unchanged)
 from records import check_mail_sys
 
 OTHER_USER = 65534
-AS_ROOT = os.geteuid() == 0
 WINE_MODES = ("POSIX modes and owners are the native host's; the Windows build keeps Windows "
               "attributes")
 WINE_LINKS = "symbolic links are the native host's; Wine renames over the link itself"
-NEEDS_ROOT = "giving a file to another user needs root"
 
 
 def in_turn(*setups):
@@ -35,21 +29,6 @@ def umask(mask):
     def preexec():
         os.umask(mask)
     return preexec
-
-
-def chmod_all(modes):
-    def setup(root):
-        for relative, mode in modes.items():
-            os.chmod(os.path.join(root, relative), mode)
-    return setup
-
-
-def modes_are(modes):
-    def check(result):
-        for relative, mode in modes.items():
-            got = stat.S_IMODE(os.stat(result.path(relative)).st_mode)
-            assert got == mode, "%s has mode %o, expected %o" % (relative, got, mode)
-    return check
 
 
 class ModeRow(NamedTuple):
@@ -248,26 +227,6 @@ LINK_TO_DIRECTORY = Case(
                  links_kept({"Tolvane.Prm": "shared"}), check_entries("shared", ["inside"]),
                  unchanged("Mail.Sys", OLD_MAIL_SYS), no_temporary()),
 )
-
-
-def bind_mounted(relative, source, content):
-    """setup: `source` of the scratch tree gets `content` and is mounted on
-    `relative`, in a mount namespace of this test process alone."""
-    def setup(root):
-        CLONE_NEWNS, MS_BIND, MS_REC, MS_PRIVATE, MNT_DETACH = 0x20000, 0x1000, 0x4000, 0x40000, 2
-        source_path, target = os.path.join(root, source), os.path.join(root, relative)
-        with open(source_path, "wb") as handle:
-            handle.write(content)
-        open(target, "ab").close()
-        _libc_call("unshare", CLONE_NEWNS)
-        _libc_call("mount", b"none", b"/", None, MS_REC | MS_PRIVATE, None)
-        _libc_call("mount", source_path.encode(), target.encode(), None, MS_BIND, None)
-
-        def tidy():
-            ctypes.CDLL(None).umount2(target.encode(), MNT_DETACH)
-            shutil.rmtree(os.path.dirname(root), ignore_errors=True)
-        atexit.register(tidy)
-    return setup
 
 
 MOUNTED_ON_ITS_OWN = Case(

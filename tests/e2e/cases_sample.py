@@ -1,26 +1,8 @@
 """The sample configuration, and the plainest runs."""
 
-import os
-
-from e2e import (Case, DEFAULT_ADDRESS, INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS,
+from e2e import (Case, DEFAULT_ADDRESS, INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS, SampleFiles,
                  error_stop, expect_absent, summary)
 from records import check_mail_sys, check_prm
-
-
-def sample_files():
-    folder = os.path.join(os.environ["TOLVCTL_SOURCE_DIR"], "examples", "sample")
-    files = {}
-    for name in os.listdir(folder):
-        with open(os.path.join(folder, name), "rb") as handle:
-            files[name] = handle.read()
-    return files
-
-
-class SampleFiles(dict):
-    """Read when the case runs, so that listing needs no source directory."""
-
-    def items(self):
-        return sample_files().items()
 
 
 def check_sample(result):

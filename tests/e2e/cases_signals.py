@@ -9,10 +9,9 @@ import resource
 import signal
 from typing import Callable, NamedTuple, Optional
 
-from e2e import MAIL_SYS_SUCCESS, PRM_SUCCESS, Case, all_of, error_stop
-from cases_faults import (CONFIG, DIRECTORIES, OLD_MAIL_SYS, OLD_PRM, SUMMARY, WRITE_PRM,
-                          new_prm, no_temporary, unchanged)
-from records import check_mail_sys
+from e2e import (Case, DIRECTORIES, FAULT_CONFIG as CONFIG, FAULT_SUMMARY as SUMMARY,
+                 MAIL_SYS_SUCCESS, OLD_MAIL_SYS, OLD_PRM, PRM_SUCCESS, WRITE_PRM, all_of, both_new,
+                 new_mail_sys, new_prm, no_temporary, stops_with, unchanged)
 
 # Built beside the program and named by ctest (tests/CMakeLists.txt).
 SHIM = os.environ.get("TOLVCTL_SIGNAL_SHIM", "")
@@ -25,30 +24,11 @@ WINE_FILE_SIZE = ("SIGXFSZ goes to Wine's own process, whose handling is Wine's;
                   "build's failed write is faults.full_disk_while_writing_tolvane_prm")
 
 
-def new_mail_sys(result):
-    check_mail_sys(result.read("Mail.Sys"), 301, 250, 0, 0, "Mail\\Netmail\\", "Mail\\Inbound\\")
-
-
-def both_new(result):
-    new_prm()(result)
-    new_mail_sys(result)
-
-
 def shim_env(signal_at):
     """The environment that preloads the shim, which sends the signal at
     `signal_at` (call:count:signal); ASan must accept a library ahead of it."""
     return {"LD_PRELOAD": SHIM, "TOLVCTL_SIGNAL_AT": signal_at,
             "ASAN_OPTIONS": "verify_asan_link_order=0"}
-
-
-def stops_with(before, message, reason):
-    """stdout is `before`, then the error stop with `message` and the reason
-    line."""
-    def check(result):
-        expected = (before + error_stop(message, reason)).replace("\n", "\r\n").encode("latin-1")
-        if result.stdout != expected:
-            raise AssertionError("standard output %r, expected %r" % (result.stdout, expected))
-    return check
 
 
 def stdout_into_closed_pipe():

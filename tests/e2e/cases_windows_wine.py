@@ -7,11 +7,11 @@ import os
 import re
 from typing import Callable, NamedTuple
 
-from e2e import (Case, MAIL_SYS_SUCCESS, PRM_SUCCESS, all_of, error_stop, summary)
-from cases_windows import (DIRECTORIES, FILES, IN_USE, NOT_ON_NATIVE, SUMMARY, WITH_OLD, KEPT, holds, new_prm, no_temporary,
-                           prm_held_and_indexer, release_prm_when_caught, scene_case,
-                           windows_name)
-from cases_replaced_files import chmod_all, modes_are
+from e2e import (Case, DIRECTORIES, IN_USE, MAIL_SYS_SUCCESS, PRM_SUCCESS, WINDOWS_FILES as FILES,
+                 WINDOWS_KEPT as KEPT, WINDOWS_NEW_PRM as new_prm, WINDOWS_SUMMARY as SUMMARY,
+                 WINDOWS_WITH_OLD as WITH_OLD, all_of, chmod_all, error_stop, holds, modes_are,
+                 no_temporary, prm_held_and_indexer, release_prm_when_caught, scene_case, summary,
+                 windows_name)
 from records import mail_sys_fields
 
 # Code page 932: ヂ is 83 61 and ア 83 41 (their second bytes are the
@@ -131,7 +131,7 @@ CASES = [
     Case(name="windows.replaced_outputs_keep_modes_%s" % row.name, files=WITH_OLD,
          dirs=DIRECTORIES, setup=chmod_all(row.modes), skip_on=NATIVE_MODES,
          stdout=SUMMARY + PRM_SUCCESS + MAIL_SYS_SUCCESS,
-         check=all_of(new_prm, no_temporary, modes_are(row.modes)))
+         check=all_of(new_prm, no_temporary(), modes_are(row.modes)))
     for row in MODES
 ] + [
     # Why 4: held is "in use" whatever the holder shares or locks.

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/line_reader.h"
+#include "lines/line_reader.h"
 
 namespace tolv::testing {
 
@@ -65,7 +65,7 @@ inline bool starts_like_kk(const char* text, std::size_t available) {
   return available < 3 || (text[1] | 0x20) == 'k' || text[1] == 'y';
 }
 
-using Pair = platform::StartBytes::Pair;
+using Pair = lines::StartBytes::Pair;
 
 // "Not x" is no pair the tables can hold: they let every second byte through.
 constexpr std::array<Pair, 512> k_then_anything() {
@@ -77,24 +77,24 @@ constexpr std::array<Pair, 512> k_then_anything() {
   return pairs;
 }
 
-inline constexpr platform::StartBytes kStartK = platform::StartBytes::of(k_then_anything(), 512, 2);
-inline constexpr platform::StartBytes kStartKk =
-    platform::StartBytes::of(std::array<Pair, 6>{Pair{'k', 'k'}, Pair{'k', 'K'}, Pair{'k', 'y'},
-                                                 Pair{'K', 'k'}, Pair{'K', 'K'}, Pair{'K', 'y'}},
-                             6, 3);
+inline constexpr lines::StartBytes kStartK = lines::StartBytes::of(k_then_anything(), 512, 2);
+inline constexpr lines::StartBytes kStartKk =
+    lines::StartBytes::of(std::array<Pair, 6>{Pair{'k', 'k'}, Pair{'k', 'K'}, Pair{'k', 'y'},
+                                              Pair{'K', 'k'}, Pair{'K', 'K'}, Pair{'K', 'y'}},
+                          6, 3);
 
 // The fast scans this CPU can run, each to be held against the plain one.
-inline std::vector<platform::LineScan> fast_scans() {
-  std::vector<platform::LineScan> scans{platform::LineScan::blocks};
-  if (platform::vector_scan_available()) scans.push_back(platform::LineScan::vectors);
+inline std::vector<lines::LineScan> fast_scans() {
+  std::vector<lines::LineScan> scans{lines::LineScan::blocks};
+  if (lines::vector_scan_available()) scans.push_back(lines::LineScan::vectors);
   return scans;
 }
 
 inline std::vector<HandedOut> lines_handed_out(std::string_view content, std::size_t buffer,
-                                               std::size_t chunk, platform::LineScan scan,
+                                               std::size_t chunk, lines::LineScan scan,
                                                ScanFilter filter, std::size_t max_chars) {
   ChunkedBytes input(content, chunk);
-  platform::LineReader reader(input, buffer, scan);
+  lines::LineReader reader(input, buffer, scan);
   std::vector<HandedOut> lines;
   std::string copy;
   std::string_view line;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "check/folded_word.h"
 #include "check/recorder.h"
 #include "check/typo_finder.h"
 
@@ -189,8 +188,8 @@ TEST(CheckTypoFinder, NearMissesThatTheReaderTakesForKeywordLines) {
   }
 }
 
-// The answer for a word is kept; what follows the word still decides.
-TEST(CheckTypoFinder, KeptAnswersStillLookPastTheWord) {
+// What follows the word decides, whatever came before.
+TEST(CheckTypoFinder, WhatFollowsTheWordDecides) {
   const TypoFinder finder(kNames);
   for (int round = 0; round < 2; ++round) {
     EXPECT_FALSE(finder.near_keyword("Adress2 x")) << round;
@@ -200,9 +199,9 @@ TEST(CheckTypoFinder, KeptAnswersStillLookPastTheWord) {
   }
 }
 
-// Many words in turn, more than the kept answers: each answer is the one a
-// finder that has kept nothing gives.
-TEST(CheckTypoFinder, KeptAnswersAreThoseOfAFreshFinder) {
+// Many words in turn: each answer is the one a finder that has seen no
+// other line gives.
+TEST(CheckTypoFinder, AnswersDoNotDependOnEarlierLines) {
   const TypoFinder finder(kNames);
   std::vector<std::string> lines;
   const std::string letters = "adeiklmnoprstyz";
@@ -226,34 +225,28 @@ TEST(CheckTypoFinder, KeptAnswersAreThoseOfAFreshFinder) {
   }
 }
 
-// folded_word against its plain definition, for every line length up to 24
-// and every place the word can end, with the bytes nearest the letters.
-TEST(CheckTypoFinder, FoldedWordIsTheLeadingLettersFolded) {
-  const std::string letters = "AZazMq";
-  const std::string others = std::string("@[`{09 ;\x7f\x80\xc1\xe1\xda\xfa", 14) + '\0';
-  for (std::size_t size = 0; size <= 24; ++size) {
-    for (std::size_t end = 0; end <= size; ++end) {
-      for (const char other : others) {
-        std::string line;
-        for (std::size_t i = 0; i < size; ++i) line += letters[(i * 7 + end) % letters.size()];
-        if (end < size) line[end] = other;
-        const FoldedWord word = folded_word(line);
-        const std::size_t letters_in = std::min<std::size_t>(end, 16);
-        std::uint64_t low = 0;
-        std::uint64_t high = 0;
-        for (std::size_t i = 0; i < letters_in; ++i) {
-          const auto folded =
-              static_cast<std::uint64_t>(static_cast<unsigned char>(line[i] | 0x20));
-          (i < 8 ? low : high) |= folded << (8 * (i % 8));
-        }
-        const std::string shown = "size " + std::to_string(size) + ", end " + std::to_string(end) +
-                                  ", byte " + std::to_string(static_cast<unsigned char>(other));
-        EXPECT_EQ(word.size, std::min<std::size_t>(end, 17)) << shown;
-        EXPECT_EQ(word.low, low) << shown;
-        EXPECT_EQ(word.high, high) << shown;
+// The first word ends at the first byte that is no ASCII letter: bytes
+// beside the letters in ASCII, and bytes above it that fold to letters,
+// end it; a digit there makes the line no near miss. Zoen is one edit from
+// Zone, so a letter more makes it none.
+TEST(CheckTypoFinder, TheFirstWordEndsAtTheFirstByteThatIsNoLetter) {
+  const std::string ends = std::string("@[`{ ;\x7f\x80\xc1\xe1\xda\xfa\t", 13) + '\0';
+  for (const std::string& start : {std::string("Zoen"), std::string("NetMial")}) {
+    for (const char end : ends) {
+      for (const std::string& rest : {std::string(), std::string("x"), std::string("12")}) {
+        const std::string line = start + end + rest;
+        EXPECT_TRUE(kFinder.near_keyword(line).has_value())
+            << start << " + byte " << static_cast<int>(end);
       }
     }
+    for (const char digit : {'0', '5', '9'}) EXPECT_FALSE(kFinder.near_keyword(start + digit));
+    EXPECT_TRUE(kFinder.near_keyword(start).has_value()) << start;
   }
+  for (const char letter : {'A', 'Z', 'a', 'z', 'q'}) {
+    EXPECT_FALSE(kFinder.near_keyword(std::string("Zoen") + letter + " x")) << letter;
+  }
+  // More than 16 letters are no word worth comparing.
+  EXPECT_FALSE(kFinder.near_keyword(std::string(17, 'a')));
 }
 
 TEST(CheckTypoFinder, IndentedKeywords) {

@@ -1,16 +1,16 @@
-#include "platform/line_reader.h"
+#include "lines/line_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace tolv::platform {
+namespace tolv::lines {
 namespace {
 
 // Hands out the content in reads of a fixed size, or fails after a number
 // of bytes, to show how lines behave across read boundaries.
-class ChunkedInput : public InputFile {
+class ChunkedInput : public platform::InputFile {
  public:
   ChunkedInput(std::string content, std::size_t chunk, std::size_t fail_after = std::string::npos)
       : content_(std::move(content)), chunk_(chunk), fail_after_(fail_after) {}
@@ -22,7 +22,7 @@ class ChunkedInput : public InputFile {
     pos_ += n;
     return static_cast<std::ptrdiff_t>(n);
   }
-  FileIdentity identity() const override { return {}; }
+  platform::FileIdentity identity() const override { return {}; }
 
  private:
   std::string content_;
@@ -31,7 +31,7 @@ class ChunkedInput : public InputFile {
   std::size_t pos_ = 0;
 };
 
-std::vector<std::string> read_all(InputFile& input, std::size_t max_chars = 254,
+std::vector<std::string> read_all(platform::InputFile& input, std::size_t max_chars = 254,
                                   std::size_t buffer = 64) {
   LineReader reader(input, buffer);
   std::vector<std::string> lines;
@@ -243,4 +243,4 @@ TEST(LineReader, NumbersEveryPhysicalLineAndTellsACutOne) {
 }
 
 }  // namespace
-}  // namespace tolv::platform
+}  // namespace tolv::lines

@@ -1,4 +1,4 @@
-#include "platform/line_scan.h"
+#include "lines/line_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "line_scan_check.h"
 
-namespace tolv::platform {
+namespace tolv::lines {
 namespace {
 
 using testing::fast_scans;
@@ -203,4 +203,4 @@ TEST(LineScan, BlockScanGivesThePlainScansLines) {
 }
 
 }  // namespace
-}  // namespace tolv::platform
+}  // namespace tolv::lines

@@ -7,9 +7,9 @@
 #include <limits>
 
 #include "platform/path_syntax.h"
-#include "platform/posix/system_name.h"
+#include "platform/posix/paths.h"
 
-namespace tolv::platform {
+namespace tolv::platform::posix {
 namespace {
 
 // Orders by the lower-case spelling alone; bytes compare unsigned.
@@ -99,4 +99,4 @@ Lookup DirectoryListings::look_up(const std::string& directory, std::string_view
   return found;
 }
 
-}  // namespace tolv::platform
+}  // namespace tolv::platform::posix

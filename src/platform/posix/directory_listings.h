@@ -1,6 +1,5 @@
 // Directory listings kept within a run, so that names looked up ignoring
-// case cost one directory read per directory, not one per name (POSIX
-// only).
+// case cost one directory read per directory, not one per name.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +10,7 @@
 
 #include "platform/cache_budget.h"
 
-namespace tolv::platform {
+namespace tolv::platform::posix {
 
 enum class Presence {
   found,    // an entry of that name, spelled as the directory spells it
@@ -61,4 +60,4 @@ class DirectoryListings {
   BoundedCache<Listing> listings_;
 };
 
-}  // namespace tolv::platform
+}  // namespace tolv::platform::posix

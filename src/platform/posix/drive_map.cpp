@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "platform/path_syntax.h"
-#include "platform/posix/system_name.h"
+#include "platform/posix/paths.h"
 
-namespace tolv::platform {
+namespace tolv::platform::posix {
 namespace {
 
 std::string join(const std::string& base, std::string_view name) {
@@ -56,8 +56,8 @@ std::optional<std::string> DriveMap::drive_root(char letter) const {
 // itself) that is a drive's root, the first letter when several drives
 // share it. Without one, the host root stands for the drive (Wine maps z:
 // to it).
-DriveMap::CurrentDrive DriveMap::find_current_drive() const {
-  CurrentDrive drive;
+DriveMap::CurrentPlace DriveMap::find_current_place() const {
+  CurrentPlace drive;
   const std::string& cwd = current_directory_;
   if (cwd.empty() || cwd[0] != '/') return drive;
   drive.known = true;
@@ -132,17 +132,17 @@ std::string DriveMap::resolve_drive_link(const std::string& host_path) const {
 }
 
 platform::CurrentDrive DriveMap::current_drive_shown() const {
-  const CurrentDrive& current = current_drive();
+  const CurrentPlace& current = current_place();
   return {ascii_upper(current.letter), resolve_drive_link(current.root)};
 }
 
-const DriveMap::CurrentDrive& DriveMap::current_drive() const {
-  if (!current_drive_) current_drive_ = find_current_drive();
-  return *current_drive_;
+const DriveMap::CurrentPlace& DriveMap::current_place() const {
+  if (!current_place_) current_place_ = find_current_place();
+  return *current_place_;
 }
 
 std::optional<MappedName> DriveMap::map_name(std::string_view path) const {
-  const CurrentDrive& current = current_drive();
+  const CurrentPlace& current = current_place();
   // X:name is relative to the drive's current directory: the process's own
   // on the current drive, the root on any other.
   const bool on_current_drive = has_drive_prefix(path) && current.letter != 0 &&
@@ -211,4 +211,4 @@ std::optional<std::string> DriveMap::map_path(std::string_view path) const {
   return std::move(mapped->path);
 }
 
-}  // namespace tolv::platform
+}  // namespace tolv::platform::posix

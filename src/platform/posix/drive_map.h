@@ -1,6 +1,6 @@
 // Drive-letter paths mapped to host paths the way Wine maps them: drive
 // roots through <prefix>/dosdevices, the current drive found from the
-// current directory, and names found ignoring ASCII case (POSIX only).
+// current directory, and names found ignoring ASCII case.
 #pragma once
 
 #include <optional>
@@ -12,7 +12,7 @@
 #include "platform/platform.h"
 #include "platform/posix/directory_listings.h"
 
-namespace tolv::platform {
+namespace tolv::platform::posix {
 
 struct MappedName {
   // The host path; for a name that is not ordinary, only the drive's root.
@@ -56,18 +56,18 @@ class DriveMap {
 
  private:
   // The drive of the current directory, and where it lies below the root.
-  struct CurrentDrive {
+  struct CurrentPlace {
     char letter = 0;
     std::string root = "/";
     std::vector<std::string> components;
     bool known = false;  // false: the current directory is unknown
   };
 
-  CurrentDrive find_current_drive() const;
+  CurrentPlace find_current_place() const;
   Lookup find_component(const std::string& directory, std::string_view name) const;
   // Found on first use; neither the prefix nor the current directory
   // changes during a run.
-  const CurrentDrive& current_drive() const;
+  const CurrentPlace& current_place() const;
   // <prefix>/dosdevices is a directory; found on first use.
   bool has_drive_directory() const;
 
@@ -77,8 +77,8 @@ class DriveMap {
   mutable std::optional<std::string> resolved_roots_[26];
   std::string current_directory_;
   mutable std::optional<bool> has_drive_directory_;
-  mutable std::optional<CurrentDrive> current_drive_;
+  mutable std::optional<CurrentPlace> current_place_;
   mutable DirectoryListings listings_;
 };
 
-}  // namespace tolv::platform
+}  // namespace tolv::platform::posix

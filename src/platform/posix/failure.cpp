@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-namespace tolv::platform {
+namespace tolv::platform::posix {
 
 Failure errno_failure(int error) {
   switch (error) {
@@ -38,4 +38,4 @@ Failure errno_write_failure(int error) {
   return error == EIO ? Failure::write_error : errno_failure(error);
 }
 
-}  // namespace tolv::platform
+}  // namespace tolv::platform::posix

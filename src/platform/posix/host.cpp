@@ -1,7 +1,9 @@
 // POSIX host: drive-letter paths are mapped the way Wine maps them
-// (drive_map.h); console text is held back and written in large pieces.
+// (drive_map.h); console text is held back and written in large pieces. The
+// environment is held as the NAME=value strings that environ holds.
 #include "platform/posix/host.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,17 +11,95 @@
 #include <cstdlib>
 
 #include "platform/cache_budget.h"
+#include "platform/path_syntax.h"
 #include "platform/posix/drive_map.h"
 #include "platform/posix/failure.h"
-#include "platform/posix/input.h"
+#include "platform/posix/paths.h"
 #include "platform/posix/replace.h"
 #include "platform/posix/signals.h"
-#include "platform/posix/system_name.h"
-#include "platform/posix/write_all.h"
 #include "platform/relative_name.h"
 
-namespace tolv::platform {
+extern char** environ;
+
+namespace tolv::platform::posix {
 namespace {
+
+template <typename Match>
+std::optional<std::string> find_first(const EnvironmentBlock& block, Match matches) {
+  for (const std::string& entry : block) {
+    const std::string_view text(entry);
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) continue;
+    if (matches(text.substr(0, equals))) return std::string(text.substr(equals + 1));
+  }
+  return std::nullopt;
+}
+
+// A copy of the process's environment.
+EnvironmentBlock process_environment() {
+  EnvironmentBlock block;
+  if (environ == nullptr) return block;
+  for (char** entry = environ; *entry != nullptr; ++entry) block.emplace_back(*entry);
+  return block;
+}
+
+// The first variable called `name` ignoring ASCII case, as the drive-letter
+// platform looks its variables up; an empty value is present.
+std::optional<std::string> find_variable_ignoring_case(const EnvironmentBlock& block,
+                                                       std::string_view name) {
+  return find_first(block,
+                    [name](std::string_view key) { return equal_ignoring_ascii_case(key, name); });
+}
+
+// The first variable called exactly `name`, as the host itself reads it.
+std::optional<std::string> find_variable(const EnvironmentBlock& block, std::string_view name) {
+  return find_first(block, [name](std::string_view key) { return key == name; });
+}
+
+class PosixInputFile final : public InputFile {
+ public:
+  PosixInputFile(int fd, FileIdentity identity) : fd_(fd), identity_(identity) {}
+  ~PosixInputFile() override { ::close(fd_); }
+  PosixInputFile(const PosixInputFile&) = delete;
+  PosixInputFile& operator=(const PosixInputFile&) = delete;
+
+  std::ptrdiff_t read(char* buffer, std::size_t size) override {
+    for (;;) {
+      const ssize_t got = ::read(fd_, buffer, size);
+      if (got < 0 && errno == EINTR) continue;
+      return got < 0 ? -1 : static_cast<std::ptrdiff_t>(got);
+    }
+  }
+  FileIdentity identity() const override { return identity_; }
+
+ private:
+  int fd_;
+  FileIdentity identity_;
+};
+
+OpenedInput close_failing(int fd, Failure failure) {
+  ::close(fd);
+  return {nullptr, failure};
+}
+
+// Opens a regular host file for reading, or says why it cannot.
+OpenedInput open_host_input(const std::string& host_path) {
+  // Non-blocking only for the open itself: a FIFO would otherwise wait for
+  // a writer for ever. Only regular files are configuration files; a FIFO
+  // or a device such as /dev/zero could be read without end.
+  const int fd = ::open(system_name(host_path), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {nullptr, errno_failure(errno)};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return close_failing(fd, errno_failure(errno));
+  if (!S_ISREG(info.st_mode)) return close_failing(fd, Failure::not_regular);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return close_failing(fd, errno_failure(errno));
+  }
+  const FileIdentity identity{static_cast<std::uint64_t>(info.st_dev),
+                              static_cast<std::uint64_t>(info.st_ino)};
+  return {std::make_unique<PosixInputFile>(fd, identity), Failure::none};
+}
 
 // Read by their exact names, as Wine reads them; only the program's own
 // variable is looked up ignoring case.
@@ -250,9 +330,12 @@ PosixHost& make_process_host() {
 }
 
 }  // namespace
+}  // namespace tolv::platform::posix
+
+namespace tolv::platform {
 
 Host& system_host() {
-  static PosixHost& host = make_process_host();
+  static posix::PosixHost& host = posix::make_process_host();
   return host;
 }
 

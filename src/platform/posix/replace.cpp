@@ -10,11 +10,10 @@
 #include <ctime>
 
 #include "platform/posix/failure.h"
+#include "platform/posix/paths.h"
 #include "platform/posix/signals.h"
-#include "platform/posix/system_name.h"
-#include "platform/posix/write_all.h"
 
-namespace tolv::platform {
+namespace tolv::platform::posix {
 namespace {
 
 // As the kernel allows; a longer chain is a loop.
@@ -196,6 +195,17 @@ Replacement plan_replacement(const std::string& name) {
 
 }  // namespace
 
+bool write_all(int fd, const unsigned char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t put = ::write(fd, data, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
 WriteOutcome replace_host_file(const std::string& name, const unsigned char* data,
                                std::size_t size) {
   const Replacement target = plan_replacement(name);
@@ -234,4 +244,4 @@ Failure host_replace_refusal(const std::string& name) {
   return Failure::none;
 }
 
-}  // namespace tolv::platform
+}  // namespace tolv::platform::posix

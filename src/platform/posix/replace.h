@@ -1,5 +1,5 @@
-// Replacing a host file atomically through a temporary file beside it
-// (POSIX only).
+// Replacing a host file atomically through a temporary file beside it, and
+// writing a whole buffer to a descriptor.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +7,11 @@
 
 #include "platform/platform.h"
 
-namespace tolv::platform {
+namespace tolv::platform::posix {
+
+// Writes all bytes, retrying interrupted and short writes; false on failure
+// with errno set.
+bool write_all(int fd, const unsigned char* data, std::size_t size);
 
 // Writes the new content to a temporary file in the target's directory,
 // syncs it and renames it over the target; any failure removes the
@@ -20,4 +24,4 @@ WriteOutcome replace_host_file(const std::string& target, const unsigned char* d
 // told.
 Failure host_replace_refusal(const std::string& target);
 
-}  // namespace tolv::platform
+}  // namespace tolv::platform::posix

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cerrno>
 
-namespace tolv::platform {
+namespace tolv::platform::posix {
 namespace {
 
 constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
@@ -69,4 +69,4 @@ TerminationSignalsHeld::~TerminationSignalsHeld() {
 
 void remove_on_termination(const char* name) { file_to_remove.store(name); }
 
-}  // namespace tolv::platform
+}  // namespace tolv::platform::posix

@@ -1,11 +1,11 @@
-// How the process meets signals (POSIX only): a closed pipe and a file-size
+// How the process meets signals: a closed pipe and a file-size
 // limit become failed writes, and a termination signal that arrives while an
 // output is being written removes its temporary file before the process ends.
 #pragma once
 
 #include <signal.h>
 
-namespace tolv::platform {
+namespace tolv::platform::posix {
 
 // Called once, when the host of the running process is made. Termination
 // signals that were ignored when the process started (nohup) stay ignored.
@@ -28,4 +28,4 @@ class TerminationSignalsHeld {
 // valid and unchanged until it is replaced; call with the signals held.
 void remove_on_termination(const char* name);
 
-}  // namespace tolv::platform
+}  // namespace tolv::platform::posix

@@ -17,11 +17,11 @@
 #include "platform/win32/paths.h"
 #include "platform/win32/replace.h"
 
-namespace tolv::platform {
+namespace tolv::platform::win32 {
 namespace {
 
 using win32::error_failure;
-using win32::host_name;
+using win32::wide_name;
 
 // Another program may hold a configuration file for a moment.
 constexpr DWORD kInputBudgetMs = 1000;
@@ -49,7 +49,7 @@ std::optional<std::string> lookup_environment(std::string_view name) {
 }
 
 DWORD read_attributes(const std::string& path) {
-  const win32::HostName name = host_name(path);
+  const win32::WideName name = wide_name(path);
   if (name.failure != Failure::none) return INVALID_FILE_ATTRIBUTES;
   return ::GetFileAttributesW(name.wide.c_str());
 }
@@ -130,11 +130,11 @@ class Win32Host final : public Host {
   }
 
   OpenedInput open_input(const std::string& path) override {
-    const win32::HostName name = host_name(path);
+    const win32::WideName name = wide_name(path);
     if (name.failure != Failure::none) return {nullptr, name.failure};
     // A device such as CON is no configuration file and could be read
     // without end; Windows names the reserved names so.
-    if (win32::is_device_name(name.wide)) return {nullptr, Failure::not_regular};
+    if (win32::is_device_form(name.wide)) return {nullptr, Failure::not_regular};
     // Shared in every way, so that only a program that shares nothing
     // keeps the file from us; that one may let go within a second.
     HANDLE handle = INVALID_HANDLE_VALUE;
@@ -171,7 +171,7 @@ class Win32Host final : public Host {
   }
 
   std::optional<std::string> host_path(const std::string& path) const override {
-    const win32::HostName name = host_name(path);
+    const win32::WideName name = wide_name(path);
     if (name.failure != Failure::none) return std::nullopt;
     return win32::display_name(name.wide);
   }
@@ -238,9 +238,12 @@ class Win32Host final : public Host {
 };
 
 }  // namespace
+}  // namespace tolv::platform::win32
+
+namespace tolv::platform {
 
 Host& system_host() {
-  static Win32Host host;
+  static win32::Win32Host host;
   return host;
 }
 

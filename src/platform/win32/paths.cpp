@@ -33,7 +33,7 @@ bool starts_with(const std::wstring& text, const wchar_t* prefix) {
 
 }  // namespace
 
-HostName host_name(const std::string& path) {
+WideName wide_name(const std::string& path) {
   std::optional<std::wstring> wide = to_wide(path);
   if (!wide) return {{}, Failure::path_too_long};
   if (wide->empty()) return {{}, Failure::not_found};
@@ -73,7 +73,7 @@ HostName host_name(const std::string& path) {
   return {result, Failure::none};
 }
 
-bool is_device_name(const std::wstring& wide) { return starts_with(wide, L"\\\\.\\"); }
+bool is_device_form(const std::wstring& wide) { return starts_with(wide, L"\\\\.\\"); }
 
 std::string display_name(const std::wstring& wide) {
   std::wstring shown = wide;

@@ -11,14 +11,14 @@ namespace tolv::platform::win32 {
 // ANSI code page like the ANSI calls, made absolute the way they resolve
 // names, then given the \\?\ form so that its length is not capped at 260.
 // Device names (\\.\CON) stay as Windows resolves them.
-struct HostName {
+struct WideName {
   std::wstring wide;
   Failure failure = Failure::none;
 };
-HostName host_name(const std::string& path);
+WideName wide_name(const std::string& path);
 
 // The \\.\ form that Windows gives a reserved device name.
-bool is_device_name(const std::wstring& wide);
+bool is_device_form(const std::wstring& wide);
 
 // The name without the \\?\ form, in the ANSI code page, for messages.
 std::string display_name(const std::wstring& wide);

@@ -130,13 +130,13 @@ Failure rename_failure(DWORD error, const std::wstring& target, const std::wstri
 // whether it is refused there. The replacement and the question whether it
 // would go ahead both start here, so that they cannot disagree.
 struct Replacement {
-  HostName target;
+  WideName target;
   DWORD old_attributes = INVALID_FILE_ATTRIBUTES;
   Failure refusal = Failure::none;
 };
 
 Replacement plan_replacement(const std::string& path) {
-  Replacement plan{host_name(path), INVALID_FILE_ATTRIBUTES, Failure::none};
+  Replacement plan{wide_name(path), INVALID_FILE_ATTRIBUTES, Failure::none};
   plan.refusal = plan.target.failure;
   if (plan.refusal != Failure::none) return plan;
   // Windows refuses to replace a directory or a read-only file; Wine
@@ -200,7 +200,7 @@ void remove_temporary_on_console_events() {
 WriteOutcome replace_file(const std::string& path, const unsigned char* data, std::size_t size) {
   const Replacement plan = plan_replacement(path);
   if (plan.refusal != Failure::none) return {WriteStage::open_failed, plan.refusal, {}, {}};
-  const HostName& target = plan.target;
+  const WideName& target = plan.target;
   const DWORD old_attributes = plan.old_attributes;
   const std::wstring directory = directory_of(target.wide);
 

@@ -4,7 +4,7 @@
 
 #include "scratch_tree.h"
 
-namespace tolv::platform {
+namespace tolv::platform::posix {
 namespace {
 
 using testing::ScratchTree;
@@ -92,4 +92,4 @@ TEST(DirectoryListings, ForgottenListingsSeeNewNames) {
 }
 
 }  // namespace
-}  // namespace tolv::platform
+}  // namespace tolv::platform::posix

@@ -5,7 +5,7 @@
 #include "platform/cache_budget.h"
 #include "scratch_tree.h"
 
-namespace tolv::platform {
+namespace tolv::platform::posix {
 namespace {
 
 using testing::ScratchTree;
@@ -33,4 +33,4 @@ TEST(DriveMap, AMissingDriveDirectoryIsTestedOnce) {
 }
 
 }  // namespace
-}  // namespace tolv::platform
+}  // namespace tolv::platform::posix

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-namespace tolv::platform {
+namespace tolv::platform::posix {
 namespace {
 
 TEST(PosixErrors, AnIoErrorIsWordedByWhatFailed) {
@@ -29,4 +29,4 @@ TEST(PosixErrors, AnIoErrorIsWordedByWhatFailed) {
 }
 
 }  // namespace
-}  // namespace tolv::platform
+}  // namespace tolv::platform::posix

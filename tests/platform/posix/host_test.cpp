@@ -12,7 +12,7 @@
 
 #include "scratch_tree.h"
 
-namespace tolv::platform {
+namespace tolv::platform::posix {
 namespace {
 
 using testing::ScratchTree;
@@ -329,4 +329,4 @@ TEST(PosixHostEnvironment, ProgramVariablesIgnoreCase) {
 }
 
 }  // namespace
-}  // namespace tolv::platform
+}  // namespace tolv::platform::posix

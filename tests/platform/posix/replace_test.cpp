@@ -11,7 +11,7 @@
 
 #include "scratch_tree.h"
 
-namespace tolv::platform {
+namespace tolv::platform::posix {
 namespace {
 
 using testing::ScratchTree;
@@ -135,4 +135,4 @@ TEST(PosixReplace, NewFileKeepsTheOldModeWhateverTheUmask) {
 }
 
 }  // namespace
-}  // namespace tolv::platform
+}  // namespace tolv::platform::posix

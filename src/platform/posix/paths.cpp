@@ -1,6 +1,6 @@
-#include "platform/posix/system_name.h"
+#include "platform/posix/paths.h"
 
-namespace tolv::platform {
+namespace tolv::platform::posix {
 namespace {
 
 // With its final slash; empty until it is noted, and for the root, below
@@ -34,4 +34,4 @@ const char* system_name(const std::string& path) {
   return *below == '\0' ? "." : below;
 }
 
-}  // namespace tolv::platform
+}  // namespace tolv::platform::posix

@@ -12,8 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/block_bits.h"
-#include "platform/start_bytes.h"
+#include "lines/block_bits.h"
+#include "lines/start_bytes.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,7 +23,7 @@
 #include <immintrin.h>
 #endif
 
-namespace tolv::platform {
+namespace tolv::lines {
 
 enum class LineScan {
   plain,    // one memchr per line: the reference
@@ -232,4 +232,4 @@ inline std::size_t list_starts_by_vectors(const char*, std::size_t, const StartB
 }
 #endif
 
-}  // namespace tolv::platform
+}  // namespace tolv::lines

@@ -1,9 +1,9 @@
-#include "platform/line_reader.h"
+#include "lines/line_reader.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace tolv::platform {
+namespace tolv::lines {
 
 namespace {
 constexpr char kEndOfFileMark = '\x1a';
@@ -11,7 +11,7 @@ constexpr char kEndOfFileMark = '\x1a';
 
 // The block scan reads whole blocks: the last one may run past the bytes
 // read, into the zeros after them.
-LineReader::LineReader(InputFile& file, std::size_t buffer_size, LineScan scan)
+LineReader::LineReader(platform::InputFile& file, std::size_t buffer_size, LineScan scan)
     : file_(file),
       read_size_(std::max<std::size_t>(buffer_size, 1)),
       buffer_(read_size_ + kScanBlock),
@@ -91,4 +91,4 @@ bool LineReader::next_line(std::string& line, std::size_t max_chars) {
   return true;
 }
 
-}  // namespace tolv::platform
+}  // namespace tolv::lines

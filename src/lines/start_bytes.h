@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-namespace tolv::platform {
+namespace tolv::lines {
 
 // The first two bytes that can begin a wanted line, as tables of sixteen
 // that a byte shuffle looks up by each half of a byte. The pairs' first
@@ -62,4 +62,4 @@ struct StartBytes {
 // Any bytes: every line is tested.
 inline constexpr StartBytes kAnyStart{};
 
-}  // namespace tolv::platform
+}  // namespace tolv::lines

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tolv::platform {
+namespace tolv::lines {
 
 constexpr std::size_t kScanBlock = 64;
 constexpr std::size_t kScanStretch = 1024;
@@ -69,4 +69,4 @@ inline void list_bits(std::uint64_t bits, std::uint16_t base, std::uint16_t* out
   }
 }
 
-}  // namespace tolv::platform
+}  // namespace tolv::lines

@@ -13,14 +13,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/line_scan.h"
-#include "platform/platform.h"
+#include "lines/line_scan.h"
+#include "platform/files.h"
 
-namespace tolv::platform {
+namespace tolv::lines {
 
 class LineReader {
  public:
-  explicit LineReader(InputFile& file, std::size_t buffer_size = 64 * 1024,
+  explicit LineReader(platform::InputFile& file, std::size_t buffer_size = 64 * 1024,
                       LineScan scan = build_line_scan());
 
   // Takes the next physical line into `line`: its first `max_chars`
@@ -151,7 +151,7 @@ class LineReader {
 
   bool refill();
 
-  InputFile& file_;
+  platform::InputFile& file_;
   std::size_t read_size_;
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
@@ -203,6 +203,6 @@ class LineReader {
   std::uint64_t line_feeds_left_ = 0;
 };
 
-}  // namespace tolv::platform
+}  // namespace tolv::lines
 
-#include "platform/line_stretch.h"
+#include "lines/line_stretch.h"

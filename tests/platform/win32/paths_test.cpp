@@ -1,11 +1,12 @@
 // The Win32 layer's names and error codes, run on the real system (Wine on
 // the Windows leg).
+#include "platform/win32/paths.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/win32/failure.h"
-#include "platform/win32/paths.h"
 
 namespace tolv::platform::win32 {
 namespace {
@@ -17,7 +18,7 @@ std::wstring current_directory() {
   return directory;
 }
 
-TEST(Win32HostName, FormsForTheWideCalls) {
+TEST(Win32WideName, FormsForTheWideCalls) {
   const std::wstring here = current_directory();
   const std::string long_name = std::string(200, 'a') + "\\" + std::string(200, 'b') + "\\x.inc";
   const struct {
@@ -38,18 +39,18 @@ TEST(Win32HostName, FormsForTheWideCalls) {
       {"device with an extension", "M:\\Mail\\nul.txt", L"\\\\.\\nul"},
   };
   for (const auto& c : cases) {
-    const HostName name = host_name(c.path);
+    const WideName name = wide_name(c.path);
     EXPECT_EQ(name.failure, Failure::none) << c.what;
     EXPECT_EQ(name.wide, c.wide) << c.what;
   }
 }
 
-TEST(Win32HostName, NamesThatCannotBeFormed) {
-  EXPECT_EQ(host_name("").failure, Failure::not_found);
-  EXPECT_EQ(host_name("M:\\" + std::string(40000, 'a')).failure, Failure::path_too_long);
+TEST(Win32WideName, NamesThatCannotBeFormed) {
+  EXPECT_EQ(wide_name("").failure, Failure::not_found);
+  EXPECT_EQ(wide_name("M:\\" + std::string(40000, 'a')).failure, Failure::path_too_long);
 }
 
-TEST(Win32HostName, DisplayNameDropsTheLongForm) {
+TEST(Win32WideName, DisplayNameDropsTheLongForm) {
   EXPECT_EQ(display_name(L"\\\\?\\M:\\Mail\\x.tmp"), "M:\\Mail\\x.tmp");
   EXPECT_EQ(display_name(L"\\\\?\\UNC\\server\\share\\x.tmp"), "\\\\server\\share\\x.tmp");
   EXPECT_EQ(display_name(L"\\\\.\\CON"), "\\\\.\\CON");

@@ -3,9 +3,9 @@
 // time, and the lines they end tested all at once.
 #pragma once
 
-#include "platform/line_reader.h"
+#include "lines/line_reader.h"
 
-namespace tolv::platform {
+namespace tolv::lines {
 
 inline LineReader::Hit LineReader::hit(std::size_t number) const {
   const std::size_t listed = offsets_[kHits + number];
@@ -169,4 +169,4 @@ bool LineReader::next_in_blocks(std::string_view& line, std::size_t max_chars,
   }
 }
 
-}  // namespace tolv::platform
+}  // namespace tolv::lines

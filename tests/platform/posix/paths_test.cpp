@@ -1,10 +1,10 @@
-#include "platform/posix/system_name.h"
+#include "platform/posix/paths.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace tolv::platform {
+namespace tolv::platform::posix {
 namespace {
 
 TEST(SystemName, NamesBelowTheCurrentDirectoryAreGivenRelativeToIt) {
@@ -33,4 +33,4 @@ TEST(SystemName, NamesBelowTheCurrentDirectoryAreGivenRelativeToIt) {
 }
 
 }  // namespace
-}  // namespace tolv::platform
+}  // namespace tolv::platform::posix
