@@ -15,16 +15,45 @@ std::string directory_piece(const Directory& directory, const char* what) {
   return piece + "'" + *directory.normalised + "'" + where(directory.origin) + " does not exist";
 }
 
-// The first finding on a line that was probably meant to set `keyword`.
-const Finding* meant_for(const Report& report, std::string_view keyword) {
-  if (keyword.empty()) return nullptr;
+bool same_line(const std::optional<Origin>& a, const std::optional<Origin>& b) {
+  return a && b && a->line == b->line && a->file == b->file;
+}
+
+}  // namespace
+
+const Finding* finding_holding_fix(const Report& report, const MissingPiece& piece) {
+  if (piece.keyword.empty()) return nullptr;
+  // The line that set the piece holds the fix when a finding says what is
+  // wrong with it (a leading separator); else the first line that was
+  // probably meant to set it.
+  for (const Directory& directory : report.directories) {
+    if (directory.keyword != piece.keyword) continue;
+    for (const Finding& finding : report.findings) {
+      if (finding.keyword == piece.keyword && same_line(finding.at, directory.origin))
+        return &finding;
+    }
+  }
   for (const Finding& finding : report.findings) {
-    if (finding.keyword == keyword) return &finding;
+    if (finding.keyword == piece.keyword) return &finding;
   }
   return nullptr;
 }
 
-}  // namespace
+const MissingPiece* piece_to_fix_first(const Report& report) {
+  const std::vector<MissingPiece>& missing = report.outcome.missing;
+  for (const MissingPiece& piece : missing) {
+    const Finding* const holder = finding_holding_fix(report, piece);
+    if (holder && holder->at) return &piece;
+  }
+  return missing.empty() ? nullptr : &missing.front();
+}
+
+std::string fix_held_words(const Finding& holder, const MissingPiece& piece) {
+  const bool sentence = !holder.message.empty() &&
+                        (holder.message.back() == '?' || holder.message.back() == '.');
+  return holder.message + (sentence ? " That" : "; that") + " is why tolvctl lacks " +
+         piece.words;
+}
 
 std::string where(const std::optional<Origin>& origin) {
   return origin ? " (" + origin->file + ":" + std::to_string(origin->line) + ")" : "";
@@ -74,13 +103,10 @@ void choose_first_to_fix(Report& report) {
     outcome.first_to_fix =
         *outcome.stop_message + (outcome.stop_reason ? ": " + *outcome.stop_reason : "");
   } else if (!outcome.missing.empty()) {
-    const MissingPiece& piece = outcome.missing.front();
-    outcome.first_to_fix = piece.words;
-    if (const Finding* line = meant_for(report, piece.keyword); line && line->at) {
-      std::string at = location(*line->at);
-      at.resize(at.size() - 2);  // without its ": "
-      *outcome.first_to_fix += "; " + at + " probably meant to set it: " + line->message;
-    }
+    const MissingPiece& piece = *piece_to_fix_first(report);
+    const Finding* const holder = finding_holding_fix(report, piece);
+    outcome.first_to_fix =
+        holder && holder->at ? location(*holder->at) + fix_held_words(*holder, piece) : piece.words;
   } else if (!report.findings.empty()) {
     const Finding& first = report.findings.front();
     outcome.first_to_fix = (first.at ? location(*first.at) : std::string()) + first.message;

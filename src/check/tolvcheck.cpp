@@ -7,6 +7,7 @@
 #include "check/console_text.h"
 #include "check/dump.h"
 #include "check/effective_view.h"
+#include "check/gnu_report.h"
 #include "check/json_report.h"
 #include "check/text_report.h"
 
@@ -41,7 +42,10 @@ int dump(platform::ReadOnlyHost& host, const Options& options) {
 
 int report(platform::ReadOnlyHost& host, const Options& options) {
   const Report report = build_report(host);
-  write_text(host, platform::Stream::out, options.json ? render_json(report) : render_text(report));
+  write_text(host, platform::Stream::out,
+             options.json                    ? render_json(report)
+             : options.format == Format::gnu ? render_gnu(report)
+                                             : render_text(report));
   if (!report.outcome.complete) return kExitWouldStop;
   return options.strict && report.findings_count != 0 ? kExitWouldStop : kExitWouldWrite;
 }
