@@ -22,7 +22,7 @@ std::string prefixed(const ConversionState& state, std::string_view name) {
 
 // Tolvane.Evt and Tolvane.Cfg where the reader passed them over, and when
 // neither was read, why in a sentence.
-void note_inputs_not_read(Report& report, const Recorder& recorder, platform::ReadOnlyHost& host,
+void note_inputs_not_read(Report& report, const Recorder& recorder, platform::CheckHost& host,
                           const ConversionState& state) {
   const std::vector<FileSkipped>& inputs = recorder.inputs_passed_over();
   report.skipped.insert(report.skipped.begin(), inputs.begin(), inputs.end());
@@ -46,8 +46,7 @@ void note_inputs_not_read(Report& report, const Recorder& recorder, platform::Re
   add_finding(report, std::nullopt, FindingKind::nothing_read, sentence);
 }
 
-std::vector<OutputTarget> output_targets(platform::ReadOnlyHost& host,
-                                         const ConversionState& state) {
+std::vector<OutputTarget> output_targets(platform::CheckHost& host, const ConversionState& state) {
   std::vector<OutputTarget> targets;
   for (const RecordKind kind : {RecordKind::control_file, RecordKind::mail_sys}) {
     const std::string file(record_file_name(kind));
@@ -61,7 +60,7 @@ std::vector<OutputTarget> output_targets(platform::ReadOnlyHost& host,
 
 // tolvctl writes Tolvane.Prm, then Mail.Sys, and stops at the first that it
 // cannot replace, with the words it uses for a file it cannot open.
-void foresee_writes(Outcome& outcome, platform::ReadOnlyHost& host, const ConversionState& state) {
+void foresee_writes(Outcome& outcome, platform::CheckHost& host, const ConversionState& state) {
   for (OutputTarget& target : output_targets(host, state)) {
     const platform::Failure refusal = host.replace_refusal(target.path);
     if (refusal != platform::Failure::none) {
@@ -79,7 +78,7 @@ void foresee_writes(Outcome& outcome, platform::ReadOnlyHost& host, const Conver
 // More than either record, so that the size of any other file shows.
 constexpr std::size_t kReadLimit = std::size_t{64} * 1024;
 
-void compare_existing(Report& report, platform::ReadOnlyHost& host, const ConversionState& state,
+void compare_existing(Report& report, platform::CheckHost& host, const ConversionState& state,
                       const ControlRecord& record) {
   for (const OutputTarget& target : output_targets(host, state)) {
     ExistingOutput existing{target, ExistingState::missing, 0, {}, {}};
@@ -160,7 +159,7 @@ void add_record_findings(Report& report, const ControlRecord& record,
 
 }  // namespace
 
-Report build_report(platform::ReadOnlyHost& host) {
+Report build_report(platform::CheckHost& host) {
   Report report;
   Recorder recorder(host, report);
   const Conversion conversion = convert_configuration(host, recorder, LineFilter::all_lines);

@@ -2,12 +2,12 @@
 #pragma once
 
 #include "check/report.h"
-#include "platform/platform.h"
+#include "platform/report_queries.h"
 
 namespace tolv::check {
 
 // Reads through the host, never writing: nothing is created, changed or
 // removed on disk.
-Report build_report(platform::ReadOnlyHost& host);
+Report build_report(platform::CheckHost& host);
 
 }  // namespace tolv::check

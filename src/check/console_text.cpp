@@ -6,7 +6,7 @@
 
 namespace tolv::check {
 
-void write_text(platform::ReadOnlyHost& host, platform::Stream stream, std::string_view text) {
+void write_text(platform::CheckHost& host, platform::Stream stream, std::string_view text) {
   std::string bytes;
   bytes.reserve(text.size() + text.size() / 32);
   for (const char c : text) {

@@ -3,11 +3,11 @@
 
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/report_queries.h"
 
 namespace tolv::check {
 
 // Writes text whose lines end in '\n', each as the platform's line end.
-void write_text(platform::ReadOnlyHost& host, platform::Stream stream, std::string_view text);
+void write_text(platform::CheckHost& host, platform::Stream stream, std::string_view text);
 
 }  // namespace tolv::check

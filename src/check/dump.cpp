@@ -11,7 +11,7 @@ constexpr std::size_t kReadLimit = std::size_t{1024} * 1024;
 
 }  // namespace
 
-DumpedFile dump_file(platform::ReadOnlyHost& host, const std::string& path) {
+DumpedFile dump_file(platform::CheckHost& host, const std::string& path) {
   DumpedFile dumped{path, std::nullopt, {}};
   // Names on the command line are the host's own, as for any other tool.
   const platform::OpenedInput opened = host.open_host_file(path);

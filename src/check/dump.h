@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "check/json_report.h"
-#include "platform/platform.h"
+#include "platform/report_queries.h"
 
 namespace tolv::check {
 
 // Reads one file by its name on this host and decodes it, or says why not.
-DumpedFile dump_file(platform::ReadOnlyHost& host, const std::string& path);
+DumpedFile dump_file(platform::CheckHost& host, const std::string& path);
 
 }  // namespace tolv::check

@@ -46,7 +46,7 @@ enum class Effect { none, kept, replaces };
 // knows of each replacing line whether it is the last of its keyword.
 class EffectiveListener final : public ConversionListener {
  public:
-  EffectiveListener(platform::ReadOnlyHost& host, const Plan* plan) : host_(host), plan_(plan) {}
+  EffectiveListener(platform::CheckHost& host, const Plan* plan) : host_(host), plan_(plan) {}
 
   void config_dir_chosen(ConfigDirChoice why, const std::optional<std::string>& tolvane,
                          const std::optional<std::string>& prefix) override {
@@ -144,7 +144,7 @@ class EffectiveListener final : public ConversionListener {
 
   void mix(std::size_t value) { seen_.fingerprint = (seen_.fingerprint ^ value) * 1099511628211u; }
 
-  platform::ReadOnlyHost& host_;
+  platform::CheckHost& host_;
   const Plan* plan_;
   Plan seen_;
   std::vector<std::string> open_files_;
@@ -169,7 +169,7 @@ std::string directory_words(const Plan& plan) {
   return "the current directory, since TOLVANE is not set";
 }
 
-std::string header(platform::ReadOnlyHost& host, const Plan& plan) {
+std::string header(platform::CheckHost& host, const Plan& plan) {
   std::string out = "; The configuration as tolvctl sees it (tolvcheck --effective).\n";
   out += "; TOLVANE: " + (plan.tolvane ? "'" + shown(*plan.tolvane) + "'" : "not set") + "\n";
   out += "; current directory: " + shown(host.host_path(".").value_or("unknown")) + "\n";
@@ -203,7 +203,7 @@ std::string effective_line(std::string_view text, std::string_view native_line_e
 // the first learns which line of each setting is its last, the second
 // writes the view. A file that changes in between is caught by the
 // fingerprint of every keyword line and what it did.
-int show_effective(platform::ReadOnlyHost& host) {
+int show_effective(platform::CheckHost& host) {
   EffectiveListener planning(host, nullptr);
   const Conversion first = convert_configuration(host, planning, LineFilter::keyword_lines);
   Plan plan = planning.seen();

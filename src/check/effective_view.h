@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/report_queries.h"
 
 namespace tolv::check {
 
 // Writes the view to standard output; returns 0, or 1 when the reading
 // stopped before its end (the view then holds what was read up to there).
-int show_effective(platform::ReadOnlyHost& host);
+int show_effective(platform::CheckHost& host);
 
 // A line of the view as it must be written for the reader to read it back
 // unchanged, '\n' at its end: a carriage return before the line end would

@@ -5,7 +5,7 @@
 
 namespace tolv::check {
 
-std::string no_host_path_words(const platform::ReadOnlyHost& host, const std::string& name) {
+std::string no_host_path_words(const platform::CheckHost& host, const std::string& name) {
   const platform::NameCheck check = platform::check_name(name);
   if (check.problem != platform::NameProblem::none) return platform::name_problem_words(check);
   if (platform::has_drive_prefix(name) && !host.drive_exists(name[0])) {
@@ -23,7 +23,7 @@ std::string no_host_path_words(const platform::ReadOnlyHost& host, const std::st
   return platform::failure_text(platform::Failure::path_too_long);
 }
 
-HostName host_name_of(const platform::ReadOnlyHost& host, const std::string& name) {
+HostName host_name_of(const platform::CheckHost& host, const std::string& name) {
   if (name.empty()) return {std::nullopt, "the name is empty"};
   const platform::NameCheck check = platform::check_name(name);
   if (check.problem != platform::NameProblem::none) {
@@ -34,7 +34,7 @@ HostName host_name_of(const platform::ReadOnlyHost& host, const std::string& nam
   return result;
 }
 
-std::optional<std::string> leading_separator_words(const platform::ReadOnlyHost& host,
+std::optional<std::string> leading_separator_words(const platform::CheckHost& host,
                                                    std::string_view keyword, std::string_view value,
                                                    bool exists,
                                                    const std::optional<std::string>& host_path) {

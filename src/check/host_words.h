@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/report_queries.h"
 
 namespace tolv::check {
 
@@ -17,17 +17,17 @@ struct HostName {
   std::optional<std::string> path;
   std::string why_none;
 };
-HostName host_name_of(const platform::ReadOnlyHost& host, const std::string& name);
+HostName host_name_of(const platform::CheckHost& host, const std::string& name);
 
 // Why `name` has no host path: a name no file can have, a drive that is not
 // mapped (and where it was looked for), or the system's own reason.
-std::string no_host_path_words(const platform::ReadOnlyHost& host, const std::string& name);
+std::string no_host_path_words(const platform::CheckHost& host, const std::string& name);
 
 // For a directory value that starts with a separator on a host that
 // emulates drive letters: which drive's root it means and what that gives
 // here. nullopt where there is nothing to say (on Windows, or for another
 // value).
-std::optional<std::string> leading_separator_words(const platform::ReadOnlyHost& host,
+std::optional<std::string> leading_separator_words(const platform::CheckHost& host,
                                                    std::string_view keyword, std::string_view value,
                                                    bool exists,
                                                    const std::optional<std::string>& host_path);

@@ -38,7 +38,7 @@ const std::vector<std::string_view>& keyword_names() {
   return names;
 }
 
-Recorder::Recorder(platform::ReadOnlyHost& host, Report& report)
+Recorder::Recorder(platform::CheckHost& host, Report& report)
     : host_(host),
       report_(report),
       typos_(keyword_names()),

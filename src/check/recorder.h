@@ -14,6 +14,7 @@
 #include "check/setting_history.h"
 #include "check/typo_finder.h"
 #include "conversion/conversion.h"
+#include "platform/report_queries.h"
 
 namespace tolv::check {
 
@@ -24,7 +25,7 @@ const std::vector<std::string_view>& keyword_names();
 
 class Recorder : public ConversionListener {
  public:
-  Recorder(platform::ReadOnlyHost& host, Report& report);
+  Recorder(platform::CheckHost& host, Report& report);
 
   void config_dir_chosen(ConfigDirChoice why, const std::optional<std::string>& tolvane,
                          const std::optional<std::string>& prefix) override;
@@ -84,7 +85,7 @@ class Recorder : public ConversionListener {
   void update(KeywordKind kind, const std::optional<std::string>& value);
   void record_directory(const Keyword& keyword, std::string_view value);
 
-  platform::ReadOnlyHost& host_;
+  platform::CheckHost& host_;
   Report& report_;
   TypoFinder typos_;
   std::vector<OpenFile> open_;

@@ -17,7 +17,7 @@ namespace {
 
 // Each file is written out as soon as it is decoded, so that the memory
 // taken does not grow with the number of files.
-int dump(platform::ReadOnlyHost& host, const Options& options) {
+int dump(platform::CheckHost& host, const Options& options) {
   int status = kExitWouldWrite;
   DumpJson json;
   bool first = true;
@@ -40,7 +40,7 @@ int dump(platform::ReadOnlyHost& host, const Options& options) {
   return status;
 }
 
-int report(platform::ReadOnlyHost& host, const Options& options) {
+int report(platform::CheckHost& host, const Options& options) {
   const Report report = build_report(host);
   write_text(host, platform::Stream::out,
              options.json                    ? render_json(report)
@@ -50,7 +50,7 @@ int report(platform::ReadOnlyHost& host, const Options& options) {
   return options.strict && report.findings_count != 0 ? kExitWouldStop : kExitWouldWrite;
 }
 
-int act(platform::ReadOnlyHost& host, const Options& options) {
+int act(platform::CheckHost& host, const Options& options) {
   switch (options.action) {
     case Action::help:
       write_text(host, platform::Stream::out, kUsageText);
@@ -75,7 +75,7 @@ int act(platform::ReadOnlyHost& host, const Options& options) {
 
 }  // namespace
 
-int run_tolvcheck(platform::ReadOnlyHost& host, const std::vector<std::string>& arguments) {
+int run_tolvcheck(platform::CheckHost& host, const std::vector<std::string>& arguments) {
   const Options options = parse_command_line(arguments);
   int status = kExitUsage;
   try {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/report_queries.h"
 
 namespace tolv::check {
 
@@ -14,6 +14,6 @@ constexpr int kExitUsage = 2;       // or a file --dump cannot decode
 constexpr int kExitNotWritten = 2;  // the output could not be written
 
 // Everything the program does but end the process; returns the exit status.
-int run_tolvcheck(platform::ReadOnlyHost& host, const std::vector<std::string>& arguments);
+int run_tolvcheck(platform::CheckHost& host, const std::vector<std::string>& arguments);
 
 }  // namespace tolv::check

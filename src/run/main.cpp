@@ -1,4 +1,4 @@
-#include "platform/platform.h"
+#include "platform/system_host.h"
 #include "run/conversion_run.h"
 
 // Arguments are ignored: the program has no options.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/system_host.h"
 
 namespace tolv::testing {
 
@@ -19,7 +19,7 @@ struct ProcessExit {
 // 0xE0-0xFC; the half-width katakana between them are single bytes.
 platform::CodePage code_page_932();
 
-class FakeHost : public platform::Host {
+class FakeHost : public platform::SystemHost {
  public:
   // Paths are used as they are written, except that backslashes and
   // slashes are the same and ASCII case is ignored, as on the drive-letter

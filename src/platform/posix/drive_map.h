@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/path_syntax.h"
-#include "platform/platform.h"
+#include "platform/report_queries.h"
 #include "platform/posix/directory_listings.h"
 
 namespace tolv::platform::posix {

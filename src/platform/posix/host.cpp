@@ -131,7 +131,7 @@ Failure output_name_refusal(const std::optional<MappedName>& target) {
   return Failure::none;
 }
 
-class PosixHost final : public Host {
+class PosixHost final : public SystemHost {
  public:
   PosixHost(EnvironmentBlock environment, std::string current_directory)
       : environment_(std::move(environment)),
@@ -315,7 +315,8 @@ std::string host_current_directory() {
   }
 }
 
-std::unique_ptr<Host> make_posix_host(EnvironmentBlock environment, std::string current_directory) {
+std::unique_ptr<SystemHost> make_posix_host(EnvironmentBlock environment,
+                                            std::string current_directory) {
   return std::make_unique<PosixHost>(std::move(environment), std::move(current_directory));
 }
 
@@ -334,7 +335,7 @@ PosixHost& make_process_host() {
 
 namespace tolv::platform {
 
-Host& system_host() {
+SystemHost& system_host() {
   static posix::PosixHost& host = posix::make_process_host();
   return host;
 }

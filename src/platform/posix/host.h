@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/system_host.h"
 
 namespace tolv::platform::posix {
 
@@ -14,7 +14,8 @@ namespace tolv::platform::posix {
 using EnvironmentBlock = std::vector<std::string>;
 
 // `current_directory` is absolute, or empty when it is unknown.
-std::unique_ptr<Host> make_posix_host(EnvironmentBlock environment, std::string current_directory);
+std::unique_ptr<SystemHost> make_posix_host(EnvironmentBlock environment,
+                                            std::string current_directory);
 
 // The process's current directory; empty when it cannot be found.
 std::string host_current_directory();

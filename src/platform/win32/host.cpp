@@ -11,6 +11,7 @@
 #include "platform/cache_budget.h"
 #include "platform/path_syntax.h"
 #include "platform/relative_name.h"
+#include "platform/system_host.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/console.h"
 #include "platform/win32/failure.h"
@@ -78,7 +79,7 @@ class Win32InputFile final : public InputFile {
   FileIdentity identity_;
 };
 
-class Win32Host final : public Host {
+class Win32Host final : public SystemHost {
  public:
   Win32Host() {
     // A drive letter of an empty removable drive must not put up a "No
@@ -242,7 +243,7 @@ class Win32Host final : public Host {
 
 namespace tolv::platform {
 
-Host& system_host() {
+SystemHost& system_host() {
   static win32::Win32Host host;
   return host;
 }

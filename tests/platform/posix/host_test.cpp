@@ -62,7 +62,7 @@ class PosixHostTest : public ::testing::Test {
     host_ = make_host(tree_.path("mdrive/work"));
   }
 
-  std::unique_ptr<Host> make_host(const std::string& cwd) const {
+  std::unique_ptr<SystemHost> make_host(const std::string& cwd) const {
     return make_posix_host({"WINEPREFIX=" + tree_.path("prefix")}, cwd);
   }
 
@@ -73,7 +73,7 @@ class PosixHostTest : public ::testing::Test {
   std::string n(const std::string& rest) const { return tree_.path("ndrive") + rest; }
 
   ScratchTree tree_;
-  std::unique_ptr<Host> host_;
+  std::unique_ptr<SystemHost> host_;
 };
 
 TEST_F(PosixHostTest, MapsDriveLetterPaths) {
