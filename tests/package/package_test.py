@@ -189,6 +189,24 @@ def check_flavour(name, text, windows):
         fail("the %s flavour of %s says %s" % ("Windows" if windows else "native", name, wrong))
 
 
+# Sentences that were false, and must not come back.
+FALSE_SENTENCES = {"tolvane.cfg.5": "so title-casing never changes what is found"}
+
+
+def check_page_words(page, source):
+    """A page lists each message once, and says nothing known to be false."""
+    with open(page, encoding="utf-8") as handle:
+        lines = handle.read().split("\n")
+    tags = [lines[i + 1] for i, line in enumerate(lines[:-1])
+            if line in (".TP", ".TQ") and lines[i + 1].startswith((".B", ".I"))]
+    twice = sorted(set(tag for tag in tags if tags.count(tag) > 1))
+    if twice:
+        fail("%s lists %s more than once" % (page, twice))
+    false = FALSE_SENTENCES.get(os.path.basename(page))
+    if false and false in " ".join(" ".join(lines).split()):
+        fail("%s says %r, which is false" % (page, false))
+
+
 def man_lint(args):
     """Every page of both flavours lints clean with each tool there is, and
     every page names the one version and release date, as the first entry of
@@ -211,6 +229,8 @@ def man_lint(args):
             if absent:
                 fail("no page of %s says %s" % (os.path.dirname(flavour[0]), absent))
     pages += windows_pages
+    for page in pages:
+        check_page_words(page, args.source_dir)
     for page in pages:
         if title_line(page) != (args.date, args.version):
             fail("%s names %s, not the release %s of %s" % (page, title_line(page), args.version,
@@ -272,6 +292,13 @@ def doc_names(args):
             for command in ("examples/run-sample", "tests/run-all"):
                 if "    " + command + "\n" not in text:
                     fail("README.md does not show the command %s" % command)
+            # What a sysop asks first: where the packages come from, and
+            # what tolvctl does with an argument.
+            words = " ".join(text.split())
+            for said in ("`package` and `package-win32`", "any argument, `--help` included, "
+                         "converts"):
+                if said not in words:
+                    fail("README.md does not say %r" % said)
     print("the names that README.md and CONTRIBUTING.md cite are in the tree")
 
 
