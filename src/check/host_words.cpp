@@ -6,7 +6,7 @@
 namespace tolv::check {
 
 std::string no_host_path_words(const platform::CheckHost& host, const std::string& name) {
-  const platform::NameCheck check = platform::check_name(name);
+  const platform::NameCheck check = platform::check_name(name, host.ansi_code_page().lead_bytes);
   if (check.problem != platform::NameProblem::none) return platform::name_problem_words(check);
   if (platform::has_drive_prefix(name) && !host.drive_exists(name[0])) {
     const std::string drive = {platform::ascii_upper(name[0]), ':'};
@@ -25,7 +25,7 @@ std::string no_host_path_words(const platform::CheckHost& host, const std::strin
 
 HostName host_name_of(const platform::CheckHost& host, const std::string& name) {
   if (name.empty()) return {std::nullopt, "the name is empty"};
-  const platform::NameCheck check = platform::check_name(name);
+  const platform::NameCheck check = platform::check_name(name, host.ansi_code_page().lead_bytes);
   if (check.problem != platform::NameProblem::none) {
     return {std::nullopt, platform::name_problem_words(check)};
   }

@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/name_problem.h"
 #include "platform/path_syntax.h"
-#include "platform/report_queries.h"
 #include "platform/posix/directory_listings.h"
+#include "platform/report_queries.h"
 
 namespace tolv::platform::posix {
 
