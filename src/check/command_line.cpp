@@ -28,7 +28,7 @@ const char* const kUsageText =
     "Exit status: 0 when tolvctl would write both files; 1 when it would stop,\n"
     "or with --strict when there are findings; with --effective, 0 unless the\n"
     "reading stopped before its end (1); 2 for bad usage, a file that --dump\n"
-    "cannot decode, or output that could not be written.\n";
+    "cannot decode, output that could not be written, or too little memory.\n";
 
 namespace {
 

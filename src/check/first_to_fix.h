@@ -29,7 +29,4 @@ const MissingPiece* piece_to_fix_first(const Report& report);
 // The holder's message, and the piece it leaves missing.
 std::string fix_held_words(const Finding& holder, const MissingPiece& piece);
 
-// " (file:line)" of a line, or nothing.
-std::string where(const std::optional<Origin>& origin);
-
 }  // namespace tolv::check

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "check/first_to_fix.h"
-#include "check/text_report.h"
 #include "config/config_reader.h"
 
 namespace tolv::check {
@@ -63,9 +62,8 @@ struct GnuLine {
 
 void add_line(std::string& out, const GnuLine& line) {
   if (line.at != nullptr) {
-    std::string place = location(*line.at);  // "file:line: "
-    place.resize(place.size() - 2);
-    out += place + ":" + std::to_string(line.column) + ": ";
+    out += shown(file_and_line(*line.at, FileNamed::for_editor)) + ":" +
+           std::to_string(line.column) + ": ";
   } else {
     out += "tolvcheck: ";
   }
@@ -93,7 +91,7 @@ std::string render_gnu(const Report& report) {
   std::vector<GnuLine> errors;
   // The findings an error line already says.
   std::vector<const Finding*> told;
-  for (const Finding& finding : report.findings) {
+  for (const Finding& finding : report.findings.items) {
     if (finding.kind == FindingKind::nothing_read) {
       errors.push_back(finding_line(finding, "error"));
       told.push_back(&finding);
@@ -121,7 +119,7 @@ std::string render_gnu(const Report& report) {
     std::string words = "tolvctl would stop with: " + *outcome.stop_message;
     if (outcome.stop_reason) words += ": " + *outcome.stop_reason;
     GnuLine stop{nullptr, 0, "error", words, "stop"};
-    for (const Finding& finding : report.findings) {
+    for (const Finding& finding : report.findings.items) {
       if (finding.kind == FindingKind::read_stop && finding.at) {
         stop = finding_line(finding, "error");
         stop.message = words + "; " + finding.message;
@@ -140,15 +138,15 @@ std::string render_gnu(const Report& report) {
   }
   std::string out;
   for (const GnuLine& line : errors) add_line(out, line);
-  for (const Finding& finding : report.findings) {
+  for (const Finding& finding : report.findings.items) {
     bool said = false;
     for (const Finding* other : told) said = said || other == &finding;
     if (!said) add_line(out, finding_line(finding, "warning"));
   }
-  if (report.findings_count > report.findings.size()) {
+  if (report.findings.count > report.findings.items.size()) {
     add_line(out, GnuLine{nullptr, 0, "note",
                           "and " +
-                              counted(report.findings_count - report.findings.size(),
+                              counted(report.findings.count - report.findings.items.size(),
                                       "more finding", "more findings") +
                               ", not listed: at most 20 of each kind are",
                           "findings_count"});

@@ -182,11 +182,16 @@ def check_sample(result):
     status, document = report_of(result)
     assert status == 0
     assert findings(document) == [] and document["findings_count"] == 0
-    origins = {s["name"]: (s["origin"]["file"], s["origin"]["line"]) for s in document["settings"]}
-    assert origins == {
+    # Every setting has a line in the sample; a new one needs a line there and here.
+    expected = {
         "System": ("Tolvane.Cfg", 3), "Sysop": ("Tolvane.Cfg", 4), "Zone": ("Tolvane.Cfg", 13),
         "PrivateNet": ("Points.Inc", 2), "NetMail": ("Tolvane.Cfg", 18),
-        "NetFile": ("Tolvane.Cfg", 19), "Hold": ("Tolvane.Cfg", 20)}, origins
+        "NetFile": ("Tolvane.Cfg", 19), "Hold": ("Tolvane.Cfg", 20)}
+    origins = {s["name"]: s["origin"] and (s["origin"]["file"], s["origin"]["line"])
+               for s in document["settings"]}
+    assert origins == expected, (
+        "the settings' lines in the sample: expected %r, got %r (None: no line sets it)"
+        % (expected, origins))
     private_net = [s for s in document["settings"] if s["name"] == "PrivateNet"][0]
     assert private_net["value"] == "31012"
     assert [(o["origin"]["line"], o["value"]) for o in private_net["overridden"]] == [(9, "250")]

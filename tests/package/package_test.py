@@ -265,9 +265,40 @@ def man_lint(args):
           % (args.version, args.date, ", ".join(sorted(set(c[0] for c in checks)))))
 
 
+NUMBER_WORDS = ["no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine",
+                "ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen",
+                "seventeen", "eighteen", "nineteen", "twenty"]
+
+
+def check_keyword_counts(source_dir):
+    """Wherever a document, the sample or a seed copied from it says how many
+    keywords tolvctl uses, the number is the keyword table's."""
+    with open(os.path.join(source_dir, "src/config/config_reader.cpp"), encoding="utf-8") as handle:
+        table = re.search(r"constexpr Keyword kKeywords\[\] = \{(.*?)\n\};", handle.read(), re.S)
+    if table is None:
+        fail("src/config/config_reader.cpp has no table kKeywords")
+    count = len(re.findall(r'^\s*\{"\w+",', table.group(1), re.M))
+    said = re.compile(r"\b(%s|\d+)\s+(?:keywords\b|are used\b)" % "|".join(NUMBER_WORDS), re.I)
+    places = (["README.md", "CONTRIBUTING.md", "packaging/debian/README",
+               "packaging/win32/README.txt"] + glob.glob("doc/*.in", root_dir=source_dir)
+              + glob.glob("examples/sample/*", root_dir=source_dir)
+              + glob.glob("fuzz/corpus/*/*", root_dir=source_dir))
+    wrong = []
+    for place in sorted(places):
+        with open(os.path.join(source_dir, place), encoding="latin-1") as handle:
+            for number in said.findall(handle.read()):
+                value = int(number) if number.isdigit() else NUMBER_WORDS.index(number.lower())
+                if value != count:
+                    wrong.append("%s says %s" % (place, number))
+    if wrong:
+        fail("the keyword table has %d keywords, but %s" % (count, "; ".join(wrong)))
+
+
 def doc_names(args):
     """The files of the source tree that README.md and CONTRIBUTING.md name
-    are there, and the README names its two commands."""
+    are there, the README names its two commands, and the count of keywords
+    is the table's wherever it is given."""
+    check_keyword_counts(args.source_dir)
     top_level = set(os.listdir(args.source_dir)) - {"build", "scratch", ".git"}
     for document in ("README.md", "CONTRIBUTING.md"):
         with open(os.path.join(args.source_dir, document), encoding="utf-8") as handle:
@@ -299,7 +330,8 @@ def doc_names(args):
                          "converts"):
                 if said not in words:
                     fail("README.md does not say %r" % said)
-    print("the names that README.md and CONTRIBUTING.md cite are in the tree")
+    print("the names that README.md and CONTRIBUTING.md cite are in the tree, and the count "
+          "of keywords is the table's")
 
 
 def deb_build(args):
