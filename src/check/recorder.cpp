@@ -181,7 +181,7 @@ void Recorder::record_directory(const Keyword& keyword, std::string_view value) 
                      FindingKind::leading_separator,
                      leading_separator_words(host_, keyword.name, value, directory.exists, shown)
                          .value_or(std::string()),
-                     {}};
+                     keyword.name};
     });
   }
 }

@@ -66,8 +66,9 @@ def mark_case(label, content, status, message):
                 files={"Tolvane.Cfg": content}, dirs=MAIL_DIRS, drives=DRIVES, status=status,
                 check=all_of(has_lines("  Tolvane.Cfg:1: " + message) if label != "utf8" else
                              has_lines("  Tolvane.Cfg:1: " + message,
-                                       "  fix first: the system name: there is no System line; "
-                                       "Tolvane.Cfg:1 probably meant to set it: " + message),
+                                       "  fix first: Tolvane.Cfg:1: " + message +
+                                       "; that is why tolvctl lacks the system name: there is "
+                                       "no System line"),
                              finding("byte_order_mark", ("Tolvane.Cfg", 1)), agrees))
 
 
@@ -359,9 +360,9 @@ FIX_FIRST = [
                                "NetMail m:\\mail\\netmail\nNetFile m:\\mail\\inbound\n"
                                "Hlod m:\\mail\\hold\n"},
          dirs=MAIL_DIRS, drives=DRIVES, status=1,
-         check=all_of(has_lines("  fix first: the hold directory: there is no Hold line; "
-                                "Tolvane.Cfg:7 probably meant to set it: Hlod is not a keyword; "
-                                "did you mean Hold?"), agrees)),
+         check=all_of(has_lines("  fix first: Tolvane.Cfg:7: Hlod is not a keyword; did you "
+                                "mean Hold? That is why tolvctl lacks the hold directory: there "
+                                "is no Hold line"), agrees)),
     Case(name="check.fix_first_is_an_error_stop_before_a_missing_piece",
          program="tolvcheck",
          files={"Tolvane.Cfg": "Sysop Jane\nInclude inc\\dirs.inc\n"}, dirs=MAIL_DIRS,
