@@ -17,8 +17,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Static C and C++ runtimes: the .exe needs only the system DLLs.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-
 find_program(TOLVCTL_WINE wine REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${TOLVCTL_WINE})

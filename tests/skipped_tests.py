@@ -5,6 +5,8 @@ Skipped, each with its reason: the lines of its output that start with
 that does not apply to the leg). ctest itself only says "Skipped".
 
 Usage: skipped_tests.py BUILD_DIR [LABEL]
+       skipped_tests.py --lines LEG BUILD_DIR   one line a skip: "LEG: test: reason"
+       skipped_tests.py --count FILE            the skips of such lines, counted by reason
 Reads BUILD_DIR/ctest-junit.xml, which the test presets have ctest write
 and which names the tests ctest reported as Skipped. Without it (a run
 without the presets) it reads the run's log, where a test that skips is one
@@ -18,6 +20,8 @@ import sys
 import xml.etree.ElementTree as ElementTree
 
 REASON = re.compile(r"^(SKIPPED: |SKIP )")
+# What a reason says without the test's own name: "SKIP case on leg: why".
+BARE_REASON = re.compile(r"^(?:SKIPPED: |SKIP \S+ on \S+: )?(.*)$")
 TEST_START = re.compile(r"^\d+/\d+ Testing: (.+)$")
 
 
@@ -66,7 +70,32 @@ def skipped(build):
     return []
 
 
+def count(path):
+    """The lines of a --lines file grouped by reason, most common first, each
+    with the legs it was met on."""
+    legs, tests = {}, {}
+    with open(path, encoding="utf-8", errors="replace") as handle:
+        for line in handle.read().splitlines():
+            leg, _, rest = line.partition(": ")
+            test, _, reason = rest.partition(": ")
+            why = BARE_REASON.match(reason).group(1)
+            tests[why] = tests.get(why, 0) + 1
+            legs.setdefault(why, [])
+            if leg not in legs[why]:
+                legs[why].append(leg)
+    for why in sorted(tests, key=lambda key: (-tests[key], key)):
+        print("  %4d  %s  [%s]" % (tests[why], why, ", ".join(legs[why])))
+
+
 def main():
+    if sys.argv[1:2] == ["--lines"]:
+        for name, reasons in skipped(sys.argv[3]):
+            for reason in reasons or ["no reason given"]:
+                print("%s: %s: %s" % (sys.argv[2], name, reason))
+        return 0
+    if sys.argv[1:2] == ["--count"]:
+        count(sys.argv[2])
+        return 0
     label = sys.argv[2] if len(sys.argv) > 2 else ""
     found = skipped(sys.argv[1])
     if found:

@@ -155,48 +155,4 @@ std::vector<std::string> resolve_relative(std::vector<std::string> current,
   return current;
 }
 
-bool is_device_name(std::string_view component) {
-  std::string_view base = component.substr(0, component.find('.'));
-  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-  static constexpr std::string_view kPlain[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-  for (const std::string_view device : kPlain) {
-    if (equal_ignoring_ascii_case(base, device)) return true;
-  }
-  return base.size() == 4 &&
-         (equal_ignoring_ascii_case(base.substr(0, 3), "COM") ||
-          equal_ignoring_ascii_case(base.substr(0, 3), "LPT")) &&
-         base[3] >= '1' && base[3] <= '9';
-}
-
-bool has_forbidden_character(std::string_view component) {
-  return std::any_of(component.begin(), component.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte >= 1 && byte <= 31) || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' ||
-           c == '*';
-  });
-}
-
-NameKind classify_name(const std::vector<std::string>& components, bool ends_in_separator) {
-  for (const std::string& part : components) {
-    if (has_forbidden_character(part)) return NameKind::impossible;
-  }
-  // Only the last part can name a device; a directory above it is looked
-  // up like any other.
-  if (components.empty() || ends_in_separator || !is_device_name(components.back())) {
-    return NameKind::ordinary;
-  }
-  return NameKind::device;
-}
-
-NameKind classify_parsed_name(ParsedPath& parsed, bool ends_in_separator) {
-  if (!parsed.literal) {
-    trim_components(parsed.components, ends_in_separator);
-    return classify_name(parsed.components, ends_in_separator);
-  }
-  for (const std::string& part : parsed.components) {
-    if (part == "." || part == ".." || has_forbidden_character(part)) return NameKind::impossible;
-  }
-  return NameKind::ordinary;
-}
-
 }  // namespace tolv::platform

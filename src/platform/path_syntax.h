@@ -86,28 +86,4 @@ void trim_components(std::vector<std::string>& components, bool ends_in_separato
 std::vector<std::string> resolve_relative(std::vector<std::string> current,
                                           const std::vector<std::string>& relative);
 
-// CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, CONIN$ and CONOUT$, in any case,
-// alone or with an extension (blanks before the extension do not count).
-bool is_device_name(std::string_view component);
-
-// A character no Windows name may hold: < > " | ? * or a control character.
-bool has_forbidden_character(std::string_view component);
-
-enum class NameKind {
-  ordinary,
-  device,      // the last component names a device: never a file or directory
-  impossible,  // a name Windows cannot have: it never exists
-};
-
-// How Windows sees the trimmed components of a name: a forbidden character
-// in any of them makes it impossible; a device name last is the device,
-// unless the name ends in a separator (a device name above the last is a
-// directory like any other).
-NameKind classify_name(const std::vector<std::string>& components, bool ends_in_separator);
-
-// The same for a parsed name, trimmed first unless it is literal. Taken
-// literally, "." and ".." are names no directory can hold, and a device
-// name is a file name like any other.
-NameKind classify_parsed_name(ParsedPath& parsed, bool ends_in_separator);
-
 }  // namespace tolv::platform

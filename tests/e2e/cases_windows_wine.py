@@ -54,6 +54,9 @@ JAPANESE_CONFIG = ("System X\nSysop Y\nAddress 2:250/301\n"
                    "NetFile t:\\jp\\" + bytes_text(JP["表"]) + "\n"
                    "Hold t:\\jp\\" + bytes_text(JP["ソフト"]) + "\n")
 JAPANESE_SUMMARY = summary("X", "Y", ["2:250/301.0"], jp("ヂ"), jp("表"))
+# ポ is 83 7C: its second byte is |, which no name may hold.
+PO = b"\x83\x7c"
+PO_CONFIG = JAPANESE_CONFIG.replace(bytes_text(JP["ソフト"]), bytes_text(PO) + "\\hold")
 OMEGA = "T:\\\u03a9mega"  # Ω, which code page 1252 shows as O at best
 # Wine reads Unix names and the environment in the Unix locale's encoding.
 UTF_8 = {"LC_ALL": "C.UTF-8"}
@@ -75,6 +78,13 @@ def temporary_named(result):
     summary_bytes = SUMMARY.replace("\n", "\r\n")
     assert text.startswith(summary_bytes), "standard output %r" % text
     assert HELD_TEMPORARY.match(text[len(summary_bytes):]), "standard output %r" % text
+
+
+def hold_shown_in_932(result):
+    text = result.stdout.decode("latin-1")
+    hold = "T:\\Jp\\" + bytes_text(PO) + "\\Hold"
+    line = "  Hold    '%s' exists, on this host %s  from Tolvane.Cfg:6\r\n" % (hold, hold)
+    assert line in text and "cannot have" not in text, "standard output %r" % text
 
 
 class ModesRow(NamedTuple):
@@ -112,6 +122,11 @@ CASES = [
          env={"TOLVANE": "t:\\jp\\表"},  # Wine reads the Unix environment as UTF-8
          stdout=JAPANESE_SUMMARY + PRM_SUCCESS + MAIL_SYS_SUCCESS,
          check=mail_sys_texts(jp("ヂ"), jp("表"), "tdrive/jp/表/Mail.Sys"), **japanese_tree()),
+    # tolvcheck reads such a name as tolvctl does: the second byte of ポ is
+    # no | that would make it a name Windows cannot have.
+    Case(name="windows.code_page_932_check_takes_no_second_byte_for_a_bar", program="tolvcheck",
+         files={"Tolvane.Cfg": PO_CONFIG, "tdrive/jp/ポ/hold/.keep": ""}, stdout=None,
+         check=hold_shown_in_932, **japanese_tree()),
     # Why 2: a name the code page cannot show stops the run before anything
     # is read or written, rather than using T:\Omega.
     Case(name="windows.tolvane_outside_the_code_page_stops_the_run",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_host.h"
+#include "platform/name_problem.h"
 
 namespace tolv::platform {
 namespace {
@@ -244,61 +245,6 @@ TEST(PathSyntax, ResolvesRelativeNamesBelowTheDriveRoot) {
   for (const auto& c : cases) {
     EXPECT_EQ(resolve_relative(c.current, c.relative), c.resolved)
         << ::testing::PrintToString(c.current) << ::testing::PrintToString(c.relative);
-  }
-}
-
-TEST(PathSyntax, DeviceNames) {
-  const struct {
-    const char* component;
-    bool device;
-  } cases[] = {
-      {"CON", true},        {"con", true},       {"Con.Inc", true},    {"nul.txt", true},
-      {"NUL.tar.gz", true}, {"aux", true},       {"PRN", true},        {"con .txt", true},
-      {"COM1", true},       {"com9.log", true},  {"LPT1", true},       {"lpt9", true},
-      {"CONIN$", true},     {"conout$.x", true}, {"COM0", false},      {"LPT10", false},
-      {"COM", false},       {"CONSOLE", false},  {"xcon", false},      {" con", false},
-      {"con_", false},      {"CONIN", false},    {"auxiliary", false}, {"NUL2", false},
-      {"", false},          {"COM¹", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(is_device_name(c.component), c.device) << c.component;
-}
-
-TEST(PathSyntax, ForbiddenCharacters) {
-  const struct {
-    std::string component;
-    bool forbidden;
-  } cases[] = {
-      {"a<b", true},       {"a>b", true},        {"say\"hi\"", true}, {"a|b", true},
-      {"what?", true},     {"*.pkt", true},      {"tab\there", true}, {std::string("\x01x"), true},
-      {"\x1f", true},      {"plain.txt", false}, {"a b", false},      {"sp\x7f", false},
-      {"\xe4\xf6", false}, {"a:b", false},       {"[x]{y}", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(has_forbidden_character(c.component), c.forbidden) << c.component;
-  }
-}
-
-TEST(PathSyntax, ClassifiesNames) {
-  const struct {
-    Parts components;
-    bool ends_in_separator;
-    NameKind kind;
-  } cases[] = {
-      {{"mail", "inc.cfg"}, false, NameKind::ordinary},
-      {{"mail", "CON"}, false, NameKind::device},
-      {{"Con.Inc"}, false, NameKind::device},
-      // Only the last part names a device, and not when a separator
-      // follows it: then it is looked up as a directory.
-      {{"aux", "inc.cfg"}, false, NameKind::ordinary},
-      {{"nul"}, true, NameKind::ordinary},
-      {{"mail", "a|b"}, false, NameKind::impossible},
-      {{"a\x02", "inc"}, false, NameKind::impossible},
-      {{"..", "inc"}, false, NameKind::ordinary},
-      {{}, false, NameKind::ordinary},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(classify_name(c.components, c.ends_in_separator), c.kind)
-        << ::testing::PrintToString(c.components) << c.ends_in_separator;
   }
 }
 
