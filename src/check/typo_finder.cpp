@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lines/block_bits.h"
 #include "platform/path_syntax.h"
 
 namespace tolv::check {
@@ -22,8 +23,7 @@ bool same_letters(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same_letter);
 }
 
-// Of a letter, folded: 0 for a.
-std::size_t letter_index(char letter) {
+std::size_t letter_index(char letter) {  // 0 for a or A
   return static_cast<std::size_t>((static_cast<unsigned char>(letter) | 0x20u) - 'a');
 }
 
@@ -31,14 +31,12 @@ std::size_t letter_index(char letter) {
 std::string_view first_word(std::string_view text) {
   std::size_t end = 0;
   while (end < text.size() && platform::is_ascii_letter(text[end])) ++end;
-  if (end < text.size() && text[end] >= '0' && text[end] <= '9') return {};
-  return text.substr(0, end);
+  return end < text.size() && text[end] >= '0' && text[end] <= '9' ? "" : text.substr(0, end);
 }
 
-// Whether `word` becomes `keyword` in at most `edits` edits: letters
-// added, dropped, changed (where `may_change`) or swapped with their
-// neighbour, no letter edited twice. Tried edit by edit from the first
-// letter that differs, which is quick for so few.
+// Whether at most `edits` edits make `word` the keyword: letters added,
+// dropped, changed (where `may_change`) or swapped with their neighbour, no
+// letter edited twice; tried one by one from the first letter that differs.
 bool within(std::string_view word, std::string_view keyword, std::size_t edits, bool may_change) {
   while (!word.empty() && !keyword.empty() && same_letter(word[0], keyword[0])) {
     word.remove_prefix(1);
@@ -47,26 +45,20 @@ bool within(std::string_view word, std::string_view keyword, std::size_t edits, 
   const std::size_t longer = std::max(word.size(), keyword.size());
   if (word.empty() || keyword.empty()) return longer <= edits;
   if (edits == 0 || longer - std::min(word.size(), keyword.size()) > edits) return false;
+  const auto rest = [&](std::size_t in_word, std::size_t in_keyword) {
+    const std::string_view a = word.substr(in_word);
+    const std::string_view b = keyword.substr(in_keyword);
+    return edits == 1 ? same_letters(a, b) : within(a, b, edits - 1, may_change);
+  };
   const bool swapped = word.size() > 1 && keyword.size() > 1 && same_letter(word[0], keyword[1]) &&
                        same_letter(word[1], keyword[0]);
-  return within(word.substr(1), keyword, edits - 1, may_change) ||
-         within(word, keyword.substr(1), edits - 1, may_change) ||
-         (may_change && within(word.substr(1), keyword.substr(1), edits - 1, may_change)) ||
-         (swapped && within(word.substr(2), keyword.substr(2), edits - 1, may_change));
+  return rest(1, 0) || rest(0, 1) || (may_change && rest(1, 1)) || (swapped && rest(2, 2));
 }
 
 std::uint32_t letters_of(std::string_view text) {
   std::uint32_t letters = 0;
   for (const char c : text) letters |= std::uint32_t{1} << letter_index(c);
   return letters;
-}
-
-// Each letter that only one of the two has costs an edit, and two edits
-// change at most four such: most words are turned away on that.
-bool letters_within_two(std::string_view word, std::string_view keyword) {
-  std::size_t differ = 0;
-  for (auto bits = letters_of(word) ^ letters_of(keyword); bits != 0; bits &= bits - 1) ++differ;
-  return differ <= 4;
 }
 
 // Whether `word` starts as a near miss of `keyword` may, and is as long.
@@ -86,34 +78,42 @@ bool may_be_near(std::string_view word, std::string_view keyword) {
 
 }  // namespace
 
-std::optional<std::string_view> near_miss(std::string_view word,
-                                          const std::vector<std::string_view>& keywords) {
-  if (word.size() < 3 || word.size() > kMaxWord) return std::nullopt;
+const TypoFinder::Keyword* TypoFinder::near_miss(std::string_view word,
+                                                 const std::vector<Keyword>& keywords) {
+  if (word.size() < 3 || word.size() > kMaxWord) return nullptr;
+  // Each letter that only one of the two has costs an edit, and a changed
+  // letter at most two such: most words are turned away on that.
+  const std::uint32_t letters = letters_of(word);
   // The first keyword one edit away, unless the word is a keyword.
-  std::optional<std::string_view> one_away;
-  for (const std::string_view keyword : keywords) {
-    if (!may_be_near(word, keyword)) continue;
-    if (same_letters(word, keyword)) return std::nullopt;
-    const bool may_change = keyword.size() >= kShortKeyword;
-    if (!one_away && within(word, keyword, 1, may_change)) one_away = keyword;
-  }
-  if (one_away) return one_away;
-  // Else the first two away, which only a longer keyword allows.
-  for (const std::string_view keyword : keywords) {
-    if (keyword.size() >= kShortKeyword && may_be_near(word, keyword) &&
-        letters_within_two(word, keyword) && within(word, keyword, 2, true)) {
-      return keyword;
+  const Keyword* one_away = nullptr;
+  for (const Keyword& keyword : keywords) {
+    if (!may_be_near(word, keyword.name)) continue;
+    if (same_letters(word, keyword.name)) return nullptr;
+    const bool may_change = keyword.name.size() >= kShortKeyword;
+    if (one_away == nullptr &&
+        lines::count_bits(letters ^ keyword.letters) <= (may_change ? 2 : 1) &&
+        within(word, keyword.name, 1, may_change)) {
+      one_away = &keyword;
     }
   }
-  return std::nullopt;
+  if (one_away != nullptr) return one_away;
+  // Else the first two away, which only a longer keyword allows.
+  for (const Keyword& keyword : keywords) {
+    if (keyword.name.size() >= kShortKeyword && may_be_near(word, keyword.name) &&
+        lines::count_bits(letters ^ keyword.letters) <= 4 && within(word, keyword.name, 2, true)) {
+      return &keyword;
+    }
+  }
+  return nullptr;
 }
 
 TypoFinder::TypoFinder(const std::vector<std::string_view>& keywords) {
   for (const std::string_view name : keywords) {
     if (name.empty()) continue;
-    by_first_[letter_index(name[0])].push_back(name);
+    const Keyword keyword{name, letters_of(name)};
+    by_first_[letter_index(name[0])].push_back(keyword);
     if (name.size() > 1 && !same_letter(name[1], name[0])) {
-      by_first_[letter_index(name[1])].push_back(name);
+      by_first_[letter_index(name[1])].push_back(keyword);
     }
   }
 }
@@ -122,14 +122,14 @@ std::optional<std::string_view> TypoFinder::near_keyword(std::string_view line,
                                                          bool passed_over) const {
   const std::string_view word = first_word(line);
   if (word.empty()) return std::nullopt;
-  const std::vector<std::string_view>& keywords = by_first_[letter_index(word[0])];
-  const std::optional<std::string_view> keyword = near_miss(word, keywords);
-  if (!keyword || !passed_over) return keyword;
-  // The reader takes a line for a keyword's when the keyword starts it.
-  for (const std::string_view name : keywords) {
-    if (same_letters(word.substr(0, name.size()), name)) return std::nullopt;
+  const std::vector<Keyword>& keywords = by_first_[letter_index(word[0])];
+  const Keyword* const keyword = near_miss(word, keywords);
+  if (keyword == nullptr) return std::nullopt;
+  if (!passed_over) return keyword->name;
+  for (const Keyword& name : keywords) {
+    if (same_letters(word.substr(0, name.name.size()), name.name)) return std::nullopt;
   }
-  return keyword;
+  return keyword->name;
 }
 
 std::optional<std::string_view> TypoFinder::indented_keyword(std::string_view line) const {
@@ -138,8 +138,8 @@ std::optional<std::string_view> TypoFinder::indented_keyword(std::string_view li
   if (start == 0) return std::nullopt;
   const std::string_view word = first_word(line.substr(start));
   if (word.empty()) return std::nullopt;
-  for (const std::string_view name : by_first_[letter_index(word[0])]) {
-    if (same_letters(word, name)) return name;
+  for (const Keyword& keyword : by_first_[letter_index(word[0])]) {
+    if (same_letters(word, keyword.name)) return keyword.name;
   }
   return std::nullopt;
 }

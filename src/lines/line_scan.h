@@ -74,6 +74,16 @@ struct StretchMasks {
   std::size_t last_start = 0;  // where its last line starts, which ends after it
 };
 
+// The lines a listing hands out from a stretch, offsets from its start:
+// where each starts, where its line feed is, and the lines before it in the
+// stretch. `starts` first holds the starts of all the lines the tables let
+// through, and list_bits stores up to eight past the last.
+struct ListedLines {
+  std::array<std::uint16_t, kScanStretch + 16> starts{};
+  std::array<std::uint16_t, kScanStretch> line_feeds{};
+  std::array<std::uint16_t, kScanStretch> indices{};
+};
+
 // The line feeds of a block, in portable code: eight bytes in a word at once.
 inline std::uint64_t line_feed_mask_by_words(const char* block) {
   constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
@@ -109,7 +119,8 @@ inline std::uint64_t line_feed_mask_by_sse2(const char* block) {
 }
 #endif
 
-// Every line start is a candidate, so most blocks list a few lines each.
+// Every line start is listed, so most blocks list a few lines each, and a
+// line's number and end follow from its place in the list.
 namespace blocks {
 
 struct Block {
@@ -124,6 +135,7 @@ struct Block {
   // Without a popcount instruction the compiler's builtin is a call.
   static std::size_t count(std::uint64_t bits) { return count_bits(bits); }
   static constexpr std::size_t kListed = 8;
+  static constexpr bool kEveryStart = true;
 };
 
 #include "lines/line_listing.h"
@@ -178,6 +190,7 @@ struct Block {
     return static_cast<std::size_t>(__builtin_popcountll(bits));
   }
   static constexpr std::size_t kListed = 2;
+  static constexpr bool kEveryStart = false;
 
  private:
   static __m256i load(const char* at) {
@@ -211,16 +224,17 @@ struct Block {
 
 // The listing of `scan` (blocks or vectors) of the stretch of `span` bytes at
 // `bytes`, as list_lines in line_listing.h gives it.
-inline std::size_t list_stretch(LineScan scan, const StartBytes& starts, const char* bytes,
-                                std::size_t span, std::size_t first_only_from, StretchMasks& masks,
-                                std::uint16_t* out) {
+template <typename Wanted>
+std::size_t list_stretch(LineScan scan, const StartBytes& starts, const Wanted& wanted,
+                         const char* bytes, std::size_t span, std::size_t available,
+                         StretchMasks& masks, ListedLines& out) {
 #if defined(TOLV_VECTOR_SCAN)
   if (scan == LineScan::vectors) {
-    return vectors::list_lines(starts, bytes, span, first_only_from, masks, out);
+    return vectors::list_lines(starts, wanted, bytes, span, available, masks, out);
   }
 #endif
   static_cast<void>(scan);
-  return blocks::list_lines(starts, bytes, span, first_only_from, masks, out);
+  return blocks::list_lines(starts, wanted, bytes, span, available, masks, out);
 }
 
 }  // namespace tolv::lines

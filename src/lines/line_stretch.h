@@ -29,36 +29,19 @@ class Stretch {
   void list(LineScan scan, const StartBytes& starts, const Wanted& wanted, const char* data,
             std::size_t at, std::size_t clean_end, std::size_t number) {
     const std::size_t span = std::min(kScanStretch, clean_end - at);
-    const std::size_t clean = clean_end - at;
-    const std::size_t first_only_from =
-        clean > starts.bytes_from ? clean - starts.bytes_from + 1 : 0;
-    const std::size_t listed =
-        list_stretch(scan, starts, data + at, span, first_only_from, masks_, offsets_.data());
-    std::size_t hits = 0;
-    for (std::size_t i = 0; i < listed; ++i) {
-      const std::size_t start = at + offsets_[i];
-      offsets_[hits] = offsets_[i];
-      hits += wanted(data + start, clean_end - start) ? 1u : 0u;
-    }
+    hits_ = list_stretch(scan, starts, wanted, data + at, span, clean_end - at, masks_, listed_);
     at_ = at;
     end_ = at + span;
     number_ = number;
-    hits_ = hits;
     next_hit_ = 0;
   }
 
   // The next wanted line, if one is left.
   bool next(Line& line) {
     if (next_hit_ == hits_) return false;
-    const std::size_t offset = offsets_[next_hit_++];
-    std::size_t block = offset / kScanBlock;
-    const std::uint64_t before = (std::uint64_t{1} << (offset % kScanBlock)) - 1;
-    const std::size_t index =
-        masks_.lines_before[block] + count_bits(masks_.line_feeds[block] & before);
-    // A listed line is not the stretch's last: its line feed is in it.
-    std::uint64_t ahead = masks_.line_feeds[block] & ~before;
-    while (ahead == 0) ahead = masks_.line_feeds[++block];
-    line = Line{at_ + offset, at_ + block * kScanBlock + lowest_bit(ahead), number_ + index + 1};
+    const std::size_t hit = next_hit_++;
+    line = Line{at_ + listed_.starts[hit], at_ + listed_.line_feeds[hit],
+                number_ + listed_.indices[hit] + 1};
     return true;
   }
 
@@ -72,9 +55,7 @@ class Stretch {
 
  private:
   StretchMasks masks_;
-  // The offsets of the listed line starts, then of the wanted ones, from
-  // the stretch's start; list_bits stores up to eight past the last.
-  std::array<std::uint16_t, kScanStretch + 16> offsets_{};
+  ListedLines listed_;
   std::size_t at_ = 0;
   std::size_t end_ = 0;
   std::size_t number_ = 0;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "check/byte_order_mark.h"
+#include "check/findings.h"
 #include "check/recorder.h"
 #include "check/typo_finder.h"
 #include "config/checked_lines.h"
