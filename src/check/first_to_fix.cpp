@@ -15,7 +15,8 @@ MissingPiece directory_piece(const Directory& directory, const char* what) {
                 " has no value",
             keyword};
   }
-  return {piece + "'" + *directory.normalised + "'" + where(directory.origin) + " does not exist",
+  return {piece + "'" + *directory.normalised + "'" + where(directory.origin) +
+              existence_words(directory),
           keyword};
 }
 
@@ -47,16 +48,44 @@ MissingPiece piece_words(const Report& report, SetupPiece piece) {
   return {};
 }
 
-// The first finding on a line that was probably meant to set `keyword`.
-const Finding* meant_for(const Report& report, std::string_view keyword) {
-  if (keyword.empty()) return nullptr;
+bool same_line(const std::optional<Origin>& a, const std::optional<Origin>& b) {
+  return a && b && a->line == b->line && a->file == b->file;
+}
+
+}  // namespace
+
+const Finding* finding_holding_fix(const Report& report, const MissingPiece& piece) {
+  if (piece.keyword.empty()) return nullptr;
+  // The line that set the piece holds the fix when a finding says what is
+  // wrong with it (a leading separator); else the first line that was
+  // probably meant to set it.
+  for (const Directory& directory : report.directories) {
+    if (directory.keyword != piece.keyword) continue;
+    for (const Finding& finding : report.findings.items) {
+      if (finding.keyword == piece.keyword && same_line(finding.at, directory.origin))
+        return &finding;
+    }
+  }
   for (const Finding& finding : report.findings.items) {
-    if (finding.keyword == keyword) return &finding;
+    if (finding.keyword == piece.keyword) return &finding;
   }
   return nullptr;
 }
 
-}  // namespace
+const MissingPiece* piece_to_fix_first(const Report& report) {
+  const std::vector<MissingPiece>& missing = report.outcome.missing;
+  for (const MissingPiece& piece : missing) {
+    const Finding* const holder = finding_holding_fix(report, piece);
+    if (holder && holder->at) return &piece;
+  }
+  return missing.empty() ? nullptr : &missing.front();
+}
+
+std::string fix_held_words(const Finding& holder, const MissingPiece& piece) {
+  const bool sentence =
+      !holder.message.empty() && (holder.message.back() == '?' || holder.message.back() == '.');
+  return holder.message + (sentence ? " That" : "; that") + " is why tolvctl lacks " + piece.words;
+}
 
 void name_missing_pieces(Report& report, const ControlRecord& record) {
   for (const SetupPiece piece : missing_pieces(record)) {
@@ -76,12 +105,10 @@ void choose_first_to_fix(Report& report) {
     outcome.first_to_fix =
         *outcome.stop_message + (outcome.stop_reason ? ": " + *outcome.stop_reason : "");
   } else if (!outcome.missing.empty()) {
-    const MissingPiece& piece = outcome.missing.front();
-    outcome.first_to_fix = piece.words;
-    if (const Finding* line = meant_for(report, piece.keyword); line && line->at) {
-      *outcome.first_to_fix += "; " + shown(file_and_line(*line->at, FileNamed::for_editor)) +
-                               " probably meant to set it: " + line->message;
-    }
+    const MissingPiece& piece = *piece_to_fix_first(report);
+    const Finding* const holder = finding_holding_fix(report, piece);
+    outcome.first_to_fix =
+        holder && holder->at ? location(*holder->at) + fix_held_words(*holder, piece) : piece.words;
   } else if (!report.findings.items.empty()) {
     const Finding& first = report.findings.items.front();
     outcome.first_to_fix = (first.at ? location(*first.at) : std::string()) + first.message;

@@ -29,4 +29,8 @@ std::optional<std::string> leading_separator_words(const platform::CheckHost& ho
                                                    bool exists,
                                                    const std::optional<std::string>& host_path);
 
+// What an entry is, in words ("a directory"); empty for a regular file and
+// for none at all.
+std::string entry_words(platform::EntryKind kind);
+
 }  // namespace tolv::check

@@ -6,6 +6,7 @@
 #include "check/command_line.h"
 #include "check/dump.h"
 #include "check/effective_view.h"
+#include "check/gnu_report.h"
 #include "check/json_report.h"
 #include "check/text_report.h"
 #include "platform/console.h"
@@ -46,7 +47,10 @@ int dump(platform::CheckHost& host, const Options& options) {
 
 int report(platform::CheckHost& host, const Options& options) {
   const Report report = build_report(host);
-  write_text(host, platform::Stream::out, options.json ? render_json(report) : render_text(report));
+  write_text(host, platform::Stream::out,
+             options.json                    ? render_json(report)
+             : options.format == Format::gnu ? render_gnu(report)
+                                             : render_text(report));
   if (!report.outcome.complete) return kExitWouldStop;
   return options.strict && report.findings.count != 0 ? kExitWouldStop : kExitWouldWrite;
 }

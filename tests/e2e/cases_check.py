@@ -79,8 +79,8 @@ MISTAKES = [
             files={"Tolvane.Cfg": BASE.replace("NetMail", "NetMial")}, env={}, status=1,
             lines=["  Tolvane.Cfg:4: NetMial is not a keyword; did you mean NetMail?",
                    "  missing the netmail directory: there is no NetMail line",
-                   "  fix first: the netmail directory: there is no NetMail line; Tolvane.Cfg:4 "
-                   "probably meant to set it: NetMial is not a keyword; did you mean NetMail?"],
+                   "  fix first: Tolvane.Cfg:4: NetMial is not a keyword; did you mean NetMail? "
+                   "That is why tolvctl lacks the netmail directory: there is no NetMail line"],
             kinds=["near_keyword"]),
     Mistake(name="check.missing_hold",
             files={"Tolvane.Cfg": BASE.replace("Hold m:\\mail\\hold\n", "")}, env={}, status=1,
@@ -261,17 +261,17 @@ class CommandLine(NamedTuple):
 
 COMMAND_LINE = [
     CommandLine(name="check.help", args=["--help"], status=0,
-                out_line="Usage: tolvcheck [--json] [--strict]", err_line=None),
+                out_line="Usage: tolvcheck [--json | --format=FORMAT] [--strict]", err_line=None),
     CommandLine(name="check.version", args=["--version"], status=0, out_line="tolvcheck 2.60.0",
                 err_line=None, stdout="tolvcheck 2.60.0\n"),
     CommandLine(name="check.unknown_option", args=["--bogus"], status=2, out_line=None,
                 err_line="tolvcheck: unknown option '--bogus'"),
     CommandLine(name="check.help_wins_over_an_unknown_option_before_it",
                 args=["--bogus", "--help"], status=0,
-                out_line="Usage: tolvcheck [--json] [--strict]", err_line=None),
+                out_line="Usage: tolvcheck [--json | --format=FORMAT] [--strict]", err_line=None),
     CommandLine(name="check.help_wins_over_an_unknown_option_after_it",
                 args=["--help", "--bogus"], status=0,
-                out_line="Usage: tolvcheck [--json] [--strict]", err_line=None),
+                out_line="Usage: tolvcheck [--json | --format=FORMAT] [--strict]", err_line=None),
     CommandLine(name="check.effective_takes_no_other_option", args=["--effective", "--json"],
                 status=2, out_line=None,
                 err_line="tolvcheck: --effective takes no other option, and --json was given"),
