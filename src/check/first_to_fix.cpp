@@ -15,7 +15,8 @@ MissingPiece directory_piece(const Directory& directory, const char* what) {
                 " has no value",
             keyword};
   }
-  return {piece + "'" + *directory.normalised + "'" + where(directory.origin) + " does not exist",
+  return {piece + "'" + *directory.normalised + "'" + where(directory.origin) +
+              existence_words(directory),
           keyword};
 }
 

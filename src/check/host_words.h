@@ -39,4 +39,8 @@ std::optional<std::string> relative_directory_words(const platform::CheckHost& h
                                                     const std::optional<std::string>& prefix,
                                                     const std::string& tested);
 
+// What an entry is, in words ("a directory"); empty for a regular file and
+// for none at all.
+std::string entry_words(platform::EntryKind kind);
+
 }  // namespace tolv::check

@@ -14,6 +14,9 @@ json optional_text(const std::optional<std::string>& bytes) {
   return bytes ? text(*bytes) : json(nullptr);
 }
 
+// Words the report holds only sometimes: null when there are none.
+json optional_words(const std::string& words) { return words.empty() ? json() : text(words); }
+
 json origin_json(const std::optional<Origin>& origin) {
   if (!origin) return nullptr;
   return {{"file", text(origin->file)},
@@ -87,7 +90,8 @@ std::string render_json(const Report& report) {
                                          {"prefix", optional_text(directory.prefix)},
                                          {"host_path", optional_text(directory.host.path)},
                                          {"no_host_path", why_none(directory.host)},
-                                         {"drive_mapped", directory.host.path.has_value()}};
+                                         {"drive_mapped", directory.host.path.has_value()},
+                                         {"entry", optional_words(directory.entry)}};
 
   json files = json::array();
   for (const FileRead& file : report.files) {
@@ -105,7 +109,8 @@ std::string render_json(const Report& report) {
                        {"path", text(file.path)},
                        {"reason", json_name(file.why)},
                        {"host_path", optional_text(file.host.path)},
-                       {"no_host_path", why_none(file.host)}});
+                       {"no_host_path", why_none(file.host)},
+                       {"entry", optional_words(file.entry)}});
   }
   document["files_read"] = {{"nothing_read", optional_text(report.nothing_read)},
                             {"files", std::move(files)},
@@ -146,7 +151,8 @@ std::string render_json(const Report& report) {
                            {"normalised", optional_text(entry.normalised)},
                            {"host_path", optional_text(entry.host.path)},
                            {"no_host_path", why_none(entry.host)},
-                           {"exists", entry.exists}});
+                           {"exists", entry.exists},
+                           {"doubt", optional_words(entry.doubt)}});
   }
   document["directories"] = std::move(directories);
 

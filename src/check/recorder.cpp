@@ -54,7 +54,7 @@ Recorder::Recorder(platform::CheckHost& host, Report& report)
   }
   for (std::size_t kind = 0; kind < kSettingKinds; ++kind) {
     if (is_directory_kind(static_cast<KeywordKind>(kind))) {
-      report_.directories.push_back(Directory{report_.settings[kind].name, {}, {}, {}, false});
+      report_.directories.push_back(Directory{report_.settings[kind].name, {}, {}, {}, false, {}});
     }
   }
 }
@@ -165,6 +165,9 @@ void Recorder::update(KeywordKind kind, const std::optional<std::string>& value)
 void Recorder::record_directory(const Keyword& keyword, std::string_view value) {
   Directory& directory = report_.directories[directory_index(keyword.kind)];
   directory.exists = tested_ && tested_exists_;
+  directory.doubt = tested_ && tested_doubt_ != platform::Failure::none
+                        ? platform::failure_text(tested_doubt_)
+                        : std::string();
   if (!tested_) {
     directory.normalised.reset();
     return;
@@ -181,8 +184,9 @@ void Recorder::record_directory(const Keyword& keyword, std::string_view value) 
       });
     }
   }
+  // \\.\X:\ and \\?\X:\ are drive paths, and a network name no root.
   if (emulates_drives_ && !value.empty() && platform::is_separator(value[0]) &&
-      !platform::is_network_name(value)) {
+      platform::parse_path(value).base == platform::PathBase::current_drive) {
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
     add_finding_made(report_, FindingKind::leading_separator, [&] {
       const std::optional<std::string> shown = host_.host_path(tested_directory_);
@@ -200,6 +204,9 @@ void Recorder::warning(const Warning& warning) {
     WarningWords words = warning_words(warning);
     std::string message = std::move(words.first);
     if (!words.second.empty()) message += " " + std::string(words.second);
+    if (warning.doubt != platform::Failure::none) {
+      message += " (" + std::string(platform::failure_text(warning.doubt)) + ")";
+    }
     return Finding{current_origin(), kind, std::move(message), {}};
   });
 }
@@ -222,6 +229,7 @@ void Recorder::directory_tested(const DirectoryTest& test) {
   tested_directory_.assign(test.normalised);
   tested_ = true;
   tested_exists_ = test.exists;
+  tested_doubt_ = test.doubt;
 }
 
 void Recorder::setting_applied(const KeywordLine& line, const ControlRecord& record,
@@ -297,6 +305,8 @@ void Recorder::config_dir_chosen(ConfigDirChoice why, const std::optional<std::s
   directory.tolvane = tolvane;
   directory.prefix = prefix;
   directory.host = host_name_of(host_, prefix.value_or("."));
+  // tolvctl counts any entry of that name as there.
+  if (directory.config_file_here) directory.entry = entry_words(host_.entry_kind(kConfigFile));
 }
 
 void Recorder::file_opened(const std::string& name, const std::string& path, int depth) {
@@ -323,7 +333,7 @@ void Recorder::include_passed_over(const std::string& name, const std::string& p
   const bool noted = reason != SkipReason::include_loop &&
                      count_finding(report_, FindingKind::include_passed_over);
   if (!listed && !noted) return;
-  FileSkipped skipped{current_origin(), name, path, reason, {}};
+  FileSkipped skipped{current_origin(), name, path, reason, {}, {}};
   skipped.host = name.empty() ? HostName{std::nullopt, "the Include line names no file"}
                               : host_name_of(host_, path);
   if (noted) {
@@ -337,8 +347,9 @@ void Recorder::include_passed_over(const std::string& name, const std::string& p
 }
 
 void Recorder::input_passed_over(const std::string& name, const std::string& path, SkipReason why) {
-  inputs_passed_over_.push_back(
-      FileSkipped{std::nullopt, name, path, why, host_name_of(host_, path)});
+  inputs_passed_over_.push_back(FileSkipped{std::nullopt, name, path, why,
+                                            host_name_of(host_, path),
+                                            entry_words(host_.entry_kind(path))});
 }
 
 void Recorder::reading_stopped(const std::string& name, const std::string& path,

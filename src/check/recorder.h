@@ -141,6 +141,7 @@ class Recorder : public ConversionListener {
   std::string tested_directory_;
   bool tested_ = false;  // the line being read tested a directory
   bool tested_exists_ = false;
+  platform::Failure tested_doubt_ = platform::Failure::none;
   std::vector<SettingHistory> history_;  // by setting kind
   std::vector<std::string> host_files_;  // by index in report.files
   // A leading separator means the current drive's root on this host.

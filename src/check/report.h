@@ -50,6 +50,8 @@ struct ConfigDirectory {
   std::optional<std::string> tolvane;  // the variable's value, as set
   std::optional<std::string> prefix;   // the prefix put before every file name
   HostName host;
+  // Chosen for a Tolvane.Cfg that is no regular file: what it is.
+  std::string entry;
 };
 
 struct FileRead {
@@ -69,6 +71,9 @@ struct FileSkipped {
   std::string path;
   SkipReason why = SkipReason::not_found;
   HostName host;  // the host path tried
+  // What the entry of that name is, where one is there but is no file to
+  // read ("a directory"); empty otherwise.
+  std::string entry;
 };
 
 struct Overridden {
@@ -102,6 +107,9 @@ struct Directory {
   std::optional<std::string> normalised;  // as tested
   HostName host;
   bool exists = false;
+  // Not found, yet it may be there: why the run cannot tell; empty when it
+  // exists or surely does not.
+  std::string doubt;
 };
 
 enum class FindingKind {
@@ -211,6 +219,9 @@ std::string where(const std::optional<Origin>& origin);
 // Why an Include or input was passed over: the reason, and the host path
 // tried or why there is none.
 std::string skip_words(const FileSkipped& skipped);
+
+// " exists", " does not exist", or why it cannot be found.
+std::string existence_words(const Directory& directory);
 
 // How the configuration directory was chosen: "the current directory,
 // since Tolvane.Cfg is there", the prefix "from TOLVANE", or "the current

@@ -124,11 +124,18 @@ std::string skip_words(const FileSkipped& skipped) {
   // The same words on both builds, where the hosts' answers differ.
   if (skipped.name.empty()) return shown(skipped.host.why_none);
   std::string words = report_words(skipped.why);
+  if (!skipped.entry.empty()) words += ": it is " + skipped.entry;
   if (!skipped.host.why_none.empty()) return words + ": " + shown(skipped.host.why_none);
   if (skipped.why == SkipReason::not_found && skipped.host.path) {
     words += " (tried " + shown(*skipped.host.path) + ")";
   }
   return words;
+}
+
+std::string existence_words(const Directory& directory) {
+  if (directory.exists) return " exists";
+  if (!directory.doubt.empty()) return " cannot be found: " + directory.doubt;
+  return " does not exist";
 }
 
 std::string chosen_directory_words(ConfigDirChoice choice,

@@ -35,6 +35,9 @@ void directory_section(const Report& report, std::string& out) {
     out += "the current directory: TOLVANE is not set and Tolvane.Cfg is not here";
   } else if (directory.config_file_here) {
     out += chosen_directory_words(ConfigDirChoice::config_in_current_directory, directory.prefix);
+    if (!directory.entry.empty()) {
+      out += ", though it is " + directory.entry + ", which tolvctl counts all the same";
+    }
     if (directory.tolvane) out += " (TOLVANE is not used)";
   } else {
     out += chosen_directory_words(directory.chosen_by, directory.prefix) + "=" +
@@ -122,8 +125,8 @@ void directories_section(const Report& report, std::string& out) {
     if (!directory.normalised) {
       out += "empty value";
     } else {
-      out += quoted(*directory.normalised) + (directory.exists ? " exists" : " does not exist") +
-             ", on this host " + host_words(directory.host);
+      out += quoted(*directory.normalised) + existence_words(directory) + ", on this host " +
+             host_words(directory.host);
     }
     out += "  from " + shown(file_and_line(*directory.origin)) + "\n";
   }

@@ -37,6 +37,10 @@ enum class WarningKind {
 struct Warning {
   WarningKind kind;
   std::string_view text;
+  // Why the warning may not hold after all, said on a line of its own after
+  // the warning's lines: for a directory that may be there, spelled another
+  // way, below a directory that cannot be listed.
+  platform::Failure doubt = platform::Failure::none;
 };
 
 // A warning's words: its first line and, for a two-line warning, the second
@@ -87,6 +91,9 @@ struct DirectoryTest {
   const Keyword& keyword;
   std::string_view normalised;  // trimmed, title-cased, one separator stripped
   bool exists;
+  // When it does not exist as far as the run can tell: why it may all the
+  // same (platform::ReadOnlyHost::lookup_doubt).
+  platform::Failure doubt = platform::Failure::none;
 };
 
 class ReaderListener {
