@@ -181,13 +181,14 @@ std::string value_words(const DecodedField& field) {
 }  // namespace
 
 std::string record_words(const DecodedRecord& record) {
-  if (record.kind == RecordKind::mail_sys) return "a Mail.Sys file (174 bytes)";
+  const std::string name(record_file_name(record.kind));
+  const std::string size = std::to_string(record_size(record.kind)) + " bytes";
+  if (record.kind == RecordKind::mail_sys) return "a " + name + " file (" + size + ")";
   const long long version = record.fields.front().number.value_or(0);
-  if (version == control_layout::kVersionNumber) {
-    return "a version 16 control file (Tolvane.Prm, 765 bytes)";
-  }
+  const std::string file = " (" + name + ", " + size + ")";
+  if (version == control_layout::kVersionNumber) return "a version 16 control file" + file;
   return "a control file with version byte " + std::to_string(version) +
-         ", not the version 16 that tolvctl writes (Tolvane.Prm, 765 bytes)";
+         ", not the version 16 that tolvctl writes" + file;
 }
 
 DecodedRecord decode_record(RecordKind kind, std::string_view image) {

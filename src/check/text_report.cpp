@@ -31,17 +31,17 @@ std::string padded(std::string text, std::size_t width) {
 void directory_section(const Report& report, std::string& out) {
   const ConfigDirectory& directory = report.directory;
   out += "Configuration directory\n  ";
-  if (!directory.config_file_here && directory.chosen_by == ConfigDirChoice::tolvane_unset) {
-    out += "the current directory: TOLVANE is not set and Tolvane.Cfg is not here";
-  } else if (directory.config_file_here) {
+  if (directory.config_file_here) {
     out += chosen_directory_words(ConfigDirChoice::config_in_current_directory, directory.prefix);
     if (!directory.entry.empty()) {
       out += ", though it is " + directory.entry + ", which tolvctl counts all the same";
     }
     if (directory.tolvane) out += " (TOLVANE is not used)";
-  } else {
+  } else if (directory.chosen_by == ConfigDirChoice::tolvane) {
     out += chosen_directory_words(directory.chosen_by, directory.prefix) + "=" +
            quoted(directory.tolvane.value_or(""));
+  } else {
+    out += "the current directory: TOLVANE is not set and Tolvane.Cfg is not here";
   }
   out += "\n  on this host: " + host_words(directory.host) + "\n";
 }

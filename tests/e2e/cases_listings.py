@@ -52,11 +52,14 @@ def many_entries(relative, count, directories=1):
 def peak_within(program, limit_kib):
     """A check that the program's peak resident memory on the same tree stays
     within `limit_kib`, measured by time(1) so that the test's own memory is
-    not counted."""
+    not counted; not under the sanitizers, whose shadow memory is counted."""
     def check(result):
+        if os.environ.get("TOLVCTL_E2E_SANITIZED"):
+            return
         report = os.path.join(result.root, "..", "peak-%s" % program)
         again = result.run(program, wrapper=[TIME, "-f", "%M", "-o", report])
-        assert again.status == result.status or program != "tolvctl", again.stdout[-200:]
+        if program == "tolvctl":
+            assert again.status == 0, again.stdout[-200:]
         with open(report) as handle:
             peak = int(handle.read().split()[-1])
         assert peak <= limit_kib, "%s peaked at %d KiB, over %d KiB" % (program, peak, limit_kib)
