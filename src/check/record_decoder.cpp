@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "check/report.h"
 #include "output/byte_image.h"
 #include "output/control_record.h"
 #include "output/mail_sys_record.h"
@@ -145,6 +146,13 @@ std::string comparable(const DecodedField& field) {
   return field.value + '\0' + field.note;
 }
 
+// A value as the comparison sees it: a reference as set or not set.
+std::string value_words(const DecodedField& field) {
+  if (field.present) return *field.present ? "set" : "not set";
+  if (field.text) return "'" + shown(*field.text) + "'";
+  return shown(field.value);
+}
+
 }  // namespace
 
 std::string record_words(const DecodedRecord& record) {
@@ -163,16 +171,24 @@ DecodedRecord decode_record(RecordKind kind, std::string_view image) {
   return kind == RecordKind::control_file ? decode_control_file(reader) : decode_mail_sys(reader);
 }
 
-std::vector<std::string> differing_fields(const DecodedRecord& a, const DecodedRecord& b) {
-  std::vector<std::string> names;
-  for (std::size_t i = 0; i < a.fields.size() && i < b.fields.size(); ++i) {
-    const DecodedField& field = a.fields[i];
-    if (comparable(field) == comparable(b.fields[i])) continue;
+std::vector<FieldDifference> differing_fields(const DecodedRecord& old_record,
+                                              const DecodedRecord& new_record) {
+  std::vector<FieldDifference> differing;
+  for (std::size_t i = 0; i < old_record.fields.size() && i < new_record.fields.size(); ++i) {
+    const DecodedField& field = old_record.fields[i];
+    const DecodedField& other = new_record.fields[i];
+    if (comparable(field) == comparable(other)) continue;
     const std::string name =
         field.name == "reserved" ? "reserved bytes at " + std::to_string(field.offset) : field.name;
-    names.push_back(name);
+    FieldDifference difference{name, value_words(field), value_words(other)};
+    // Equal words differ in what the note says, such as bytes past a text.
+    if (difference.old_value == difference.new_value) {
+      if (!field.note.empty()) difference.old_value += " (" + field.note + ")";
+      if (!other.note.empty()) difference.new_value += " (" + other.note + ")";
+    }
+    differing.push_back(std::move(difference));
   }
-  return names;
+  return differing;
 }
 
 }  // namespace tolv::check
