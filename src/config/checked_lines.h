@@ -105,7 +105,7 @@ class CheckedLineFilter {
             keyword_start_rules(keywords).allow(others_.start_rules()), kPrefixChars)) {}
 
   bool may_want(const char* text, std::size_t available) const {
-    return keyword_lines_.may_start(text, available) || others_.may_want(text, available);
+    return others_.may_want(text, available) || keyword_lines_.may_start(text, available);
   }
   // The first three bytes that may_want can accept (it judges a line with
   // fewer than kPrefixChars bytes on its first), as tables.
