@@ -128,15 +128,15 @@ namespace start_groups {
 // A set of bytes as all pairs of a set of low halves and a set of high
 // halves, one bit for each half.
 struct Halves {
-  std::uint16_t low = 0;
-  std::uint16_t high = 0;
+  unsigned low = 0;  // bit l: low half l; only the lowest 16 are used
+  unsigned high = 0;
 
   static constexpr Halves of(const ByteSet& bytes) {
     Halves halves;
     for (unsigned byte = 0; byte < 256; ++byte) {
       if (bytes.has(static_cast<unsigned char>(byte))) {
-        halves.low = static_cast<std::uint16_t>(halves.low | (1u << (byte & 15u)));
-        halves.high = static_cast<std::uint16_t>(halves.high | (1u << (byte >> 4)));
+        halves.low |= 1u << (byte & 15u);
+        halves.high |= 1u << (byte >> 4);
       }
     }
     return halves;
@@ -145,13 +145,12 @@ struct Halves {
     return low == other.low && high == other.high;
   }
   constexpr Halves with(const Halves& other) const {
-    return Halves{static_cast<std::uint16_t>(low | other.low),
-                  static_cast<std::uint16_t>(high | other.high)};
+    return Halves{low | other.low, high | other.high};
   }
   constexpr std::uint64_t size() const { return count(low) * count(high); }
-  static constexpr std::uint64_t count(std::uint16_t bits) {
+  static constexpr std::uint64_t count(unsigned bits) {
     std::uint64_t n = 0;
-    for (; bits != 0; bits = static_cast<std::uint16_t>(bits & (bits - 1))) ++n;
+    for (; bits != 0; bits &= bits - 1) ++n;
     return n;
   }
   // Every pair is in `bytes`.
@@ -237,7 +236,7 @@ constexpr StartBytes StartBytes::of(const StartRules& rules, std::size_t bytes_f
   }
   for (std::size_t g = 0; g < count; ++g) {
     const auto bit = static_cast<std::uint8_t>(1u << g);
-    const auto mark = [bit](std::array<std::uint8_t, 16>& table, std::uint16_t halves) {
+    const auto mark = [bit](std::array<std::uint8_t, 16>& table, unsigned halves) {
       for (std::size_t i = 0; i < 16; ++i) {
         if (((halves >> i) & 1u) != 0) table[i] = static_cast<std::uint8_t>(table[i] | bit);
       }
