@@ -55,9 +55,12 @@ def host_path(name, cwd):
     directory: under Wine a Windows name, through winepath."""
     if under_wine():
         if re.match(r"^[A-Za-z]:\\", name):
+            # In the cases' own prefix: the user's default one may be
+            # made, or held, by another program meanwhile.
             completed = subprocess.run(["winepath", "-u", name], stdout=subprocess.PIPE,
-                                       stderr=subprocess.DEVNULL, check=True,
-                                       env=dict(os.environ, WINEDEBUG="-all"))
+                                       stderr=subprocess.DEVNULL, check=True, timeout=60,
+                                       env=dict(os.environ, WINEDEBUG="-all",
+                                                WINEPREFIX=os.environ["TOLVCTL_WINEPREFIX"]))
             return completed.stdout.decode().strip()
         name = name.replace("\\", "/")
     return os.path.join(cwd, name)
