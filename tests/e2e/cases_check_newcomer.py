@@ -228,8 +228,16 @@ UNMAPPED = [
          program="tolvcheck", env={"TOLVANE": "q:\\mail"}, status=1,
          skip_on={"native": "the native build names the dosdevices directory it searched"},
          check=all_of(has_lines(
-             "  Neither Tolvane.Evt nor Tolvane.Cfg could be read: there is no drive Q:."),
-             agrees)),
+             "  Neither Tolvane.Evt nor Tolvane.Cfg could be read: there is no drive Q:.",
+             "  on this host: nowhere: there is no drive Q:",
+             "  Tolvane.Prm: missing, Q:\\Mail\\Tolvane.Prm (on this host nowhere: there is no "
+             "drive Q:)"), agrees)),
+    Case(name="check.missing_drive_of_a_directory_on_windows_is_no_drive",
+         program="tolvcheck", files={"Tolvane.Cfg": "NetMail q:\\mail\n"}, status=1,
+         skip_on={"native": "the native build names the dosdevices directory it searched"},
+         check=all_of(has_lines(
+             "  NetMail 'Q:\\Mail' does not exist, on this host nowhere: there is no drive Q:  "
+             "from Tolvane.Cfg:1"), agrees)),
 ]
 
 

@@ -9,7 +9,7 @@ from typing import Callable, NamedTuple
 
 from e2e import (Case, DIRECTORIES, IN_USE, MAIL_SYS_SUCCESS, PRM_SUCCESS, WINDOWS_FILES as FILES,
                  WINDOWS_KEPT as KEPT, WINDOWS_NEW_PRM as new_prm, WINDOWS_SUMMARY as SUMMARY,
-                 WINDOWS_WITH_OLD as WITH_OLD, all_of, error_stop, holds,
+                 WINDOWS_WITH_OLD as WITH_OLD, all_of, error_stop, has_lines, holds,
                  no_temporary, prm_held_and_indexer, release_prm_when_caught, scene_case, summary,
                  windows_name)
 from records import mail_sys_fields
@@ -57,6 +57,7 @@ JAPANESE_SUMMARY = summary("X", "Y", ["2:250/301.0"], jp("ヂ"), jp("表"))
 PO = b"\x83\x7c"
 PO_CONFIG = JAPANESE_CONFIG.replace(bytes_text(JP["ソフト"]), bytes_text(PO) + "\\hold")
 OMEGA = "T:\\\u03a9mega"  # Ω, which code page 1252 shows as O at best
+CWD_NOT_SHOWN = "the current directory holds a character that code page 1252 cannot show"
 # Wine reads Unix names and the environment in the Unix locale's encoding.
 UTF_8 = {"LC_ALL": "C.UTF-8"}
 
@@ -129,6 +130,17 @@ CASES = [
          stdout=error_stop("The current directory holds a character that code page 1252 "
                            "cannot show"),
          status=1, check=lambda result: _nothing_written(result, ".")),
+    # tolvcheck finds the existing output there, shows no look-alike of the
+    # directory and gives tolvctl's stop.
+    Case(name="windows.current_directory_outside_the_code_page_checked", program="tolvcheck",
+         files={"\u03a9mega/Tolvane.Cfg": FILES["Tolvane.Cfg"], "\u03a9mega/Tolvane.Prm": "x" * 765},
+         cwd="\u03a9mega", env=UTF_8, skip_on=NATIVE_BYTES, status=1,
+         check=has_lines(
+             "  on this host: nowhere: " + CWD_NOT_SHOWN,
+             "  tolvctl would stop with: The current directory holds a character that code page "
+             "1252 cannot show",
+             "  Tolvane.Prm: present; tolvctl would leave it as it is, Tolvane.Prm (on this host "
+             "nowhere: " + CWD_NOT_SHOWN + ")")),
 ] + [
     # Why 4: held is "in use" whatever the holder shares or locks.
     scene_case("output_%s_is_in_use" % row.name, row.start, files=WITH_OLD,

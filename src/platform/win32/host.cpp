@@ -174,7 +174,13 @@ class Win32Host final : public SystemHost {
   std::optional<std::string> host_path(const std::string& path) const override {
     const win32::WideName name = wide_name(path);
     if (name.failure != Failure::none) return std::nullopt;
-    return win32::display_name(name.wide);
+    // A name the code page cannot show would be shown as another one (the
+    // current directory's Ω as O).
+    if (!win32::shows_exactly(name.wide)) return std::nullopt;
+    std::string shown = win32::display_name(name.wide);
+    // A drive that does not exist holds nothing on this host either.
+    if (has_drive_prefix(shown) && !drive_exists(shown[0])) return std::nullopt;
+    return shown;
   }
 
   bool entry_exists(const std::string& path) const override {
