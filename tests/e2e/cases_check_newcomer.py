@@ -325,9 +325,8 @@ CONFIG_NOT_A_FILE = [
          skip_on={"wine": "a FIFO is the native host's"},
          check=all_of(has_lines("  Tolvane.Cfg passed over: not a regular file"),
                       passed_over_as_not_regular, agrees)),
-    Case(name="check.tolvane_too_long_for_windows_says_so",
+    Case(name="check.tolvane_too_long_says_so",
          program="tolvcheck", drives=DRIVES, env={"TOLVANE": "m:\\" + "d" * 33000}, status=1,
-         skip_on={"native": "the native build takes a name of any length"},
          check=all_of(has_lines("  on this host: nowhere: the path is too long"), agrees)),
 ]
 
