@@ -41,11 +41,17 @@ set(_tolvctl_dir_permissions
 # Packages must not depend on the umask of whoever builds them.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${_tolvctl_dir_permissions})
 
-# The manual pages, each with the one version and release date.
+# The manual pages, each with the one version and release date, in two
+# flavours of the same templates: the native one, and the one that the zip
+# renders as text, whose FILES, EXAMPLES and TROUBLESHOOTING are Windows's.
 set(_tolvctl_man_pages tolvctl.1 tolvcheck.1 tolvane.cfg.5 tolvane.prm.5)
 set(TOLVCTL_MAN_DIR ${PROJECT_BINARY_DIR}/doc)
+set(TOLVCTL_WINDOWS_MAN_DIR ${PROJECT_BINARY_DIR}/doc/windows)
 foreach(_page IN LISTS _tolvctl_man_pages)
+  set(TOLVCTL_WINDOWS_PAGE 0)
   configure_file(${PROJECT_SOURCE_DIR}/doc/${_page}.in ${TOLVCTL_MAN_DIR}/${_page} @ONLY)
+  set(TOLVCTL_WINDOWS_PAGE 1)
+  configure_file(${PROJECT_SOURCE_DIR}/doc/${_page}.in ${TOLVCTL_WINDOWS_MAN_DIR}/${_page} @ONLY)
 endforeach()
 
 # A text of the source tree with LF line ends, whatever the checkout made
@@ -82,9 +88,9 @@ if(WIN32)
       set(_text ${PROJECT_BINARY_DIR}/packaging/${_page}.txt)
       add_custom_command(
         OUTPUT ${_text}
-        COMMAND ${CMAKE_COMMAND} -DGROFF=${TOLVCTL_GROFF} -DPAGE=${TOLVCTL_MAN_DIR}/${_page}
+        COMMAND ${CMAKE_COMMAND} -DGROFF=${TOLVCTL_GROFF} -DPAGE=${TOLVCTL_WINDOWS_MAN_DIR}/${_page}
                 -DTEXT=${_text} -P ${PROJECT_SOURCE_DIR}/cmake/RenderManual.cmake
-        DEPENDS ${TOLVCTL_MAN_DIR}/${_page} ${PROJECT_SOURCE_DIR}/cmake/RenderManual.cmake
+        DEPENDS ${TOLVCTL_WINDOWS_MAN_DIR}/${_page} ${PROJECT_SOURCE_DIR}/cmake/RenderManual.cmake
         COMMENT "Rendering ${_page} as text"
         VERBATIM)
       list(APPEND _tolvctl_rendered ${_text})
@@ -97,6 +103,11 @@ if(WIN32)
   endif()
 
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/sample DESTINATION .
+          FILE_PERMISSIONS ${_tolvctl_doc_files_permissions}
+          DIRECTORY_PERMISSIONS ${_tolvctl_dir_permissions})
+
+  # The editor kit, for vim and nano on Windows.
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/editors DESTINATION .
           FILE_PERMISSIONS ${_tolvctl_doc_files_permissions}
           DIRECTORY_PERMISSIONS ${_tolvctl_dir_permissions})
 
@@ -156,26 +167,57 @@ else()
       list(APPEND _tolvctl_compressed ${_copy}.gz)
       set(_source ${_copy}.gz)
     endif()
+    if(_source MATCHES "changelog[.]Debian")
+      set(_component debian EXCLUDE_FROM_ALL)
+    else()
+      set(_component Unspecified)
+    endif()
     install(FILES ${_source} DESTINATION ${_destination}
-            PERMISSIONS ${_tolvctl_doc_files_permissions})
+            PERMISSIONS ${_tolvctl_doc_files_permissions} COMPONENT ${_component})
   endforeach()
   if(TOLVCTL_GZIP)
     add_custom_target(tolvctl_compressed_docs ALL DEPENDS ${_tolvctl_compressed})
   endif()
 
+  # What only the .deb holds is the component "debian", which a source
+  # install (cmake --install) leaves out; the component "source" is what
+  # only a source install holds. Packing installs each component by itself,
+  # so it writes install_manifest_<component>.txt and leaves a source
+  # install's install_manifest.txt as it was.
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/README
           ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
           DESTINATION ${CMAKE_INSTALL_DOCDIR}
-          PERMISSIONS ${_tolvctl_doc_files_permissions})
+          PERMISSIONS ${_tolvctl_doc_files_permissions}
+          COMPONENT debian EXCLUDE_FROM_ALL)
   # Debian keeps the licence in the copyright file alone; LICENSE leads there
   # for whoever looks for it under that name.
   file(CREATE_LINK copyright ${PROJECT_BINARY_DIR}/packaging/LICENSE SYMBOLIC)
-  install(FILES ${PROJECT_BINARY_DIR}/packaging/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
+          COMPONENT debian EXCLUDE_FROM_ALL)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
+          PERMISSIONS ${_tolvctl_doc_files_permissions} COMPONENT source)
+  # The editor kit where Debian puts such files: vim's addons, which
+  # vim-addon-manager enables by the registry entry's name, and nano's
+  # syntaxes, which /etc/nanorc includes.
+  foreach(_vim_dir IN ITEMS ftdetect syntax compiler)
+    file(GLOB _vim_files ${PROJECT_SOURCE_DIR}/editors/vim/${_vim_dir}/*.vim)
+    install(FILES ${_vim_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/addons/${_vim_dir}
+            PERMISSIONS ${_tolvctl_doc_files_permissions} COMPONENT debian EXCLUDE_FROM_ALL)
+  endforeach()
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/tolvane.yaml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/registry
+          PERMISSIONS ${_tolvctl_doc_files_permissions} COMPONENT debian EXCLUDE_FROM_ALL)
+  install(FILES ${PROJECT_SOURCE_DIR}/editors/nano/tolvane.nanorc
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/nano
+          PERMISSIONS ${_tolvctl_doc_files_permissions} COMPONENT debian EXCLUDE_FROM_ALL)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/sample DESTINATION ${CMAKE_INSTALL_DOCDIR}
           FILE_PERMISSIONS ${_tolvctl_doc_files_permissions}
           DIRECTORY_PERMISSIONS ${_tolvctl_dir_permissions})
 
   set(CPACK_GENERATOR DEB)
+  set(CPACK_COMPONENTS_ALL Unspecified debian)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 endif()
 
 set(CPACK_PACKAGE_NAME tolvctl)

@@ -14,6 +14,7 @@
 #include "fake_host.h"
 #include "fuzz_input.h"
 #include "output/control_record.h"
+#include "warning_printer.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using tolv::fuzz::require;
 
 // The warnings printed as tolvctl prints them, and what each address line
 // was told to have done.
-struct AddressListener : tolv::WarningPrinter {
+struct AddressListener : tolv::testing::WarningPrinter {
   using WarningPrinter::WarningPrinter;
   int lines = 0;
   tolv::AddressOutcome outcome = tolv::AddressOutcome::rejected;
@@ -100,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view line = input.substr(0, end);
     check_address_line(host, record, state, line);
     host.out.clear();
-    tolv::WarningPrinter printer(host);
+    tolv::testing::WarningPrinter printer(host);
     tolv::KeywordContext context{host, record, state, nullptr, printer, tolv::find_keyword("Zone")};
     tolv::zone_action(context, line);
     require((state.default_zone == 0) == !host.out.empty());

@@ -33,7 +33,7 @@ bool ends_with(const std::string& text, const std::string& end) {
 // Every warning line tolvctl printed is the start of a finding, unless the
 // report kept only some of them.
 void require_warnings_found(const std::string& console, const tolv::check::Report& report) {
-  if (report.findings_count > report.findings.size()) return;
+  if (report.findings.count > report.findings.items.size()) return;
   std::size_t start = 0;
   for (std::size_t end; (end = console.find("\r\n", start)) != std::string::npos; start = end + 2) {
     const std::string line = console.substr(start, end - start);
@@ -42,7 +42,7 @@ void require_warnings_found(const std::string& console, const tolv::check::Repor
                          (line.rfind("Address ", 0) == 0 && line.find(" ignored: ") != line.npos);
     if (!warning) continue;
     bool found = false;
-    for (const tolv::check::Finding& finding : report.findings) {
+    for (const tolv::check::Finding& finding : report.findings.items) {
       found = found || finding.message.rfind(line, 0) == 0;
     }
     require(found);

@@ -14,6 +14,7 @@
 #include "fuzz_input.h"
 #include "platform/console.h"
 #include "platform/path_syntax.h"
+#include "warning_printer.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void check_directory_setting(const std::string& input) {
     require(!(name.size() == 2 && name[1] == ':'));
   }
 
-  tolv::WarningPrinter printer(host);
+  tolv::testing::WarningPrinter printer(host);
   const std::optional<std::string> setting =
       tolv::directory_setting(host, *tolv::find_keyword("Hold"), printer, input);
   if (setting) {

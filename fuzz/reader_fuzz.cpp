@@ -20,6 +20,7 @@
 #include "output/control_record.h"
 #include "output/mail_sys_record.h"
 #include "run/conversion_run.h"
+#include "warning_printer.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ void check_all_lines_mean_the_same(std::string_view input, const FakeHost& keywo
   tolv::ControlRecord record;
   tolv::ConversionState state;
   tolv::init_control_record(record);
-  tolv::WarningPrinter printer(host);
+  tolv::testing::WarningPrinter printer(host);
   tolv::parse_config_file(host, record, state, "Tolvane.Cfg", printer, tolv::LineFilter::all_lines);
   require(same_record(record, keyword_record));
   require(state.address_count == keyword_state.address_count &&
@@ -167,7 +168,7 @@ void check_indented_lines_are_passed_over(std::string_view input) {
   tolv::ConversionState state;
   tolv::init_control_record(record);
   tolv::ControlRecord defaults = record;
-  tolv::parse_config_file(host, record, state, "Tolvane.Cfg");
+  tolv::testing::read_printing_warnings(host, record, state, "Tolvane.Cfg");
   require(same_record(record, defaults));
   require(state.address_count == 0 && state.default_zone == 1 && state.private_net == 0);
   require(host.out.empty());
@@ -184,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tolv::ControlRecord record;
   tolv::ConversionState state;
   tolv::init_control_record(record);
-  tolv::parse_config_file(host, record, state, "Tolvane.Cfg");
+  tolv::testing::read_printing_warnings(host, record, state, "Tolvane.Cfg");
   require(state.address_count >= 0 &&
           state.address_count <= static_cast<int>(record.addresses.size()));
 

@@ -1,11 +1,11 @@
 #include "check/check_run.h"
 
+#include "check/dump.h"
 #include "check/findings.h"
 #include "check/first_to_fix.h"
 #include "check/host_words.h"
 #include "check/record_decoder.h"
 #include "check/recorder.h"
-#include "check/text_report.h"
 #include "config/config_directory.h"
 #include "conversion/conversion.h"
 #include "output/control_record.h"
@@ -25,8 +25,8 @@ std::string prefixed(const ConversionState& state, std::string_view name) {
 void note_inputs_not_read(Report& report, const Recorder& recorder, platform::CheckHost& host,
                           const ConversionState& state) {
   const std::vector<FileSkipped>& inputs = recorder.inputs_passed_over();
-  report.skipped.insert(report.skipped.begin(), inputs.begin(), inputs.end());
-  report.skipped_count += inputs.size();
+  report.skipped.items.insert(report.skipped.items.begin(), inputs.begin(), inputs.end());
+  report.skipped.count += inputs.size();
   if (inputs.size() < 2) return;
   std::string sentence = "Neither Tolvane.Evt nor Tolvane.Cfg could be read: ";
   const ConfigDirectory& directory = report.directory;
@@ -36,10 +36,10 @@ void note_inputs_not_read(Report& report, const Recorder& recorder, platform::Ch
   } else {
     const std::string place = state.config_dir.value_or("the current directory");
     sentence += "neither is in " + place;
-    if (!directory.host_path) {
-      sentence += " (" + directory.no_host_path + ")";
-    } else if (*directory.host_path != place) {
-      sentence += " (" + *directory.host_path + ")";
+    if (!directory.host.path) {
+      sentence += " (" + directory.host.why_none + ")";
+    } else if (*directory.host.path != place) {
+      sentence += " (" + *directory.host.path + ")";
     }
   }
   report.nothing_read = sentence;
@@ -48,12 +48,11 @@ void note_inputs_not_read(Report& report, const Recorder& recorder, platform::Ch
 
 std::vector<OutputTarget> output_targets(platform::CheckHost& host, const ConversionState& state) {
   std::vector<OutputTarget> targets;
-  for (const RecordKind kind : {RecordKind::control_file, RecordKind::mail_sys}) {
+  for (const RecordKind kind : kRecordKinds) {
     const std::string file(record_file_name(kind));
     const std::string path = prefixed(state, file);
-    HostName host_name = host_name_of(host, path);
-    targets.push_back(OutputTarget{file, path, std::move(host_name.path),
-                                   std::move(host_name.why_none), host.entry_exists(path)});
+    targets.push_back(
+        OutputTarget{kind, file, path, host_name_of(host, path), host.entry_exists(path)});
   }
   return targets;
 }
@@ -64,8 +63,8 @@ void foresee_writes(Outcome& outcome, platform::CheckHost& host, const Conversio
   for (OutputTarget& target : output_targets(host, state)) {
     const platform::Failure refusal = host.replace_refusal(target.path);
     if (refusal != platform::Failure::none) {
-      outcome.stop_message = std::string(target.file == kControlFileName ? kControlFileOpenFailed
-                                                                         : kMailSysOpenFailed);
+      outcome.stop_message = std::string(
+          target.kind == RecordKind::control_file ? kControlFileOpenFailed : kMailSysOpenFailed);
       outcome.stop_reason = platform::failure_text(refusal);
       outcome.refused = std::move(target);
       return;
@@ -83,51 +82,29 @@ void compare_existing(Report& report, platform::CheckHost& host, const Conversio
   for (const OutputTarget& target : output_targets(host, state)) {
     ExistingOutput existing{target, ExistingState::missing, 0, {}, {}};
     const platform::OpenedInput opened = host.open_input(target.path);
-    if (!opened.file) {
-      if (opened.failure != platform::Failure::not_found) {
+    const std::optional<std::string> bytes =
+        opened.file ? read_up_to(*opened.file, kReadLimit) : std::nullopt;
+    if (!bytes) {
+      const platform::Failure failure =
+          opened.file ? platform::Failure::read_error : opened.failure;
+      if (failure != platform::Failure::not_found) {
         existing.state = ExistingState::unreadable;
-        existing.reason = platform::failure_text(opened.failure);
+        existing.reason = platform::failure_text(failure);
       }
       report.existing.push_back(std::move(existing));
       continue;
     }
-    std::string bytes;
-    char buffer[4096];
-    for (;;) {
-      const std::ptrdiff_t count = opened.file->read(buffer, sizeof buffer);
-      if (count < 0) {
-        existing.state = ExistingState::unreadable;
-        existing.reason = platform::failure_text(platform::Failure::read_error);
-        break;
-      }
-      if (count == 0 || bytes.size() > kReadLimit) break;
-      bytes.append(buffer, static_cast<std::size_t>(count));
-    }
-    if (existing.state == ExistingState::unreadable) {
-      report.existing.push_back(std::move(existing));
-      continue;
-    }
-    existing.size = bytes.size();
-    const RecordKind kind = target.file == record_file_name(RecordKind::control_file)
-                                ? RecordKind::control_file
-                                : RecordKind::mail_sys;
-    if (record_kind_of_size(bytes.size()) != kind) {
+    existing.size = bytes->size();
+    const RecordKind kind = target.kind;
+    if (record_kind_of_size(bytes->size()) != kind) {
       existing.state = ExistingState::wrong_size;
     } else if (!report.outcome.complete && !report.outcome.refused) {
       // A record that would be written is compared even when its file
       // cannot be replaced: the report says what replacing it would change.
       existing.state = ExistingState::not_compared;
     } else {
-      std::string expected;
-      if (kind == RecordKind::control_file) {
-        const ControlImage image = encode_control_record(record);
-        expected.assign(reinterpret_cast<const char*>(image.data()), image.size());
-      } else {
-        const MailSysImage image = encode_mail_sys_record(fill_mail_sys_record(record));
-        expected.assign(reinterpret_cast<const char*>(image.data()), image.size());
-      }
-      existing.differing =
-          differing_fields(decode_record(kind, bytes), decode_record(kind, expected));
+      existing.differing = differing_fields(decode_record(kind, *bytes),
+                                            decode_record(kind, record_image(kind, record)));
       existing.state =
           existing.differing.empty() ? ExistingState::up_to_date : ExistingState::differs;
     }
@@ -171,17 +148,13 @@ Report build_report(platform::CheckHost& host) {
   // With TOLVANE unset the reader looks for nothing: whether Tolvane.Cfg is
   // here is asked for the report's words alone.
   ConfigDirectory& chosen = report.directory;
-  if (!chosen.tolvane && chosen.chosen_by == DirectoryChoice::none &&
-      host.entry_exists(kConfigFile)) {
-    chosen.chosen_by = DirectoryChoice::current_directory;
+  if (chosen.chosen_by == ConfigDirChoice::tolvane_unset) {
+    chosen.config_file_here = host.entry_exists(kConfigFile);
   }
   note_inputs_not_read(report, recorder, host, state);
   // Only the last line of each keyword decides, so only its host path.
   for (Directory& directory : report.directories) {
-    if (!directory.normalised) continue;
-    HostName host_name = host_name_of(host, *directory.normalised);
-    directory.host_path = std::move(host_name.path);
-    directory.no_host_path = std::move(host_name.why_none);
+    if (directory.normalised) directory.host = host_name_of(host, *directory.normalised);
   }
   report.main.as_written = conversion.main_as_written;
   report.main.as_stored = record.addresses[0];

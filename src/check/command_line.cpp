@@ -5,7 +5,7 @@
 namespace tolv::check {
 
 const char* const kUsageText =
-    "Usage: tolvcheck [--json] [--strict]\n"
+    "Usage: tolvcheck [--json | --format=FORMAT] [--strict]\n"
     "       tolvcheck [--json] --dump FILE...\n"
     "       tolvcheck --effective\n"
     "\n"
@@ -13,18 +13,22 @@ const char* const kUsageText =
     "setting comes from, what looks like a mistake and what tolvctl would do.\n"
     "It never writes, creates or removes a file.\n"
     "\n"
-    "  --json       the report (or the dump) as one JSON document\n"
-    "  --strict     findings count as failures (exit status 1)\n"
-    "  --dump       decode the Tolvane.Prm or Mail.Sys files named, field by field\n"
-    "  --effective  the lines that take effect, Includes expanded: a Tolvane.Cfg\n"
-    "               that converts to the same files; takes no other option\n"
-    "  --help       show this text, whatever else is given\n"
-    "  --version    show the version\n"
+    "  --json           the report (or the dump) as one JSON document\n"
+    "  --format=gnu     one line a finding, FILE:LINE:COLUMN: SEVERITY: MESSAGE,\n"
+    "                   for editors; a file named after it (as a linter names the\n"
+    "                   file it edits) changes nothing\n"
+    "  --format=text    the report, as without --format\n"
+    "  --strict         findings count as failures (exit status 1)\n"
+    "  --dump           decode the Tolvane.Prm or Mail.Sys files named, field by field\n"
+    "  --effective      the lines that take effect, Includes expanded: a Tolvane.Cfg\n"
+    "                   that converts to the same files; takes no other option\n"
+    "  --help           show this text, whatever else is given\n"
+    "  --version        show the version\n"
     "\n"
     "Exit status: 0 when tolvctl would write both files; 1 when it would stop,\n"
     "or with --strict when there are findings; with --effective, 0 unless the\n"
     "reading stopped before its end (1); 2 for bad usage, a file that --dump\n"
-    "cannot decode, or output that could not be written.\n";
+    "cannot decode, output that could not be written, or too little memory.\n";
 
 namespace {
 
@@ -67,6 +71,7 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
   bool effective = false;
   std::string other;  // the first option that is not --effective
   bool options_end = false;
+  std::string format;  // the whole --format option, when given
   for (const std::string& argument : arguments) {
     if (options_end || !is_option(argument)) {
       options.files.push_back(argument);
@@ -85,6 +90,18 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
     } else if (argument == "--effective") {
       effective = true;
       continue;
+    } else if (argument == "--format" || argument.rfind("--format=", 0) == 0) {
+      const std::string value = argument.size() > 9 ? argument.substr(9) : std::string();
+      if (value == "gnu") {
+        options.format = Format::gnu;
+      } else if (value == "text") {
+        options.format = Format::text;
+      } else if (argument == "--format" || value.empty()) {
+        return fail("--format needs a format: --format=gnu or --format=text");
+      } else {
+        return fail("unknown format '" + value + "'; the formats are gnu and text");
+      }
+      format = argument;
     } else {
       return fail("unknown option '" + argument + "'");
     }
@@ -92,7 +109,12 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
   }
   // Files are looked at once every option is known, so that where --dump
   // stands does not matter either.
-  if (!dump && !options.files.empty()) {
+  if (!format.empty()) {
+    for (const char* other_option : {"--json", "--dump", "--effective"}) {
+      if (has(other_option)) return fail(format + " cannot be given with " + other_option);
+    }
+  }
+  if (!dump && options.format != Format::gnu && !options.files.empty()) {
     return fail("unexpected argument '" + options.files.front() + "'; only --dump takes files");
   }
   if (effective) {

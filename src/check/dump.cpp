@@ -1,7 +1,5 @@
 #include "check/dump.h"
 
-#include "check/text_report.h"
-
 namespace tolv::check {
 
 namespace {
@@ -11,6 +9,18 @@ constexpr std::size_t kReadLimit = std::size_t{1024} * 1024;
 
 }  // namespace
 
+std::optional<std::string> read_up_to(platform::InputFile& file, std::size_t limit) {
+  std::string bytes;
+  char buffer[4096];
+  while (bytes.size() <= limit) {
+    const std::ptrdiff_t got = file.read(buffer, sizeof buffer);
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
 DumpedFile dump_file(platform::CheckHost& host, const std::string& path) {
   DumpedFile dumped{path, std::nullopt, {}};
   // Names on the command line are the host's own, as for any other tool.
@@ -19,25 +29,20 @@ DumpedFile dump_file(platform::CheckHost& host, const std::string& path) {
     dumped.error = std::string("cannot be opened: ") + platform::failure_text(opened.failure);
     return dumped;
   }
-  std::string bytes;
-  char buffer[4096];
-  while (bytes.size() <= kReadLimit) {
-    const std::ptrdiff_t got = opened.file->read(buffer, sizeof buffer);
-    if (got < 0) {
-      dumped.error = platform::failure_text(platform::Failure::read_error);
-      return dumped;
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-  const std::optional<RecordKind> kind = record_kind_of_size(bytes.size());
-  if (!kind) {
-    dumped.error = (bytes.size() > kReadLimit ? "more than " + std::to_string(kReadLimit) + " bytes"
-                                              : counted(bytes.size(), "byte", "bytes")) +
-                   ": neither a Tolvane.Prm (765 bytes) nor a Mail.Sys (174 bytes)";
+  const std::optional<std::string> bytes = read_up_to(*opened.file, kReadLimit);
+  if (!bytes) {
+    dumped.error = platform::failure_text(platform::Failure::read_error);
     return dumped;
   }
-  dumped.record = decode_record(*kind, bytes);
+  const std::optional<RecordKind> kind = record_kind_of_size(bytes->size());
+  if (!kind) {
+    dumped.error =
+        (bytes->size() > kReadLimit ? "more than " + std::to_string(kReadLimit) + " bytes"
+                                    : counted(bytes->size(), "byte", "bytes")) +
+        ": neither a Tolvane.Prm (765 bytes) nor a Mail.Sys (174 bytes)";
+    return dumped;
+  }
+  dumped.record = decode_record(*kind, *bytes);
   return dumped;
 }
 

@@ -6,25 +6,23 @@
 #include <set>
 #include <vector>
 
-#include "check/console_text.h"
-#include "check/text_report.h"
+#include "check/report.h"
 #include "config/config_reader.h"
 #include "conversion/conversion.h"
-#include "platform/native_text.h"
+#include "platform/console.h"
 #include "platform/path_syntax.h"
 
 namespace tolv::check {
 
 namespace {
 
-constexpr std::size_t kKinds = static_cast<std::size_t>(KeywordKind::include) + 1;
 constexpr std::size_t kOutputChunk = std::size_t{64} * 1024;
 
 // What the first reading learns: enough to leave out the lines that a later
 // one replaces, and to head the view, without keeping any line.
 struct Plan {
   // Each setting has a keyword of its own, so its kind stands for it.
-  std::array<std::optional<std::size_t>, kKinds> last_replacing{};
+  std::array<std::optional<std::size_t>, kKeywordKinds> last_replacing{};
   std::size_t keyword_lines = 0;
   std::size_t lines_read = 0;
   std::size_t lines_kept = 0;
@@ -69,10 +67,9 @@ class EffectiveListener final : public ConversionListener {
     note_drive(path);
   }
   void line_read(std::string_view raw, std::size_t number, bool cut) override {
-    line_ = raw.substr(0, raw.find('\0'));
+    line_ = raw;
     line_number_ = number;
     line_cut_ = cut;
-    has_nul_ = line_.size() != raw.size();
     address_stored_ = false;
     private_net_set_ = false;
   }
@@ -83,9 +80,13 @@ class EffectiveListener final : public ConversionListener {
     private_net_set_ = true;
   }
   void directory_tested(const DirectoryTest& test) override { note_drive(test.normalised); }
-  void setting_applied(const Keyword& keyword, std::string_view /*value*/,
-                       const ControlRecord& /*record*/, const ConversionState& /*state*/) override {
+  void setting_applied(const KeywordLine& line, const ControlRecord& /*record*/,
+                       const ConversionState& /*state*/) override {
+    const Keyword& keyword = line.keyword;
     if (keyword.kind == KeywordKind::include) return;
+    // The line as the reader took it, up to a NUL byte.
+    line_ = line_.substr(0, line.nul_at);
+    has_nul_ = line.nul_at != std::string_view::npos;
     const Effect effect = effect_of(keyword.kind);
     const std::size_t ordinal = seen_.keyword_lines++;
     const auto index = static_cast<std::size_t>(keyword.kind);
@@ -103,12 +104,13 @@ class EffectiveListener final : public ConversionListener {
   // Lines of the view not yet written out.
   std::string& pending() { return pending_; }
   void flush() {
-    write_text(host_, platform::Stream::out, pending_);
+    platform::print(host_, platform::Stream::out, pending_, platform::kNativeLineEnd);
     pending_.clear();
   }
 
  private:
   Effect effect_of(KeywordKind kind) const {
+    static_assert(kKeywordKinds == kSettingKinds + 3, "each kind that is no setting has a case");
     switch (kind) {
       case KeywordKind::default_zone:
         return Effect::kept;  // it changes how later address lines read
@@ -118,15 +120,9 @@ class EffectiveListener final : public ConversionListener {
         return private_net_set_ ? Effect::replaces : Effect::none;
       case KeywordKind::include:
         return Effect::none;
-      case KeywordKind::system_name:
-      case KeywordKind::sysop_name:
-      case KeywordKind::private_net:
-      case KeywordKind::netmail_path:
-      case KeywordKind::netfile_path:
-      case KeywordKind::hold_path:
-        break;
+      default:
+        return Effect::replaces;  // the last line of any other setting decides
     }
-    return Effect::replaces;
   }
 
   void write_line() {
@@ -157,23 +153,11 @@ class EffectiveListener final : public ConversionListener {
   std::string pending_;
 };
 
-std::string directory_words(const Plan& plan) {
-  switch (plan.choice) {
-    case ConfigDirChoice::config_in_current_directory:
-      return "the current directory, since Tolvane.Cfg is there";
-    case ConfigDirChoice::tolvane:
-      return shown(plan.prefix.value_or("")) + ", from TOLVANE";
-    case ConfigDirChoice::tolvane_unset:
-      break;
-  }
-  return "the current directory, since TOLVANE is not set";
-}
-
 std::string header(platform::CheckHost& host, const Plan& plan) {
   std::string out = "; The configuration as tolvctl sees it (tolvcheck --effective).\n";
   out += "; TOLVANE: " + (plan.tolvane ? "'" + shown(*plan.tolvane) + "'" : "not set") + "\n";
   out += "; current directory: " + shown(host.host_path(".").value_or("unknown")) + "\n";
-  out += "; configuration directory: " + directory_words(plan) + "\n";
+  out += "; configuration directory: " + chosen_directory_words(plan.choice, plan.prefix) + "\n";
   for (const char letter : plan.drives) {
     const std::string root = std::string(1, letter) + ":\\";
     const std::optional<std::string> on_host = host.host_path(root);

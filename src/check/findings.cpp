@@ -1,11 +1,90 @@
 #include "check/findings.h"
 
+#include "config/config_reader.h"
+#include "platform/path_syntax.h"
+
 namespace tolv::check {
+
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kSaveWithout = "save it as ANSI, or as UTF-8 without a byte-order mark";
+
+bool starts_with(std::string_view text, std::string_view start) {
+  return text.substr(0, start.size()) == start;
+}
+
+}  // namespace
 
 void add_finding(Report& report, std::optional<Origin> at, FindingKind kind, std::string message) {
   if (count_finding(report, kind)) {
-    report.findings.push_back(Finding{std::move(at), kind, std::move(message), {}});
+    report.findings.items.push_back(Finding{std::move(at), kind, std::move(message), {}});
   }
+}
+
+void note_keyword_line(Report& report, const LineAt& line, const KeywordLine& taken) {
+  if (line.cut) {
+    add_finding_made(report, FindingKind::long_line, [&] {
+      return Finding{line.origin(),
+                     FindingKind::long_line,
+                     "the line is longer than " + std::to_string(kMaxLineChars) +
+                         " characters; tolvctl reads the first " + std::to_string(kMaxLineChars) +
+                         " and passes the rest over",
+                     {}};
+    });
+  }
+  if (taken.nul_at != std::string_view::npos) {
+    add_finding_made(report, FindingKind::nul_in_line, [&] {
+      return Finding{line.origin(),
+                     FindingKind::nul_in_line,
+                     "a NUL byte at column " + std::to_string(taken.nul_at + 1) +
+                         " ends the line for tolvctl; the rest is passed over",
+                     {}};
+    });
+  }
+  const std::string_view value = taken.value;
+  if (!value.empty() && platform::is_ascii_letter(value[0])) {
+    add_finding_made(report, FindingKind::glued_keyword, [&] {
+      std::size_t word = 0;
+      while (word < value.size() && platform::is_ascii_letter(value[word])) ++word;
+      const std::string name(taken.keyword.name);
+      return Finding{line.origin(),
+                     FindingKind::glued_keyword,
+                     name + std::string(value.substr(0, word)) + " is read as the keyword " + name +
+                         " with the value '" + std::string(value) + "'; put a blank after " + name,
+                     {}};
+    });
+  }
+}
+
+ByteOrderMark byte_order_mark(std::string_view first_line) {
+  if (starts_with(first_line, kUtf8Mark)) return ByteOrderMark::utf8;
+  if (starts_with(first_line, "\xFF\xFE")) return ByteOrderMark::utf16_little_endian;
+  if (starts_with(first_line, "\xFE\xFF")) return ByteOrderMark::utf16_big_endian;
+  return ByteOrderMark::none;
+}
+
+std::string byte_order_mark_words(ByteOrderMark mark, std::string_view first_line) {
+  switch (mark) {
+    case ByteOrderMark::none:
+      break;
+    case ByteOrderMark::utf8: {
+      std::string words =
+          "the file starts with a UTF-8 byte-order mark (EF BB BF), which tolvctl reads as part "
+          "of the first line";
+      if (const Keyword* keyword = find_keyword(first_line.substr(kUtf8Mark.size()))) {
+        words += ", so it passes over that " + std::string(keyword->name) + " line";
+      }
+      return words + "; " + std::string(kSaveWithout);
+    }
+    case ByteOrderMark::utf16_little_endian:
+    case ByteOrderMark::utf16_big_endian:
+      return std::string("the file is UTF-16, ") +
+             (mark == ByteOrderMark::utf16_little_endian ? "little-endian (it starts with FF FE)"
+                                                         : "big-endian (it starts with FE FF)") +
+             ", so tolvctl reads none of its lines as keyword lines; " + std::string(kSaveWithout);
+  }
+  return {};
 }
 
 }  // namespace tolv::check

@@ -1,14 +1,17 @@
-// Findings kept within a bound: the first few of each kind, every one
-// counted. A finding past the bound costs a count, nothing else: its words
-// are never made.
+// The findings tolvcheck makes: what it sees on the lines beside what they
+// set, and the words of each. They are kept within a bound, the first few
+// of each kind, every one counted; a finding past the bound costs a count,
+// nothing else: its words are never made.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "check/report.h"
+#include "config/reader_events.h"
 
 namespace tolv::check {
 
@@ -17,7 +20,7 @@ constexpr std::size_t kKeptFindingsOfAKind = 20;
 // Counts a finding of this kind; true when it is to be kept. Inline, as a
 // finding that comes back on every line costs only this.
 inline bool count_finding(Report& report, FindingKind kind) {
-  ++report.findings_count;
+  ++report.findings.count;
   std::size_t& kept = report.findings_of_kind[static_cast<std::size_t>(kind)];
   if (kept >= kKeptFindingsOfAKind) return false;
   ++kept;
@@ -27,9 +30,33 @@ inline bool count_finding(Report& report, FindingKind kind) {
 // Adds a finding made by `make` (which returns a Finding) when it is kept.
 template <typename Make>
 void add_finding_made(Report& report, FindingKind kind, Make&& make) {
-  if (count_finding(report, kind)) report.findings.push_back(std::forward<Make>(make)());
+  if (count_finding(report, kind)) report.findings.items.push_back(std::forward<Make>(make)());
 }
 
 void add_finding(Report& report, std::optional<Origin> at, FindingKind kind, std::string message);
+
+// The line being read, as the recorder holds it; an Origin is made of it
+// only for a finding that is kept.
+struct LineAt {
+  const std::string& file;
+  const std::string& host_file;
+  std::size_t number;
+  std::string_view text;  // as read
+  bool cut;               // longer than the reader takes
+  Origin origin() const { return Origin{file, number, std::string(text), host_file}; }
+};
+
+// A keyword line itself: cut at the reading limit, ended early by a NUL, a
+// keyword glued to its value.
+void note_keyword_line(Report& report, const LineAt& line, const KeywordLine& taken);
+
+// A byte-order mark at the start of a configuration file: editors put one
+// there, and tolvctl, as it always has, reads it as text of the first line.
+enum class ByteOrderMark { none, utf8, utf16_little_endian, utf16_big_endian };
+
+ByteOrderMark byte_order_mark(std::string_view first_line);
+
+// What tolvctl makes of such a file, and how to save it without the mark.
+std::string byte_order_mark_words(ByteOrderMark mark, std::string_view first_line);
 
 }  // namespace tolv::check

@@ -1,70 +1,101 @@
 #include "check/first_to_fix.h"
 
-#include "check/text_report.h"
+#include "output/control_record.h"
 
 namespace tolv::check {
 
 namespace {
 
-std::string directory_piece(const Directory& directory, const char* what) {
-  std::string piece = std::string(what) + ": ";
-  if (!directory.origin) return piece + "there is no " + directory.keyword + " line";
-  if (!directory.normalised)
-    return piece + "the last " + directory.keyword + " line" + where(directory.origin) +
-           " has no value";
-  return piece + "'" + *directory.normalised + "'" + where(directory.origin) + " does not exist";
+MissingPiece directory_piece(const Directory& directory, const char* what) {
+  const std::string piece = std::string(what) + ": ";
+  const std::string_view keyword = directory.keyword;
+  if (!directory.origin) return {piece + "there is no " + directory.keyword + " line", keyword};
+  if (!directory.normalised) {
+    return {piece + "the last " + directory.keyword + " line" + where(directory.origin) +
+                " has no value",
+            keyword};
+  }
+  return {piece + "'" + *directory.normalised + "'" + where(directory.origin) +
+              existence_words(directory),
+          keyword};
 }
 
-// The first finding on a line that was probably meant to set `keyword`.
-const Finding* meant_for(const Report& report, std::string_view keyword) {
-  if (keyword.empty()) return nullptr;
-  for (const Finding& finding : report.findings) {
-    if (finding.keyword == keyword) return &finding;
+// A piece's words, and the keyword that sets it; none for the main
+// address's zone and net, which several keywords give.
+MissingPiece piece_words(const Report& report, SetupPiece piece) {
+  const MainAddress& main = report.main;
+  const std::string address = format_address(main.as_written) + where(main.origin);
+  switch (piece) {
+    case SetupPiece::system_name:
+      return {"the system name: there is no System line", "System"};
+    case SetupPiece::sysop_name:
+      return {"the operator name: there is no Sysop line", "Sysop"};
+    case SetupPiece::netmail_path:
+      return directory_piece(report.directories[0], "the netmail directory");
+    case SetupPiece::netfile_path:
+      return directory_piece(report.directories[1], "the inbound file directory");
+    case SetupPiece::hold_path:
+      return directory_piece(report.directories[2], "the hold directory");
+    case SetupPiece::main_zone:
+      return {"a nonzero zone for the main address " + address, {}};
+    case SetupPiece::main_net:
+      if (main.point_converted) {
+        return {"a private net for the point " + address + ": no Boss or PrivateNet line gives one",
+                {}};
+      }
+      return {"a nonzero net for the main address " + address, {}};
   }
-  return nullptr;
+  return {};
+}
+
+bool same_line(const std::optional<Origin>& a, const std::optional<Origin>& b) {
+  return a && b && a->line == b->line && a->file == b->file;
 }
 
 }  // namespace
 
-std::string where(const std::optional<Origin>& origin) {
-  return origin ? " (" + origin->file + ":" + std::to_string(origin->line) + ")" : "";
+const Finding* finding_holding_fix(const Report& report, const MissingPiece& piece) {
+  if (piece.keyword.empty()) return nullptr;
+  // The line that set the piece holds the fix when a finding says what is
+  // wrong with it (a leading separator); else the first line that was
+  // probably meant to set it.
+  for (const Directory& directory : report.directories) {
+    if (directory.keyword != piece.keyword) continue;
+    for (const Finding& finding : report.findings.items) {
+      if (finding.keyword == piece.keyword && same_line(finding.at, directory.origin))
+        return &finding;
+    }
+  }
+  for (const Finding& finding : report.findings.items) {
+    if (finding.keyword == piece.keyword) return &finding;
+  }
+  return nullptr;
+}
+
+const MissingPiece* piece_to_fix_first(const Report& report) {
+  const std::vector<MissingPiece>& missing = report.outcome.missing;
+  for (const MissingPiece& piece : missing) {
+    const Finding* const holder = finding_holding_fix(report, piece);
+    if (holder && holder->at) return &piece;
+  }
+  return missing.empty() ? nullptr : &missing.front();
+}
+
+std::string fix_held_words(const Finding& holder, const MissingPiece& piece) {
+  const bool sentence =
+      !holder.message.empty() && (holder.message.back() == '?' || holder.message.back() == '.');
+  return holder.message + (sentence ? " That" : "; that") + " is why tolvctl lacks " + piece.words;
 }
 
 void name_missing_pieces(Report& report, const ControlRecord& record) {
-  std::vector<MissingPiece>& missing = report.outcome.missing;
-  if (!record.system_name)
-    missing.push_back({"the system name: there is no System line", "System"});
-  if (!record.sysop_name) missing.push_back({"the operator name: there is no Sysop line", "Sysop"});
-  const char* const whats[] = {"the netmail directory", "the inbound file directory",
-                               "the hold directory"};
-  const std::optional<std::string>* const values[] = {&record.netmail_path, &record.netfile_path,
-                                                      &record.hold_path};
-  for (std::size_t i = 0; i < report.directories.size() && i < 3; ++i) {
-    const Directory& directory = report.directories[i];
-    if (!*values[i]) missing.push_back({directory_piece(directory, whats[i]), directory.keyword});
-  }
-  const MainAddress& main = report.main;
-  if (main.as_stored.zone == 0) {
-    missing.push_back({"a nonzero zone for the main address " + format_address(main.as_written) +
-                           where(main.origin),
-                       {}});
-  }
-  if (main.as_stored.net == 0) {
-    if (main.point_converted) {
-      missing.push_back({"a private net for the point " + format_address(main.as_written) +
-                             where(main.origin) + ": no Boss or PrivateNet line gives one",
-                         {}});
-    } else {
-      missing.push_back({"a nonzero net for the main address " + format_address(main.as_written) +
-                             where(main.origin),
-                         {}});
-    }
+  for (const SetupPiece piece : missing_pieces(record)) {
+    report.outcome.missing.push_back(piece_words(report, piece));
   }
 }
 
 void choose_first_to_fix(Report& report) {
   Outcome& outcome = report.outcome;
-  for (const Finding& finding : report.findings) {
+  for (const Finding& finding : report.findings.items) {
     if (finding.kind == FindingKind::nothing_read) {
       outcome.first_to_fix = finding.message;
       return;
@@ -74,15 +105,12 @@ void choose_first_to_fix(Report& report) {
     outcome.first_to_fix =
         *outcome.stop_message + (outcome.stop_reason ? ": " + *outcome.stop_reason : "");
   } else if (!outcome.missing.empty()) {
-    const MissingPiece& piece = outcome.missing.front();
-    outcome.first_to_fix = piece.words;
-    if (const Finding* line = meant_for(report, piece.keyword); line && line->at) {
-      std::string at = location(*line->at);
-      at.resize(at.size() - 2);  // without its ": "
-      *outcome.first_to_fix += "; " + at + " probably meant to set it: " + line->message;
-    }
-  } else if (!report.findings.empty()) {
-    const Finding& first = report.findings.front();
+    const MissingPiece& piece = *piece_to_fix_first(report);
+    const Finding* const holder = finding_holding_fix(report, piece);
+    outcome.first_to_fix =
+        holder && holder->at ? location(*holder->at) + fix_held_words(*holder, piece) : piece.words;
+  } else if (!report.findings.items.empty()) {
+    const Finding& first = report.findings.items.front();
     outcome.first_to_fix = (first.at ? location(*first.at) : std::string()) + first.message;
   }
 }

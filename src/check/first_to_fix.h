@@ -11,13 +11,22 @@ namespace tolv::check {
 // that would set it.
 void name_missing_pieces(Report& report, const ControlRecord& record);
 
-// An error stop first; then the first missing piece, with the line that
-// probably meant to set it (a near miss, an indented keyword or a keyword
-// line hidden by a byte-order mark, of the piece's keyword); then the first
-// finding.
+// An error stop first; then a missing piece, or rather the finding
+// that holds its fix (a leading separator, a near miss, an indented keyword
+// or a keyword line hidden by a byte-order mark, of the piece's keyword),
+// saying what it leaves missing; then the first finding.
 void choose_first_to_fix(Report& report);
 
-// " (file:line)" of a line, or nothing.
-std::string where(const std::optional<Origin>& origin);
+// The finding whose line holds the fix of a missing piece: a line of the
+// piece's keyword that a finding explains, such as a leading separator,
+// else a line that was probably meant to set it; nullptr when none does.
+const Finding* finding_holding_fix(const Report& report, const MissingPiece& piece);
+
+// The piece that "fix first" names: the first whose fix a line holds, else
+// the first; nullptr when none is missing.
+const MissingPiece* piece_to_fix_first(const Report& report);
+
+// The holder's message, and the piece it leaves missing.
+std::string fix_held_words(const Finding& holder, const MissingPiece& piece);
 
 }  // namespace tolv::check

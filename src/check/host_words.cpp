@@ -42,7 +42,8 @@ std::optional<std::string> leading_separator_words(const platform::CheckHost& ho
                                                    std::string_view keyword, std::string_view value,
                                                    bool exists,
                                                    const std::optional<std::string>& host_path) {
-  if (value.empty() || !platform::is_separator(value[0]) || platform::is_network_name(value)) {
+  if (value.empty() || !platform::is_separator(value[0]) ||
+      platform::parse_path(value).base != platform::PathBase::current_drive) {
     return std::nullopt;
   }
   const std::optional<platform::CurrentDrive> drive = host.current_drive();
@@ -66,6 +67,27 @@ std::optional<std::string> leading_separator_words(const platform::CheckHost& ho
                     "its drive letter");
   }
   return words;
+}
+
+std::string entry_words(platform::EntryKind kind) {
+  switch (kind) {
+    case platform::EntryKind::none:
+    case platform::EntryKind::regular_file:
+      return {};
+    case platform::EntryKind::directory:
+      return "a directory";
+    case platform::EntryKind::dangling_link:
+      return "a symbolic link to a name that does not exist";
+    case platform::EntryKind::fifo:
+      return "a FIFO (named pipe)";
+    case platform::EntryKind::device:
+      return "a device";
+    case platform::EntryKind::socket:
+      return "a socket";
+    case platform::EntryKind::other:
+      break;
+  }
+  return "no regular file";
 }
 
 }  // namespace tolv::check

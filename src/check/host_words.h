@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "check/report.h"
 #include "platform/report_queries.h"
 
 namespace tolv::check {
@@ -13,10 +14,6 @@ namespace tolv::check {
 // The host path of a name, or why it has none. A name that no file can
 // have (a device, a character Windows refuses, a network name) has none on
 // either build, so that both give the same reason.
-struct HostName {
-  std::optional<std::string> path;
-  std::string why_none;
-};
 HostName host_name_of(const platform::CheckHost& host, const std::string& name);
 
 // Why `name` has no host path: a name no file can have, a drive that is not
@@ -31,5 +28,9 @@ std::optional<std::string> leading_separator_words(const platform::CheckHost& ho
                                                    std::string_view keyword, std::string_view value,
                                                    bool exists,
                                                    const std::optional<std::string>& host_path);
+
+// What an entry is, in words ("a directory"); empty for a regular file and
+// for none at all.
+std::string entry_words(platform::EntryKind kind);
 
 }  // namespace tolv::check

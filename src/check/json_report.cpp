@@ -14,6 +14,9 @@ json optional_text(const std::optional<std::string>& bytes) {
   return bytes ? text(*bytes) : json(nullptr);
 }
 
+// Words the report holds only sometimes: null when there are none.
+json optional_words(const std::string& words) { return words.empty() ? json() : text(words); }
+
 json origin_json(const std::optional<Origin>& origin) {
   if (!origin) return nullptr;
   return {{"file", text(origin->file)},
@@ -30,15 +33,15 @@ json address_json(const NodeAddress& address) {
           {"text", format_address(address)}};
 }
 
-json why_none(const std::optional<std::string>& host_path, const std::string& words) {
-  return host_path || words.empty() ? json(nullptr) : text(words);
+json why_none(const HostName& host) {
+  return host.path || host.why_none.empty() ? json(nullptr) : text(host.why_none);
 }
 
 json target_json(const OutputTarget& target) {
   return {{"file", target.file},
           {"path", text(target.path)},
-          {"host_path", optional_text(target.host_path)},
-          {"no_host_path", why_none(target.host_path, target.no_host_path)},
+          {"host_path", optional_text(target.host.path)},
+          {"no_host_path", why_none(target.host)},
           {"exists", target.exists}};
 }
 
@@ -82,13 +85,13 @@ std::string render_json(const Report& report) {
   document["program"] = "tolvcheck";
 
   const ConfigDirectory& directory = report.directory;
-  document["configuration_directory"] = {
-      {"chosen_by", json_name(directory.chosen_by)},
-      {"tolvane", optional_text(directory.tolvane)},
-      {"prefix", optional_text(directory.prefix)},
-      {"host_path", optional_text(directory.host_path)},
-      {"no_host_path", why_none(directory.host_path, directory.no_host_path)},
-      {"drive_mapped", directory.host_path.has_value()}};
+  document["configuration_directory"] = {{"chosen_by", json_name(directory)},
+                                         {"tolvane", optional_text(directory.tolvane)},
+                                         {"prefix", optional_text(directory.prefix)},
+                                         {"host_path", optional_text(directory.host.path)},
+                                         {"no_host_path", why_none(directory.host)},
+                                         {"drive_mapped", directory.host.path.has_value()},
+                                         {"entry", optional_words(directory.entry)}};
 
   json files = json::array();
   for (const FileRead& file : report.files) {
@@ -100,23 +103,24 @@ std::string render_json(const Report& report) {
                      {"stopped", file.stopped}});
   }
   json skipped = json::array();
-  for (const FileSkipped& file : report.skipped) {
+  for (const FileSkipped& file : report.skipped.items) {
     skipped.push_back({{"include", origin_json(file.include)},
                        {"name", text(file.name)},
                        {"path", text(file.path)},
                        {"reason", json_name(file.why)},
-                       {"host_path", optional_text(file.host_path)},
-                       {"no_host_path", why_none(std::nullopt, file.no_host_path)}});
+                       {"host_path", optional_text(file.host.path)},
+                       {"no_host_path", why_none(file.host)},
+                       {"entry", optional_words(file.entry)}});
   }
   document["files_read"] = {{"nothing_read", optional_text(report.nothing_read)},
                             {"files", std::move(files)},
                             {"passed_over", std::move(skipped)},
-                            {"passed_over_count", report.skipped_count}};
+                            {"passed_over_count", report.skipped.count}};
 
   json settings = json::array();
   for (const Setting& setting : report.settings) {
     json overridden = json::array();
-    for (const Overridden& earlier : setting.overridden) {
+    for (const Overridden& earlier : setting.overridden.items) {
       overridden.push_back(
           {{"origin", origin_json(earlier.at)}, {"value", optional_text(earlier.value)}});
     }
@@ -124,7 +128,7 @@ std::string render_json(const Report& report) {
                         {"value", optional_text(setting.value)},
                         {"origin", origin_json(setting.origin)},
                         {"overridden", std::move(overridden)},
-                        {"overridden_count", setting.overridden_count}});
+                        {"overridden_count", setting.overridden.count}});
   }
   json slots = json::array();
   for (const AddressSlot& slot : report.addresses) {
@@ -145,20 +149,21 @@ std::string render_json(const Report& report) {
     directories.push_back({{"keyword", entry.keyword},
                            {"origin", origin_json(entry.origin)},
                            {"normalised", optional_text(entry.normalised)},
-                           {"host_path", optional_text(entry.host_path)},
-                           {"no_host_path", why_none(entry.host_path, entry.no_host_path)},
-                           {"exists", entry.exists}});
+                           {"host_path", optional_text(entry.host.path)},
+                           {"no_host_path", why_none(entry.host)},
+                           {"exists", entry.exists},
+                           {"doubt", optional_words(entry.doubt)}});
   }
   document["directories"] = std::move(directories);
 
   json findings = json::array();
-  for (const Finding& finding : report.findings) {
+  for (const Finding& finding : report.findings.items) {
     findings.push_back({{"origin", origin_json(finding.at)},
                         {"kind", json_name(finding.kind)},
                         {"message", text(finding.message)}});
   }
   document["findings"] = std::move(findings);
-  document["findings_count"] = report.findings_count;
+  document["findings_count"] = report.findings.count;
 
   const Outcome& outcome = report.outcome;
   json writes = json::array();

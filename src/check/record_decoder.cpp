@@ -172,16 +172,6 @@ std::string comparable(const DecodedField& field) {
 
 }  // namespace
 
-std::string_view record_file_name(RecordKind kind) {
-  return kind == RecordKind::control_file ? kControlFileName : kMailSysName;
-}
-
-std::optional<RecordKind> record_kind_of_size(std::size_t size) {
-  if (size == control_layout::kSize) return RecordKind::control_file;
-  if (size == mail_sys_layout::kSize) return RecordKind::mail_sys;
-  return std::nullopt;
-}
-
 std::string record_words(const DecodedRecord& record) {
   if (record.kind == RecordKind::mail_sys) return "a Mail.Sys file (174 bytes)";
   const long long version = record.fields.front().number.value_or(0);

@@ -8,17 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "output/records.h"
 #include "state/conversion_state.h"
 
 namespace tolv::check {
-
-enum class RecordKind { control_file, mail_sys };
-
-// "Tolvane.Prm" or "Mail.Sys".
-std::string_view record_file_name(RecordKind kind);
-
-// The kind of file an image of this size is, if any.
-std::optional<RecordKind> record_kind_of_size(std::size_t size);
 
 struct DecodedField {
   std::size_t offset = 0;

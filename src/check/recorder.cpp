@@ -1,11 +1,6 @@
 #include "check/recorder.h"
 
-#include "check/byte_order_mark.h"
-#include "check/findings.h"
 #include "check/host_words.h"
-#include "check/line_findings.h"
-#include "check/text_report.h"
-#include "check/typo_finder.h"
 #include "config/config_reader.h"
 #include "config/directory_text.h"
 #include "platform/path_syntax.h"
@@ -14,20 +9,27 @@ namespace tolv::check {
 
 namespace {
 
-// A value such as 2:203/411: a number followed by a colon.
-bool is_full_address(std::string_view value) {
-  std::string_view text = skip_blanks(value);
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
-  std::size_t digits = 0;
-  while (digits < text.size() && is_digit(text[digits])) ++digits;
-  return digits > 0 && digits < text.size() && text[digits] == ':';
-}
-
 std::size_t directory_index(KeywordKind kind) {
   return static_cast<std::size_t>(kind) - static_cast<std::size_t>(KeywordKind::netmail_path);
 }
 
 }  // namespace
+
+void SettingHistory::record(std::size_t file, std::size_t number, std::string_view text,
+                            const std::optional<std::string>& value) {
+  Line& line = ring_[count_ % ring_.size()];
+  line.file = file;
+  line.number = number;
+  line.text.assign(text);
+  if (!value) {
+    line.value.reset();
+  } else if (line.value) {
+    line.value->assign(*value);
+  } else {
+    line.value = value;
+  }
+  ++count_;
+}
 
 const std::vector<std::string_view>& keyword_names() {
   static const std::vector<std::string_view> names = [] {
@@ -52,19 +54,14 @@ Recorder::Recorder(platform::CheckHost& host, Report& report)
   }
   for (std::size_t kind = 0; kind < kSettingKinds; ++kind) {
     if (is_directory_kind(static_cast<KeywordKind>(kind))) {
-      report_.directories.push_back(Directory{report_.settings[kind].name, {}, {}, {}, {}, false});
+      report_.directories.push_back(Directory{report_.settings[kind].name, {}, {}, {}, false, {}});
     }
   }
 }
 
 std::optional<Origin> Recorder::current_origin() const {
   if (open_.empty()) return std::nullopt;
-  return line_at().origin();
-}
-
-LineAt Recorder::line_at() const {
-  const OpenFile& file = open_.back();
-  return LineAt{file.path, file.host_file, file.number, file.line, file.cut};
+  return open_.back().line_at().origin();
 }
 
 void Recorder::reading_done() {
@@ -87,7 +84,7 @@ void Recorder::keep_near_miss(OpenFile& file) {
   const NearMiss& miss = *file.near_miss;
   if (count_finding(report_, FindingKind::near_keyword)) {
     const std::string& line = file.near_miss_line;
-    report_.findings.push_back(
+    report_.findings.items.push_back(
         Finding{Origin{file.path, miss.number, line, file.host_file}, FindingKind::near_keyword,
                 line.substr(0, miss.word) + " is not a keyword; did you mean " +
                     std::string(miss.keyword) + "?",
@@ -134,7 +131,7 @@ void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
 }
 
 void Recorder::note_indented(std::string_view keyword) {
-  report_.findings.push_back(
+  report_.findings.items.push_back(
       Finding{current_origin(), FindingKind::indented_keyword,
               std::string(keyword) +
                   " is indented, so tolvctl passes the line over; start it in the first column",
@@ -165,14 +162,18 @@ void Recorder::update(KeywordKind kind, const std::optional<std::string>& value)
 void Recorder::record_directory(const Keyword& keyword, std::string_view value) {
   Directory& directory = report_.directories[directory_index(keyword.kind)];
   directory.exists = tested_ && tested_exists_;
+  directory.doubt = tested_ && tested_doubt_ != platform::Failure::none
+                        ? platform::failure_text(tested_doubt_)
+                        : std::string();
   if (!tested_) {
     directory.normalised.reset();
     return;
   }
   if (!directory.normalised) directory.normalised.emplace();
   directory.normalised->assign(tested_directory_);
+  // \\.\X:\ and \\?\X:\ are drive paths, and a network name no root.
   if (emulates_drives_ && !value.empty() && platform::is_separator(value[0]) &&
-      !platform::is_network_name(value)) {
+      platform::parse_path(value).base == platform::PathBase::current_drive) {
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
     add_finding_made(report_, FindingKind::leading_separator, [&] {
       const std::optional<std::string> shown = host_.host_path(tested_directory_);
@@ -180,7 +181,7 @@ void Recorder::record_directory(const Keyword& keyword, std::string_view value) 
                      FindingKind::leading_separator,
                      leading_separator_words(host_, keyword.name, value, directory.exists, shown)
                          .value_or(std::string()),
-                     {}};
+                     keyword.name};
     });
   }
 }
@@ -191,6 +192,9 @@ void Recorder::warning(const Warning& warning) {
     WarningWords words = warning_words(warning);
     std::string message = std::move(words.first);
     if (!words.second.empty()) message += " " + std::string(words.second);
+    if (warning.doubt != platform::Failure::none) {
+      message += " (" + std::string(platform::failure_text(warning.doubt)) + ")";
+    }
     return Finding{current_origin(), kind, std::move(message), {}};
   });
 }
@@ -213,14 +217,17 @@ void Recorder::directory_tested(const DirectoryTest& test) {
   tested_directory_.assign(test.normalised);
   tested_ = true;
   tested_exists_ = test.exists;
+  tested_doubt_ = test.doubt;
 }
 
-void Recorder::setting_applied(const Keyword& keyword, std::string_view value,
-                               const ControlRecord& record, const ConversionState& state) {
+void Recorder::setting_applied(const KeywordLine& line, const ControlRecord& record,
+                               const ConversionState& state) {
   if (open_.empty()) return;
+  const Keyword& keyword = line.keyword;
   const std::string_view name = keyword.name;
+  const std::string_view value = line.value;
   open_.back().near_miss.reset();
-  note_keyword_line(report_, line_at(), keyword, value);
+  note_keyword_line(report_, open_.back().line_at(), line);
   switch (keyword.kind) {
     case KeywordKind::system_name:
       update(keyword.kind, record.system_name);
@@ -232,7 +239,7 @@ void Recorder::setting_applied(const Keyword& keyword, std::string_view value,
       update(keyword.kind, std::to_string(state.default_zone));
       break;
     case KeywordKind::boss:
-      if (is_full_address(value)) {
+      if (boss_holds_zone_) {
         add_finding_made(report_, FindingKind::boss_full_address, [&] {
           return Finding{current_origin(),
                          FindingKind::boss_full_address,
@@ -272,6 +279,83 @@ void Recorder::setting_applied(const Keyword& keyword, std::string_view value,
       break;
   }
   address_outcome_.reset();
+  boss_holds_zone_ = false;
+}
+
+// The configuration directory, each file read or passed over, and the input
+// that stops the run.
+void Recorder::config_dir_chosen(ConfigDirChoice why, const std::optional<std::string>& tolvane,
+                                 const std::optional<std::string>& prefix) {
+  ConfigDirectory& directory = report_.directory;
+  directory.chosen_by = why;
+  // With TOLVANE unset nothing is looked for; build_report asks.
+  directory.config_file_here = why == ConfigDirChoice::config_in_current_directory;
+  directory.tolvane = tolvane;
+  directory.prefix = prefix;
+  directory.host = host_name_of(host_, prefix.value_or("."));
+  // tolvctl counts any entry of that name as there.
+  if (directory.config_file_here) directory.entry = entry_words(host_.entry_kind(kConfigFile));
+}
+
+void Recorder::file_opened(const std::string& name, const std::string& path, int depth) {
+  std::optional<std::string> host_path = host_.host_path(path);
+  std::string host_file = host_path ? host_.editor_path(*host_path) : std::string();
+  report_.files.push_back(FileRead{name, path, depth, std::move(host_path), 0, false});
+  host_files_.push_back(host_file);
+  open_.push_back(OpenFile{
+      report_.files.size() - 1, path, std::move(host_file), {}, 0, false, std::nullopt, {}});
+}
+
+void Recorder::file_finished(const std::string&, std::size_t lines) {
+  if (open_.empty()) return;
+  if (open_.back().near_miss) keep_near_miss(open_.back());
+  report_.files[open_.back().index].lines = lines;
+  open_.pop_back();
+}
+
+void Recorder::include_passed_over(const std::string& name, const std::string& path,
+                                   SkipReason reason, platform::Failure) {
+  ++report_.skipped.count;
+  const bool listed = report_.skipped.items.size() < kKeptSkipped;
+  // tolvctl's own warning tells of a loop already.
+  const bool noted = reason != SkipReason::include_loop &&
+                     count_finding(report_, FindingKind::include_passed_over);
+  if (!listed && !noted) return;
+  FileSkipped skipped{current_origin(), name, path, reason, {}, {}};
+  skipped.host = name.empty() ? HostName{std::nullopt, "the Include line names no file"}
+                              : host_name_of(host_, path);
+  if (noted) {
+    report_.findings.items.push_back(
+        Finding{skipped.include,
+                FindingKind::include_passed_over,
+                "Include " + name + " passed over: " + skip_words(skipped),
+                {}});
+  }
+  if (listed) report_.skipped.items.push_back(std::move(skipped));
+}
+
+void Recorder::input_passed_over(const std::string& name, const std::string& path, SkipReason why) {
+  inputs_passed_over_.push_back(FileSkipped{std::nullopt, name, path, why,
+                                            host_name_of(host_, path),
+                                            entry_words(host_.entry_kind(path))});
+}
+
+void Recorder::reading_stopped(const std::string& name, const std::string& path,
+                               platform::Failure failure, bool opened) {
+  for (const OpenFile& file : open_) report_.files[file.index].stopped = true;
+  // The Include line that names the file: the line last read in the file
+  // that includes it.
+  const std::size_t including = open_.size() - (opened ? 1 : 0);
+  std::optional<Origin> at;
+  if (including > 0) at = open_[including - 1].line_at().origin();
+  const HostName host_name = host_name_of(host_, path);
+  std::string message = (at ? "Include " : "") + name + " stops the run: ";
+  message += failure == platform::Failure::none
+                 ? "reading it would pass the bound of " + std::to_string(kMaxFilesPerRun) +
+                       " files in one run"
+                 : std::string(platform::failure_text(failure));
+  message += host_name.path ? " (on this host " + *host_name.path + ")" : "";
+  add_finding(report_, std::move(at), FindingKind::read_stop, std::move(message));
 }
 
 }  // namespace tolv::check

@@ -2,6 +2,7 @@
 // a bounded amount of it however large the configuration is.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -9,9 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "check/line_findings.h"
+#include "check/findings.h"
 #include "check/report.h"
-#include "check/setting_history.h"
 #include "check/typo_finder.h"
 #include "conversion/conversion.h"
 #include "platform/report_queries.h"
@@ -19,9 +19,52 @@
 namespace tolv::check {
 
 constexpr std::size_t kKeptSkipped = 100;
+constexpr std::size_t kKeptOverrides = 3;
 
-// The twelve keywords' names, in table order.
+// The keywords' names, in table order.
 const std::vector<std::string_view>& keyword_names();
+
+// The lines that set one setting, kept the way a large configuration can
+// afford: the latest few in a ring whose texts are overwritten in place, so
+// that a setting repeated a million times costs no allocation a line. The
+// report's Setting is made from it once the reading is over.
+class SettingHistory {
+ public:
+  // `file` indexes the files read.
+  void record(std::size_t file, std::size_t number, std::string_view text,
+              const std::optional<std::string>& value);
+
+  // The setting's value, the line that decided it and the latest lines it
+  // overrode; `origin_of` makes an Origin of a file index, a line number
+  // and the line's text.
+  template <typename OriginOf>
+  void fill(Setting& setting, const OriginOf& origin_of) const {
+    if (count_ == 0) return;
+    const Line& last = at(0);
+    setting.value = last.value;
+    setting.origin = origin_of(last.file, last.number, last.text);
+    setting.overridden.items.clear();
+    for (std::size_t back = 1; back < count_ && back <= kKeptOverrides; ++back) {
+      const Line& earlier = at(back);
+      setting.overridden.items.push_back(
+          Overridden{origin_of(earlier.file, earlier.number, earlier.text), earlier.value});
+    }
+    setting.overridden.count = count_ - 1;
+  }
+
+ private:
+  struct Line {
+    std::size_t file = 0;
+    std::size_t number = 0;
+    std::string text;
+    std::optional<std::string> value;
+  };
+  // The line `back` places before the latest.
+  const Line& at(std::size_t back) const { return ring_[(count_ - 1 - back) % ring_.size()]; }
+
+  std::array<Line, kKeptOverrides + 1> ring_;
+  std::size_t count_ = 0;
+};
 
 class Recorder : public ConversionListener {
  public:
@@ -34,9 +77,10 @@ class Recorder : public ConversionListener {
   void line_read(std::string_view raw, std::size_t number, bool cut) override;
   void warning(const Warning& warning) override;
   void address_line(const AddressLine& line) override;
+  void boss_line(const BossLine& line) override { boss_holds_zone_ = line.holds_zone; }
   void private_net_set(const Keyword& keyword, std::int16_t net) override;
   void directory_tested(const DirectoryTest& test) override;
-  void setting_applied(const Keyword& keyword, std::string_view value, const ControlRecord& record,
+  void setting_applied(const KeywordLine& line, const ControlRecord& record,
                        const ConversionState& state) override;
   void include_passed_over(const std::string& name, const std::string& path, SkipReason why,
                            platform::Failure failure) override;
@@ -69,10 +113,11 @@ class Recorder : public ConversionListener {
     std::optional<NearMiss> near_miss;
     // Its line, copied into room that is kept from line to line.
     std::string near_miss_line;
+
+    LineAt line_at() const { return LineAt{path, host_file, number, line, cut}; }
   };
 
   std::optional<Origin> current_origin() const;
-  LineAt line_at() const;
   // Out of line, so that the every-line path saves few registers.
   [[gnu::noinline]] void note_byte_order_mark(std::string_view raw);
   // Adds the finding, which has been counted.
@@ -92,9 +137,11 @@ class Recorder : public ConversionListener {
   // What the action of the line being read told, for setting_applied.
   std::optional<AddressOutcome> address_outcome_;
   std::string_view address_text_;
+  bool boss_holds_zone_ = false;
   std::string tested_directory_;
   bool tested_ = false;  // the line being read tested a directory
   bool tested_exists_ = false;
+  platform::Failure tested_doubt_ = platform::Failure::none;
   std::vector<SettingHistory> history_;  // by setting kind
   std::vector<std::string> host_files_;  // by index in report.files
   // A leading separator means the current drive's root on this host.

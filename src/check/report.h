@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/reader_events.h"
+#include "output/records.h"
 #include "state/conversion_state.h"
 
 namespace tolv::check {
@@ -25,21 +26,31 @@ struct Origin {
   std::string host_file;
 };
 
-enum class DirectoryChoice {
-  current_directory,  // Tolvane.Cfg is in the current directory
-  tolvane,            // the TOLVANE value
-  none,               // TOLVANE unset: the current directory all the same
+// Where a name of the configuration is on this host: its host path, or
+// nullopt and why it has none (a drive that is not mapped, and where it was
+// looked for; a name no file can have).
+struct HostName {
+  std::optional<std::string> path;
+  std::string why_none;
+};
+
+// The first few of a list, and how many there were in all.
+template <typename T>
+struct Kept {
+  std::vector<T> items;
+  std::size_t count = 0;  // all of them, also those not kept
 };
 
 struct ConfigDirectory {
-  DirectoryChoice chosen_by = DirectoryChoice::none;
+  ConfigDirChoice chosen_by = ConfigDirChoice::tolvane_unset;
+  // With TOLVANE unset the reader looks for nothing: whether Tolvane.Cfg is
+  // here all the same is asked for the report alone.
+  bool config_file_here = false;
   std::optional<std::string> tolvane;  // the variable's value, as set
   std::optional<std::string> prefix;   // the prefix put before every file name
-  // Where the directory is on this host; nullopt when it has none, and
-  // no_host_path then says why (a drive that is not mapped, and where it
-  // was looked for).
-  std::optional<std::string> host_path;
-  std::string no_host_path;
+  HostName host;
+  // Chosen for a Tolvane.Cfg that is no regular file: what it is.
+  std::string entry;
 };
 
 struct FileRead {
@@ -58,8 +69,10 @@ struct FileSkipped {
   std::string name;
   std::string path;
   SkipReason why = SkipReason::not_found;
-  std::optional<std::string> host_path;  // the host path tried
-  std::string no_host_path;              // why there is none
+  HostName host;  // the host path tried
+  // What the entry of that name is, where one is there but is no file to
+  // read ("a directory"); empty otherwise.
+  std::string entry;
 };
 
 struct Overridden {
@@ -71,10 +84,7 @@ struct Setting {
   std::string name;  // System, Sysop, Zone, PrivateNet, NetMail, NetFile, Hold
   std::optional<std::string> value;
   std::optional<Origin> origin;  // the line that decided it; nullopt: no line
-  // The latest few of the lines it overrode, latest first, and how many
-  // there were in all.
-  std::vector<Overridden> overridden;
-  std::size_t overridden_count = 0;
+  Kept<Overridden> overridden;   // the latest first
 };
 
 struct AddressSlot {
@@ -94,9 +104,11 @@ struct Directory {
   std::string keyword;  // NetMail, NetFile, Hold
   std::optional<Origin> origin;
   std::optional<std::string> normalised;  // as tested
-  std::optional<std::string> host_path;
-  std::string no_host_path;
+  HostName host;
   bool exists = false;
+  // Not found, yet it may be there: why the run cannot tell; empty when it
+  // exists or surely does not.
+  std::string doubt;
 };
 
 enum class FindingKind {
@@ -135,10 +147,10 @@ struct Finding {
 };
 
 struct OutputTarget {
+  RecordKind kind = RecordKind::control_file;
   std::string file;  // Tolvane.Prm or Mail.Sys
   std::string path;
-  std::optional<std::string> host_path;
-  std::string no_host_path;
+  HostName host;
   bool exists = false;  // there is a file of that name to replace
 };
 
@@ -179,25 +191,54 @@ struct ExistingOutput {
 // scripts, and where the text report says it otherwise, its words there.
 const char* json_name(FindingKind kind);
 const char* json_name(SkipReason why);
-const char* json_name(DirectoryChoice choice);
+const char* json_name(const ConfigDirectory& directory);
 const char* json_name(ExistingState state);
 const char* report_words(SkipReason why);
 const char* report_words(ExistingState state);
+
+// The words both renderers and the findings use.
+
+// Configuration bytes as they are, but control characters as \xNN, so that
+// a stray byte cannot move the cursor or end a line.
+std::string shown(std::string_view text);
+
+// "1 line", "2 lines": the number and the word that agrees with it.
+std::string counted(std::size_t count, std::string_view one, std::string_view more);
+
+// "file:line" of a line: the file as the configuration names it, or as an
+// editor on this host opens it (its host_file, where it has one).
+enum class FileNamed { as_written, for_editor };
+std::string file_and_line(const Origin& origin, FileNamed named = FileNamed::as_written);
+// "file:line: " before a finding, as compilers point at lines.
+std::string location(const Origin& origin);
+// " (file:line)" of a line, or nothing.
+std::string where(const std::optional<Origin>& origin);
+
+// Why an Include or input was passed over: the reason, and the host path
+// tried or why there is none.
+std::string skip_words(const FileSkipped& skipped);
+
+// " exists", " does not exist", or why it cannot be found.
+std::string existence_words(const Directory& directory);
+
+// How the configuration directory was chosen: "the current directory,
+// since Tolvane.Cfg is there", the prefix "from TOLVANE", or "the current
+// directory, since TOLVANE is not set".
+std::string chosen_directory_words(ConfigDirChoice choice,
+                                   const std::optional<std::string>& prefix);
 
 struct Report {
   ConfigDirectory directory;
   // When neither Tolvane.Evt nor Tolvane.Cfg could be read: why, in a sentence.
   std::optional<std::string> nothing_read;
   std::vector<FileRead> files;
-  std::vector<FileSkipped> skipped;
-  std::size_t skipped_count = 0;  // all of them, also those not kept
+  Kept<FileSkipped> skipped;
   std::vector<Setting> settings;
   std::vector<AddressSlot> addresses;
   MainAddress main;
   std::vector<Directory> directories;
-  std::vector<Finding> findings;
-  std::size_t findings_count = 0;  // all of them, also those not kept
-  std::size_t findings_of_kind[kFindingKindCount] = {};
+  Kept<Finding> findings;
+  std::size_t findings_of_kind[kFindingKindCount] = {};  // kept
   Outcome outcome;
   std::vector<ExistingOutput> existing;
 };

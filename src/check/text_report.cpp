@@ -10,8 +10,17 @@ namespace {
 
 std::string quoted(std::string_view text) { return "'" + shown(text) + "'"; }
 
-std::string host_words(const std::optional<std::string>& host_path, const std::string& why_none) {
-  return host_path ? shown(*host_path) : "nowhere: " + shown(why_none);
+std::string host_words(const HostName& host) {
+  return host.path ? shown(*host.path) : "nowhere: " + shown(host.why_none);
+}
+
+// "and 3 more findings" after the few kept, on a line of its own.
+template <typename T>
+void and_more(const Kept<T>& kept, const char* indent, std::string_view one, std::string_view more,
+              std::string_view after, std::string& out) {
+  if (kept.count <= kept.items.size()) return;
+  out += std::string(indent) + "and " + counted(kept.count - kept.items.size(), one, more) +
+         std::string(after) + "\n";
 }
 
 std::string padded(std::string text, std::size_t width) {
@@ -21,22 +30,20 @@ std::string padded(std::string text, std::size_t width) {
 
 void directory_section(const Report& report, std::string& out) {
   const ConfigDirectory& directory = report.directory;
-  out += "Configuration directory\n";
-  switch (directory.chosen_by) {
-    case DirectoryChoice::current_directory:
-      out += "  the current directory, since Tolvane.Cfg is there";
-      if (directory.tolvane) out += " (TOLVANE is not used)";
-      out += "\n";
-      break;
-    case DirectoryChoice::tolvane:
-      out += "  " + shown(directory.prefix.value_or("")) +
-             ", from TOLVANE=" + quoted(directory.tolvane.value_or("")) + "\n";
-      break;
-    case DirectoryChoice::none:
-      out += "  the current directory: TOLVANE is not set and Tolvane.Cfg is not here\n";
-      break;
+  out += "Configuration directory\n  ";
+  if (!directory.config_file_here && directory.chosen_by == ConfigDirChoice::tolvane_unset) {
+    out += "the current directory: TOLVANE is not set and Tolvane.Cfg is not here";
+  } else if (directory.config_file_here) {
+    out += chosen_directory_words(ConfigDirChoice::config_in_current_directory, directory.prefix);
+    if (!directory.entry.empty()) {
+      out += ", though it is " + directory.entry + ", which tolvctl counts all the same";
+    }
+    if (directory.tolvane) out += " (TOLVANE is not used)";
+  } else {
+    out += chosen_directory_words(directory.chosen_by, directory.prefix) + "=" +
+           quoted(directory.tolvane.value_or(""));
   }
-  out += "  on this host: " + host_words(directory.host_path, directory.no_host_path) + "\n";
+  out += "\n  on this host: " + host_words(directory.host) + "\n";
 }
 
 std::string lines_words(const FileRead& file) {
@@ -51,18 +58,14 @@ void files_section(const Report& report, std::string& out) {
   for (const FileRead& file : report.files) {
     out += "  " + std::string(static_cast<std::size_t>(2 * file.depth), ' ') + shown(file.path) +
            ": depth " + std::to_string(file.depth) + ", " + lines_words(file) + ", " +
-           host_words(file.host_path, {}) + "\n";
+           host_words(HostName{file.host_path, {}}) + "\n";
   }
-  for (const FileSkipped& skipped : report.skipped) {
+  for (const FileSkipped& skipped : report.skipped.items) {
     out += "  ";
     if (skipped.include) out += location(*skipped.include) + "Include ";
     out += shown(skipped.name) + " passed over: " + skip_words(skipped) + "\n";
   }
-  if (report.skipped_count > report.skipped.size()) {
-    out += "  and " +
-           counted(report.skipped_count - report.skipped.size(), "more file", "more files") +
-           " passed over\n";
-  }
+  and_more(report.skipped, "  ", "more file", "more files", " passed over", out);
 }
 
 std::string value_words(const std::optional<std::string>& value) {
@@ -73,20 +76,14 @@ void settings_section(const Report& report, std::string& out) {
   out += "\nSettings\n";
   for (const Setting& setting : report.settings) {
     out += "  " + padded(setting.name, 11) + value_words(setting.value);
-    out += setting.origin ? "  from " + shown(setting.origin->file) + ":" +
-                                std::to_string(setting.origin->line)
+    out += setting.origin ? "  from " + shown(file_and_line(*setting.origin))
                           : std::string("  (no line)");
     out += "\n";
-    for (const Overridden& earlier : setting.overridden) {
-      out += "      overrides " + value_words(earlier.value) + " from " + shown(earlier.at.file) +
-             ":" + std::to_string(earlier.at.line) + "\n";
+    for (const Overridden& earlier : setting.overridden.items) {
+      out += "      overrides " + value_words(earlier.value) + " from " +
+             shown(file_and_line(earlier.at)) + "\n";
     }
-    if (setting.overridden_count > setting.overridden.size()) {
-      out += "      and " +
-             counted(setting.overridden_count - setting.overridden.size(), "earlier line",
-                     "earlier lines") +
-             "\n";
-    }
+    and_more(setting.overridden, "      ", "earlier line", "earlier lines", "", out);
   }
   out += "  Addresses\n";
   const MainAddress& main = report.main;
@@ -96,7 +93,7 @@ void settings_section(const Report& report, std::string& out) {
   }
   for (const AddressSlot& slot : report.addresses) {
     out += "    slot " + padded(std::to_string(slot.slot), 3) + format_address(slot.address) +
-           "  from " + shown(slot.origin.file) + ":" + std::to_string(slot.origin.line);
+           "  from " + shown(file_and_line(slot.origin));
     if (slot.slot == 0) out += " (the main address)";
     out += "\n";
   }
@@ -118,32 +115,25 @@ void directories_section(const Report& report, std::string& out) {
     if (!directory.normalised) {
       out += "empty value";
     } else {
-      out += quoted(*directory.normalised) + (directory.exists ? " exists" : " does not exist") +
-             ", on this host " + host_words(directory.host_path, directory.no_host_path);
+      out += quoted(*directory.normalised) + existence_words(directory) + ", on this host " +
+             host_words(directory.host);
     }
-    out += "  from " + shown(directory.origin->file) + ":" +
-           std::to_string(directory.origin->line) + "\n";
+    out += "  from " + shown(file_and_line(*directory.origin)) + "\n";
   }
 }
 
 void findings_section(const Report& report, std::string& out) {
   out += "\nFindings\n";
-  if (report.findings_count == 0) out += "  none\n";
-  for (const Finding& finding : report.findings) {
+  if (report.findings.count == 0) out += "  none\n";
+  for (const Finding& finding : report.findings.items) {
     out +=
         "  " + (finding.at ? location(*finding.at) : std::string()) + shown(finding.message) + "\n";
   }
-  if (report.findings_count > report.findings.size()) {
-    out +=
-        "  and " +
-        counted(report.findings_count - report.findings.size(), "more finding", "more findings") +
-        "\n";
-  }
+  and_more(report.findings, "  ", "more finding", "more findings", "", out);
 }
 
 std::string target_words(const OutputTarget& target) {
-  return shown(target.path) + " (on this host " +
-         host_words(target.host_path, target.no_host_path) + ")";
+  return shown(target.path) + " (on this host " + host_words(target.host) + ")";
 }
 
 void outcome_section(const Report& report, std::string& out) {
@@ -191,42 +181,6 @@ void existing_section(const Report& report, std::string& out) {
 }
 
 }  // namespace
-
-std::string shown(std::string_view text) {
-  std::string result;
-  result.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      result += escape;
-    } else {
-      result += c;
-    }
-  }
-  return result;
-}
-
-std::string skip_words(const FileSkipped& skipped) {
-  // The same words on both builds, where the hosts' answers differ.
-  if (skipped.name.empty()) return shown(skipped.no_host_path);
-  std::string words = report_words(skipped.why);
-  if (!skipped.no_host_path.empty()) return words + ": " + shown(skipped.no_host_path);
-  if (skipped.why == SkipReason::not_found && skipped.host_path) {
-    words += " (tried " + shown(*skipped.host_path) + ")";
-  }
-  return words;
-}
-
-std::string counted(std::size_t count, std::string_view one, std::string_view more) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : more);
-}
-
-std::string location(const Origin& origin) {
-  return shown(origin.host_file.empty() ? origin.file : origin.host_file) + ":" +
-         std::to_string(origin.line) + ": ";
-}
 
 std::string render_text(const Report& report) {
   std::string out;

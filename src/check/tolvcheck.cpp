@@ -4,15 +4,21 @@
 
 #include "check/check_run.h"
 #include "check/command_line.h"
-#include "check/console_text.h"
 #include "check/dump.h"
 #include "check/effective_view.h"
+#include "check/gnu_report.h"
 #include "check/json_report.h"
 #include "check/text_report.h"
+#include "platform/console.h"
 
 namespace tolv::check {
 
 namespace {
+
+// tolvcheck's own output: plain text with the platform's line ends.
+void write_text(platform::CheckHost& host, platform::Stream stream, std::string_view text) {
+  platform::print(host, stream, text, platform::kNativeLineEnd);
+}
 
 // Each file is written out as soon as it is decoded, so that the memory
 // taken does not grow with the number of files.
@@ -41,9 +47,12 @@ int dump(platform::CheckHost& host, const Options& options) {
 
 int report(platform::CheckHost& host, const Options& options) {
   const Report report = build_report(host);
-  write_text(host, platform::Stream::out, options.json ? render_json(report) : render_text(report));
+  write_text(host, platform::Stream::out,
+             options.json                    ? render_json(report)
+             : options.format == Format::gnu ? render_gnu(report)
+                                             : render_text(report));
   if (!report.outcome.complete) return kExitWouldStop;
-  return options.strict && report.findings_count != 0 ? kExitWouldStop : kExitWouldWrite;
+  return options.strict && report.findings.count != 0 ? kExitWouldStop : kExitWouldWrite;
 }
 
 int act(platform::CheckHost& host, const Options& options) {
@@ -77,8 +86,10 @@ int run_tolvcheck(platform::CheckHost& host, const std::vector<std::string>& arg
   try {
     status = act(host, options);
   } catch (const std::bad_alloc&) {
-    write_text(host, platform::Stream::err, "tolvcheck: not enough memory\n");
-    status = kExitWouldStop;
+    // In pieces, since building the text could fail as well.
+    platform::print_in_pieces(host, platform::Stream::err, "tolvcheck: not enough memory\n",
+                              platform::kNativeLineEnd);
+    status = kExitOutOfMemory;
   }
   // An answer that never reached its reader is no answer, whatever it said.
   const platform::Failure lost = host.console_failure(platform::Stream::out);

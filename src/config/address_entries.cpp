@@ -15,7 +15,10 @@ void zone_action(KeywordContext& context, std::string_view value) {
 }
 
 void boss_action(KeywordContext& context, std::string_view value) {
-  const NumberScan scan = scan_numbers(skip_blanks(value), "/");
+  const std::string_view text = skip_blanks(value);
+  const NumberScan scan = scan_numbers(text, "/");
+  const bool holds_zone = scan.count == 1 && scan.end < text.size() && text[scan.end] == ':';
+  context.listener.boss_line(BossLine{*context.keyword, text, holds_zone});
   if (scan.count >= 1 && scan.values[0] != 0) {
     context.state.private_net = scan.values[0];
     context.listener.private_net_set(*context.keyword, scan.values[0]);
@@ -39,11 +42,8 @@ void add_address_line(KeywordContext& context, std::string_view value) {
   } else {
     const NumberScan short_form = scan_numbers(text, "/.");
     if (short_form.count < 2) {
-      const AddressRejection why = short_form.count < 0    ? AddressRejection::no_value
-                                   : short_form.count == 0 ? AddressRejection::no_number
-                                                           : AddressRejection::one_number;
       context.listener.address_line(
-          AddressLine{*context.keyword, text, AddressOutcome::rejected, 0, {}, why});
+          AddressLine{*context.keyword, text, AddressOutcome::rejected, 0, {}});
       return;
     }
     address = NodeAddress{state.default_zone, short_form.values[0], short_form.values[1],
@@ -52,14 +52,14 @@ void add_address_line(KeywordContext& context, std::string_view value) {
 
   if (state.address_count >= static_cast<int>(record.addresses.size())) {
     context.listener.warning(Warning{WarningKind::address_ignored, text});
-    context.listener.address_line(AddressLine{*context.keyword, text, AddressOutcome::table_full, 0,
-                                              address, AddressRejection::none});
+    context.listener.address_line(
+        AddressLine{*context.keyword, text, AddressOutcome::table_full, 0, address});
     return;
   }
   const auto slot = static_cast<std::size_t>(state.address_count);
   record.addresses[slot] = address;
-  context.listener.address_line(AddressLine{*context.keyword, text, AddressOutcome::stored, slot,
-                                            address, AddressRejection::none});
+  context.listener.address_line(
+      AddressLine{*context.keyword, text, AddressOutcome::stored, slot, address});
   ++state.address_count;
   state.default_zone = record.addresses[0].zone;
 }

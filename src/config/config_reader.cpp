@@ -1,5 +1,7 @@
 #include "config/config_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +43,42 @@ constexpr Keyword kKeywords[] = {
 };
 
 static_assert(all_letters(kKeywords), "the prefix filter folds ASCII letters only");
+
+// How many rows of the table have each kind; kKeywordKinds for a kind
+// outside KeywordKind.
+constexpr std::array<std::size_t, kKeywordKinds + 1> rows_of_each_kind() {
+  std::array<std::size_t, kKeywordKinds + 1> rows{};
+  for (const Keyword& keyword : kKeywords) {
+    ++rows[std::min(static_cast<std::size_t>(keyword.kind), kKeywordKinds)];
+  }
+  return rows;
+}
+constexpr bool each_kind_has_its_rows() {
+  const auto rows = rows_of_each_kind();
+  for (std::size_t kind = 0; kind < kKeywordKinds; ++kind) {
+    if (rows[kind] == 0 || (kind < kSettingKinds && rows[kind] != 1)) return false;
+  }
+  return rows[kKeywordKinds] == 0;
+}
+static_assert(each_kind_has_its_rows(),
+              "each setting (a kind before Boss) is named by one keyword of its own, every other "
+              "kind has a keyword, and Include is the last kind");
+
+// The first row that matches the start of a line wins.
+constexpr bool none_starts_another() {
+  for (const Keyword& a : kKeywords) {
+    for (const Keyword& b : kKeywords) {
+      if (&a == &b || a.name.size() > b.name.size()) continue;
+      bool same = true;
+      for (std::size_t i = 0; i < a.name.size(); ++i) {
+        same = same && (a.name[i] | 0x20) == (b.name[i] | 0x20);
+      }
+      if (same) return false;
+    }
+  }
+  return true;
+}
+static_assert(none_starts_another(), "no keyword may start another one, ignoring case");
 constexpr KeywordFilter<widest_bucket(kKeywords)> kKeywordFilter(kKeywords);
 
 // Almost every line fails this test; the line reader passes over those that
@@ -148,7 +186,7 @@ class Reader {
       const std::string_view value = line.substr(keyword->name.size());
       context_.keyword = keyword;
       keyword->apply(context_, value);
-      if (!stop_) listener_.setting_applied(*keyword, value, record_, state_);
+      if (!stop_) listener_.setting_applied(KeywordLine{*keyword, value, nul}, record_, state_);
     }
   }
 
@@ -206,12 +244,6 @@ ReadResult parse_config_file(platform::ReadOnlyHost& host, ControlRecord& record
   Reader reader(host, record, state, listener, filter);
   reader.read_file(name);
   return reader.stop();
-}
-
-ReadResult parse_config_file(platform::ReadOnlyHost& host, ControlRecord& record,
-                             ConversionState& state, const std::string& name) {
-  WarningPrinter printer(host);
-  return parse_config_file(host, record, state, name, printer, LineFilter::keyword_lines);
 }
 
 }  // namespace tolv

@@ -62,9 +62,7 @@ ReadResult read_configuration(platform::ReadOnlyHost& host, ControlRecord& recor
 
 // Reads one file and its Includes (the name gets the configuration-directory
 // prefix unless it is absolute); files that do not exist are passed over in
-// silence. Without a listener, the warnings are printed as tolvctl does.
-ReadResult parse_config_file(platform::ReadOnlyHost& host, ControlRecord& record,
-                             ConversionState& state, const std::string& name);
+// silence.
 ReadResult parse_config_file(platform::ReadOnlyHost& host, ControlRecord& record,
                              ConversionState& state, const std::string& name,
                              ReaderListener& listener, LineFilter filter);

@@ -31,9 +31,10 @@ std::optional<std::string> directory_setting(platform::ReadOnlyHost& host, const
   std::string directory(text);
   trim_strip_separator_and_title_case(directory, lead);
   const bool exists = names_existing_directory(host, directory);
-  listener.directory_tested(DirectoryTest{keyword, directory, exists});
+  const platform::Failure doubt = exists ? platform::Failure::none : host.lookup_doubt(directory);
+  listener.directory_tested(DirectoryTest{keyword, directory, exists, doubt});
   if (exists) return add_trailing_separator(directory, lead);
-  listener.warning(Warning{WarningKind::missing_directory, directory});
+  listener.warning(Warning{WarningKind::missing_directory, directory, doubt});
   return std::nullopt;
 }
 

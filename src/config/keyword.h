@@ -14,9 +14,10 @@ namespace tolv {
 class Reader;          // the reading in progress, for Include
 class ReaderListener;  // config/reader_events.h
 
-// What a keyword's lines set. The first kSettingKinds are the settings, in
-// the order a report lists them, each named by its own keyword; Boss sets
-// the private net too, and the address keywords fill the address slots.
+// What a keyword's lines set. The kinds before Boss are the settings, in
+// the order a report lists them, each named by its own keyword (the keyword
+// table holds it); Boss sets the private net too, and the address keywords
+// fill the address slots. Include stays the last kind.
 enum class KeywordKind : unsigned char {
   system_name,
   sysop_name,
@@ -29,7 +30,12 @@ enum class KeywordKind : unsigned char {
   address,
   include,
 };
-constexpr std::size_t kSettingKinds = 7;
+constexpr std::size_t kSettingKinds = static_cast<std::size_t>(KeywordKind::boss);
+constexpr std::size_t kKeywordKinds = static_cast<std::size_t>(KeywordKind::include) + 1;
+
+constexpr bool is_setting_kind(KeywordKind kind) {
+  return static_cast<std::size_t>(kind) < kSettingKinds;
+}
 
 constexpr bool is_directory_kind(KeywordKind kind) {
   return kind == KeywordKind::netmail_path || kind == KeywordKind::netfile_path ||

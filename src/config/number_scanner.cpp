@@ -55,6 +55,7 @@ NumberScan scan_numbers(std::string_view text, std::string_view separators) {
     if (!number.found) break;
     scan.values[index] = number.value;
     scan.count = static_cast<int>(index + 1);
+    scan.end = pos;
   }
   return scan;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -12,6 +13,7 @@ struct NumberScan {
   // Values stored, in pattern order; -1 when the text ends before the first.
   int count = 0;
   std::array<std::int16_t, 4> values{};
+  std::size_t end = 0;  // just past the last number stored
 };
 
 // Reads numbers separated by the given separator characters, each of which

@@ -19,6 +19,11 @@ std::string warning_console_text(const Warning& warning) {
     text += words.second;
     text += line_end;
   }
+  if (warning.doubt != platform::Failure::none) {
+    text += "  ";
+    text += platform::failure_text(warning.doubt);
+    text += line_end;
+  }
   return plain ? text : platform::to_console_text(text);
 }
 

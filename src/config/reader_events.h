@@ -37,6 +37,10 @@ enum class WarningKind {
 struct Warning {
   WarningKind kind;
   std::string_view text;
+  // Why the warning may not hold after all, said on a line of its own after
+  // the warning's lines: for a directory that may be there, spelled another
+  // way, below a directory that cannot be listed.
+  platform::Failure doubt = platform::Failure::none;
 };
 
 // A warning's words: its first line and, for a two-line warning, the second
@@ -54,15 +58,8 @@ void print_warning(platform::ReadOnlyHost& host, const Warning& warning);
 
 enum class AddressOutcome {
   stored,      // in `slot`
-  rejected,    // neither form scans; `rejection` says how far it got
+  rejected,    // neither form scans
   table_full,  // it scans, but all slots are taken: warned and ignored
-};
-
-enum class AddressRejection {
-  none,
-  no_value,    // nothing but blanks
-  no_number,   // the value does not start with a number
-  one_number,  // a number, but no net/node after it
 };
 
 struct AddressLine {
@@ -71,13 +68,32 @@ struct AddressLine {
   AddressOutcome outcome;
   std::size_t slot = 0;  // stored: where
   NodeAddress address;   // stored or table_full: as scanned
-  AddressRejection rejection = AddressRejection::none;
+};
+
+struct BossLine {
+  const Keyword& keyword;
+  std::string_view text;  // the value, leading blanks skipped
+  // A full address, zone first: the number before the colon is taken as
+  // the net.
+  bool holds_zone;
+};
+
+// A keyword line as its action took it.
+struct KeywordLine {
+  const Keyword& keyword;
+  std::string_view value;  // the rest of the line after the keyword
+  // The column (from 0) of the NUL byte that ends the line for the mailer,
+  // or npos where there is none.
+  std::size_t nul_at;
 };
 
 struct DirectoryTest {
   const Keyword& keyword;
   std::string_view normalised;  // trimmed, title-cased, one separator stripped
   bool exists;
+  // When it does not exist as far as the run can tell: why it may all the
+  // same (platform::ReadOnlyHost::lookup_doubt).
+  platform::Failure doubt = platform::Failure::none;
 };
 
 class ReaderListener {
@@ -101,13 +117,14 @@ class ReaderListener {
   // During a keyword's action, for the line last read.
   virtual void warning(const Warning& /*warning*/) {}
   virtual void address_line(const AddressLine& /*line*/) {}
+  virtual void boss_line(const BossLine& /*line*/) {}
   // Boss (only with a nonzero net) or PrivateNet set the private net.
   virtual void private_net_set(const Keyword& /*keyword*/, std::int16_t /*net*/) {}
   // A directory setting with a value was tested; an empty value is not.
   virtual void directory_tested(const DirectoryTest& /*test*/) {}
-  // After the keyword's action ran on the line; value as the action got it.
-  virtual void setting_applied(const Keyword& /*keyword*/, std::string_view /*value*/,
-                               const ControlRecord& /*record*/, const ConversionState& /*state*/) {}
+  // After the keyword's action ran on the line.
+  virtual void setting_applied(const KeywordLine& /*line*/, const ControlRecord& /*record*/,
+                               const ConversionState& /*state*/) {}
   // An Include that is not read; failure: what the host said.
   virtual void include_passed_over(const std::string& /*name*/, const std::string& /*path*/,
                                    SkipReason /*why*/, platform::Failure /*failure*/) {}
@@ -122,16 +139,6 @@ class ReaderListener {
   // is its Include line.
   virtual void reading_stopped(const std::string& /*name*/, const std::string& /*path*/,
                                platform::Failure /*failure*/, bool /*opened*/) {}
-};
-
-// Prints the warnings as tolvctl does, and nothing else.
-class WarningPrinter : public ReaderListener {
- public:
-  explicit WarningPrinter(platform::ReadOnlyHost& host) : host_(host) {}
-  void warning(const Warning& warning) override { print_warning(host_, warning); }
-
- private:
-  platform::ReadOnlyHost& host_;
 };
 
 }  // namespace tolv

@@ -29,8 +29,6 @@ struct Conversion {
   ReadResult read_stop;
   // Why the run stops before writing, when the reading went to its end.
   std::optional<std::string_view> write_stop;
-
-  bool stops() const { return read_stop.has_value() || write_stop.has_value(); }
 };
 
 Conversion convert_configuration(platform::ReadOnlyHost& host, ConversionListener& listener,

@@ -21,9 +21,22 @@ void finish_control_record(ControlRecord& record, ConversionState& state) {
     main.node = main.point;
     main.point = 0;
   }
-  state.setup_complete = main.zone != 0 && main.net != 0 && record.system_name &&
-                         record.sysop_name && record.hold_path && record.netfile_path &&
-                         record.netmail_path;
+  state.setup_complete = missing_pieces(record).empty();
+}
+
+std::vector<SetupPiece> missing_pieces(const ControlRecord& record) {
+  std::vector<SetupPiece> missing;
+  const auto need = [&missing](bool present, SetupPiece piece) {
+    if (!present) missing.push_back(piece);
+  };
+  need(record.system_name.has_value(), SetupPiece::system_name);
+  need(record.sysop_name.has_value(), SetupPiece::sysop_name);
+  need(record.netmail_path.has_value(), SetupPiece::netmail_path);
+  need(record.netfile_path.has_value(), SetupPiece::netfile_path);
+  need(record.hold_path.has_value(), SetupPiece::hold_path);
+  need(record.addresses[0].zone != 0, SetupPiece::main_zone);
+  need(record.addresses[0].net != 0, SetupPiece::main_net);
+  return missing;
 }
 
 ControlImage encode_control_record(const ControlRecord& record) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 #include "state/control_values.h"
@@ -41,6 +42,21 @@ void init_control_record(ControlRecord& record);
 
 // Converts a point system's main address and decides setup_complete.
 void finish_control_record(ControlRecord& record, ConversionState& state);
+
+// What a complete setup needs, in the order a report names what is missing.
+enum class SetupPiece {
+  system_name,
+  sysop_name,
+  netmail_path,
+  netfile_path,
+  hold_path,
+  main_zone,  // nonzero
+  main_net,   // nonzero, a point's from its private net
+};
+
+// The completeness test: what a finished record lacks, none when its setup
+// is complete.
+std::vector<SetupPiece> missing_pieces(const ControlRecord& record);
 
 ControlImage encode_control_record(const ControlRecord& record);
 

@@ -96,6 +96,22 @@ class BoundedCache final : public ForgetfulCache {
     return kept == entries_.end() ? nullptr : &kept->second;
   }
 
+  // The same, for an answer to be changed in place.
+  Value* find(const std::string& key) {
+    const auto kept = entries_.find(key);
+    return kept == entries_.end() ? nullptr : &kept->second;
+  }
+
+  // Gives a kept answer a new value that holds `value_bytes` as the first
+  // did, or keeps it when it is not kept (any more).
+  void replace(const std::string& key, Value value, std::size_t value_bytes = 0) {
+    if (Value* kept = find(key)) {
+      *kept = std::move(value);
+    } else {
+      keep(key, std::move(value), value_bytes);
+    }
+  }
+
   // Keeps the answer when the budget allows; `value_bytes` is what the value
   // holds beyond its own object. Returns the kept value, or nullptr when it
   // was not kept. A key already kept keeps its first answer.

@@ -18,6 +18,8 @@ const char* failure_text(Failure failure) {
       return "permission denied";
     case Failure::read_only:
       return "the file is read-only";
+    case Failure::read_only_file_system:
+      return "the file system is read-only";
     case Failure::is_directory:
       return "it is a directory";
     case Failure::disk_full:
@@ -28,6 +30,12 @@ const char* failure_text(Failure failure) {
       return "the path is too long";
     case Failure::untrusted_link:
       return "it is a symbolic link owned by another user";
+    case Failure::dangling_link:
+      return "it is a symbolic link into a directory that does not exist";
+    case Failure::unlisted:
+      return "a directory on its path cannot be listed";
+    case Failure::not_synced:
+      return "the new file is in place, but the system did not confirm that it is on the disk";
     case Failure::closed_pipe:
       return "the pipe is closed: nothing reads it any more";
     case Failure::read_error:

@@ -58,6 +58,13 @@ class ReadOnlyHost {
   virtual bool is_directory(const std::string& path) const = 0;
   virtual bool drive_exists(char letter) const = 0;
 
+  // Why entry_exists or is_directory may have said no to a name that is
+  // there after all: Failure::unlisted where it is not there as spelt and a
+  // directory on its path may not be listed, so that another spelling of it
+  // cannot be ruled out (natively, where names are found ignoring case by
+  // listing directories). Failure::none when the answer stands.
+  virtual Failure lookup_doubt(const std::string& /*path*/) const { return Failure::none; }
+
   // Ends the process after everything written has reached the console.
   [[noreturn]] virtual void exit_process(int status) = 0;
 };

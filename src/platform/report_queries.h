@@ -26,6 +26,19 @@ struct CurrentDrive {
   std::string root;  // its host directory, links resolved (the host root for letter 0)
 };
 
+// What an entry of a directory is, for a report that says why a name is no
+// file to read.
+enum class EntryKind {
+  none,  // nothing there, or nothing the host tells
+  regular_file,
+  directory,
+  dangling_link,  // a symbolic link that leads to nothing
+  fifo,
+  device,
+  socket,
+  other,
+};
+
 class ReportQueries {
  public:
   virtual ~ReportQueries() = default;
@@ -61,6 +74,8 @@ class ReportQueries {
   virtual std::optional<DriveSearch> drive_search() const { return std::nullopt; }
   // nullopt where a leading separator means what the system says.
   virtual std::optional<CurrentDrive> current_drive() const { return std::nullopt; }
+  // What the entry of a drive-letter path is.
+  virtual EntryKind entry_kind(const std::string& path) const = 0;
   // A host name taken as it stands, not as a drive-letter path: whether it
   // is a directory there.
   virtual bool is_host_directory(const std::string& /*host_name*/) const { return false; }
@@ -68,6 +83,13 @@ class ReportQueries {
 
 // The reading part and the report's queries, as tolvcheck is given them: no
 // way to write.
-class CheckHost : public virtual ReadOnlyHost, public ReportQueries {};
+class CheckHost : public virtual ReadOnlyHost, public ReportQueries {
+ public:
+  // As far as the existence tests tell, where the host knows no more.
+  EntryKind entry_kind(const std::string& path) const override {
+    if (!entry_exists(path)) return EntryKind::none;
+    return is_directory(path) ? EntryKind::directory : EntryKind::regular_file;
+  }
+};
 
 }  // namespace tolv::platform

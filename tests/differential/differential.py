@@ -1,14 +1,25 @@
 #!/usr/bin/env python3
-"""The two builds side by side: random configurations, each converted by the
-native program and by the Windows program under Wine in trees that start
-out the same, must give the same console bytes, exit status, output files
-and mode bits of those files.
+"""Two builds on the same random configurations (configurations.py), each in
+a tree that starts out the same, must agree.
 
 Usage: differential.py --native PROGRAM --windows PROGRAM.exe [--wine WINE]
-The seed is fixed; TOLVCTL_DIFFERENTIAL_COUNT asks for more configurations
-than the normal run's, TOLVCTL_DIFFERENTIAL_SEED for another seed. Exit
-status 0 when all agree, 1 at the first disagreement (its configuration is
-printed), 77 when a program is missing."""
+       differential.py --old DIR --new DIR [--count N] [--seed N]
+
+Native against Windows: tolvctl natively and under Wine; the console bytes,
+exit status, output files and their mode bits must be the same.
+
+Old against new: DIR holds a tolvctl and a tolvcheck (a build tree, or an
+older release such as /work/baseline), and the configurations are hostile
+(every kind of line end, byte-order marks, NUL bytes, long lines, near
+misses, Include loops). For each, in the same tree at the same path, both
+builds run tolvcheck (text, --json, --effective), then tolvctl, then
+tolvcheck again and --dump (text and --json) of the files tolvctl wrote;
+every console byte, exit status and file must be the same.
+
+The seed is fixed; --count or TOLVCTL_DIFFERENTIAL_COUNT asks for more
+configurations than the normal run's, --seed or TOLVCTL_DIFFERENTIAL_SEED
+for another seed. Exit status 0 when all agree, 1 at the first
+disagreement (its configuration is printed), 77 when a program is missing."""
 
 import argparse
 import os
@@ -22,120 +33,19 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
 import wine_prefix  # noqa: E402
+from configurations import OUTPUTS, configuration, hostile_configuration, lay_out  # noqa: E402
 
 DEFAULT_COUNT = 100
 DEFAULT_SEED = 22
-OUTPUTS = ("Tolvane.Prm", "Mail.Sys")
-# Wine can keep these modes exactly; others it narrows (a documented
-# difference), so the old outputs get one of them.
-OLD_MODES = (0o600, 0o644)
-DIRECTORIES = ["mail/netmail", "mail/inbound", "mail/Hold", "Mail Box", "cfg", "cfg/inc",
-               "a.b", "deep/er/still"]
-WORDS = ["mail", "MAIL", "netmail", "inbound", "hold", "cfg", "Mail Box", "a.b", "deep",
-         "er", "still", "missing", ".", "..", "inc", "x*", "y?", "con", "nul.txt"]
-KEYWORDS = ["System", "Sysop", "Address", "Aka", "Point", "Zone", "Boss", "PrivateNet",
-            "NetMail", "NetFile", "Hold", "Include"]
+# What a disagreement shows of each output.
+SHOWN = 600
 
 
-# A setup that converts, which the random lines after it may spoil.
-COMPLETE = ["System Differential", "Sysop Jane Sysop", "Address 2:250/301",
-            "NetMail m:\\mail\\netmail", "NetFile m:\\mail\\inbound", "Hold m:\\mail\\hold"]
-
-
-def existing_directory(rng):
-    name = rng.choice(DIRECTORIES)
-    name = "".join(c.upper() if rng.random() < 0.3 else c for c in name)
-    separator = rng.choice(["\\", "/"])
-    return (rng.choice(["m:\\", "M:/", "m:", "\\"]) + name.replace("/", separator)
-            + rng.choice(["", "\\", " ", "/"]))
-
-
-def directory_value(rng):
-    if rng.random() < 0.5:
-        return existing_directory(rng)
-    start = rng.choice(["m:\\", "M:/", "\\", "", "m:", "q:\\", "..\\", "./"])
-    parts = [rng.choice(WORDS) for _ in range(rng.randrange(0, 4))]
-    separator = rng.choice(["\\", "/"])
-    value = start + separator.join(parts)
-    return value + rng.choice(["", "", "\\", "/", " ", "\t", "\\\\", ". "])
-
-
-def address_value(rng):
-    numbers = [str(rng.choice([0, 1, 2, 250, 301, 65535, 70000, -1, rng.randrange(99999)]))
-               for _ in range(4)]
-    forms = ["%s:%s/%s.%s", "%s:%s/%s", "%s/%s", "%s", "%s:%s", "x%s", "%s:%s/%s.%sjunk"]
-    form = rng.choice(forms)
-    return form % tuple(numbers[:form.count("%s")])
-
-
-def value_of(rng, keyword, includes):
-    if keyword in ("NetMail", "NetFile", "Hold"):
-        return directory_value(rng)
-    if keyword in ("Address", "Aka", "Point", "Boss"):
-        return address_value(rng)
-    if keyword in ("Zone", "PrivateNet"):
-        return rng.choice(["0", "1", "2", "250", "65536", "-3", "x", ""])
-    if keyword == "Include":
-        return rng.choice(includes + ["missing.inc", "m:\\cfg\\inc\\a.inc", "cfg\\inc\\A.INC"])
-    return rng.choice(["Jane Sysop", "", "  Blanks  ", "Caf\xe9 M\xe4il", "x" * 90])
-
-
-def line(rng, includes):
-    keyword = rng.choice(KEYWORDS)
-    spelled = rng.choice([keyword, keyword.upper(), keyword.lower()])
-    glue = rng.choice([" ", "  ", "\t", " \t", ""])
-    text = spelled + glue + value_of(rng, keyword, includes)
-    if rng.random() < 0.05:
-        text = rng.choice([";", " ", "#", ""]) + text
-    if rng.random() < 0.02:
-        text += "z" * rng.randrange(250, 300)
-    return text
-
-
-def configuration(rng):
-    """The files of one case: relative path under the root -> bytes."""
-    includes = ["a.inc", "B.Inc"]
-    files = {}
-    with_tolvane = rng.random() < 0.3
-    place = "mdrive/cfg/" if with_tolvane else "work/"
-    names = ["Tolvane.Evt", "Tolvane.Cfg"] + includes
-    for name in names:
-        if name != "Tolvane.Cfg" and rng.random() < 0.3:
-            continue
-        lines = [line(rng, includes) for _ in range(rng.randrange(0, 6))]
-        if name == "Tolvane.Cfg" and rng.random() < 0.75:
-            lines = COMPLETE + lines
-        end = rng.choice(["\n", "\r\n", "\n", "\r"])
-        text = end.join(lines) + rng.choice([end, "", end + "\x1a trailing"])
-        folder = place if name.startswith("Tolvane") else rng.choice([place, "mdrive/cfg/inc/"])
-        files[folder + name] = text.encode("latin-1")
-    for output in OUTPUTS:
-        if rng.random() < 0.4:
-            files[place + output] = b"an older " + output.encode() + b"\n"
-    modes = {place + output: rng.choice(OLD_MODES) for output in OUTPUTS
-             if place + output in files}
-    env = {"TOLVANE": rng.choice(["m:\\cfg", "M:/CFG/", "m:\\cfg\\ "])} if with_tolvane else {}
-    return files, modes, env, place
-
-
-def lay_out(root, files, modes):
-    for directory in DIRECTORIES:
-        os.makedirs(os.path.join(root, "mdrive", directory), exist_ok=True)
-    os.makedirs(os.path.join(root, "work"), exist_ok=True)
-    for relative, data in files.items():
-        path = os.path.join(root, relative)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as handle:
-            handle.write(data)
-    for relative, mode in modes.items():
-        os.chmod(os.path.join(root, relative), mode)
-
-
-def outcome(command, root, prefix, env_extra):
+def outcome(command, root, prefix, env_extra, cwd="work"):
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": root, "WINEPREFIX": prefix,
            "WINEDEBUG": "-all"}
     env.update(env_extra)
-    run = subprocess.run(command, cwd=os.path.join(root, "work"), env=env,
+    run = subprocess.run(command, cwd=os.path.join(root, cwd), env=env,
                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                          stderr=subprocess.PIPE, timeout=120)
     files = {}
@@ -156,19 +66,19 @@ def map_drive(prefix, root):
     os.symlink(os.path.join(root, "mdrive"), link)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--native", required=True)
-    parser.add_argument("--windows", required=True)
-    parser.add_argument("--wine", default="wine")
-    args = parser.parse_args()
+def print_configuration(number, seed, files, modes, env):
+    print("configuration %d (seed %d) differs:" % (number, seed))
+    for relative, data in sorted(files.items()):
+        print("  %s: %r" % (relative, data[:SHOWN] + (b"..." if len(data) > SHOWN else b"")))
+    print("  environment: %r, old modes: %r" % (env, modes))
+
+
+def native_against_windows(args, count, seed):
     args.native, args.windows = os.path.abspath(args.native), os.path.abspath(args.windows)
     for program in (args.native, args.windows):
         if not os.path.exists(program):
             print("SKIPPED: %s is not built (the native leg builds it first)" % program)
             return 77
-    count = int(os.environ.get("TOLVCTL_DIFFERENTIAL_COUNT", DEFAULT_COUNT))
-    seed = int(os.environ.get("TOLVCTL_DIFFERENTIAL_SEED", DEFAULT_SEED))
     prefix = os.environ.get("TOLVCTL_WINEPREFIX") or os.path.join(
         os.path.dirname(os.path.abspath(args.windows)), "wine-prefix")
     wine_prefix.ensure(prefix, args.wine)
@@ -187,10 +97,7 @@ def main():
                 map_drive(prefix, root)
                 results.append(outcome(command, root, prefix, env))
             if results[0] != results[1]:
-                print("configuration %d (seed %d) differs:" % (number, seed))
-                for relative, data in sorted(files.items()):
-                    print("  %s: %r" % (relative, data))
-                print("  environment: %r, old modes: %r" % (env, modes))
+                print_configuration(number, seed, files, modes, env)
                 for key in ("stdout", "stderr", "status", "files"):
                     if results[0][key] != results[1][key]:
                         print("  %s natively:  %r\n  %s under Wine: %r"
@@ -205,6 +112,99 @@ def main():
     finally:
         lease.release()
         shutil.rmtree(scratch, ignore_errors=True)
+
+
+def programs_in(directory):
+    """tolvctl and tolvcheck of a build directory, or None."""
+    found = [os.path.abspath(os.path.join(directory, name)) for name in ("tolvctl", "tolvcheck")]
+    return found if all(os.access(path, os.X_OK) for path in found) else None
+
+
+def steps(tolvctl, tolvcheck, place):
+    """The runs of one build on one tree, in order, each a (label, command,
+    current directory relative to the root)."""
+    cwd = "work"
+    outputs = [os.path.join("..", place, name) for name in OUTPUTS]
+    return [("tolvcheck", [tolvcheck], cwd),
+            ("tolvcheck --json", [tolvcheck, "--json"], cwd),
+            ("tolvcheck --effective", [tolvcheck, "--effective"], cwd),
+            ("tolvctl", [tolvctl], cwd),
+            ("tolvcheck after tolvctl", [tolvcheck], cwd),
+            ("tolvcheck --json after tolvctl", [tolvcheck, "--json"], cwd),
+            ("tolvcheck --dump", [tolvcheck, "--dump"] + outputs, cwd),
+            ("tolvcheck --json --dump", [tolvcheck, "--json", "--dump"] + outputs, cwd)]
+
+
+def run_build(programs, root, prefix, files, modes, env, place):
+    """Every step of one build in a fresh tree at `root`."""
+    shutil.rmtree(root, ignore_errors=True)
+    lay_out(root, files, modes)
+    os.makedirs(os.path.join(prefix, "dosdevices"), exist_ok=True)
+    map_drive(prefix, root)
+    return [(label, outcome(command, root, prefix, env, cwd))
+            for label, command, cwd in steps(programs[0], programs[1], place)]
+
+
+def first_difference(label, key, was, now):
+    """The first line in which two outputs differ, or both values."""
+    if isinstance(was, bytes) and isinstance(now, bytes):
+        old_lines, new_lines = was.split(b"\n"), now.split(b"\n")
+        for number, (old, new) in enumerate(zip(old_lines + [b"(end)"], new_lines + [b"(end)"])):
+            if old != new:
+                return ("  %s of %s, line %d:\n    old: %r\n    new: %r"
+                        % (key, label, number + 1, old[:SHOWN], new[:SHOWN]))
+    return "  %s of %s:\n    old: %r\n    new: %r" % (key, label, was, now)
+
+
+def old_against_new(args, count, seed):
+    old, new = programs_in(args.old), programs_in(args.new)
+    for directory, found in ((args.old, old), (args.new, new)):
+        if found is None:
+            print("SKIPPED: no tolvctl and tolvcheck in %s" % directory)
+            return 77
+    rng = random.Random(seed)
+    converted = 0
+    scratch = tempfile.mkdtemp(prefix="tolvctl-differential-")
+    # Both builds run at the same path, so that the paths they print agree.
+    root, prefix = os.path.join(scratch, "root"), os.path.join(scratch, "prefix")
+    try:
+        for number in range(count):
+            files, modes, env, place = hostile_configuration(rng)
+            before = run_build(old, root, prefix, files, modes, env, place)
+            after = run_build(new, root, prefix, files, modes, env, place)
+            for (label, was), (_, now) in zip(before, after):
+                if was != now:
+                    print_configuration(number, seed, files, modes, env)
+                    for key in ("stdout", "stderr", "status", "files"):
+                        if was[key] != now[key]:
+                            print(first_difference(label, key, was[key], now[key]))
+                    return 1
+            converted += dict(after)["tolvctl"]["status"] == 0
+        print("%d hostile configurations (seed %d), %d of them converted: %s and %s agree"
+              % (count, seed, converted, args.old, args.new))
+        return 0
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--native", help="native tolvctl, held against --windows")
+    parser.add_argument("--windows", help="tolvctl.exe, run under --wine")
+    parser.add_argument("--wine", default="wine")
+    parser.add_argument("--old", help="directory of the older tolvctl and tolvcheck")
+    parser.add_argument("--new", help="directory of the newer tolvctl and tolvcheck")
+    parser.add_argument("--count", type=int,
+                        default=int(os.environ.get("TOLVCTL_DIFFERENTIAL_COUNT", DEFAULT_COUNT)))
+    parser.add_argument("--seed", type=int,
+                        default=int(os.environ.get("TOLVCTL_DIFFERENTIAL_SEED", DEFAULT_SEED)))
+    args = parser.parse_args()
+    if args.old and args.new:
+        return old_against_new(args, args.count, args.seed)
+    if args.native and args.windows:
+        return native_against_windows(args, args.count, args.seed)
+    parser.error("give --native and --windows, or --old and --new")
+    return 2
 
 
 if __name__ == "__main__":

@@ -79,8 +79,8 @@ MISTAKES = [
             files={"Tolvane.Cfg": BASE.replace("NetMail", "NetMial")}, env={}, status=1,
             lines=["  Tolvane.Cfg:4: NetMial is not a keyword; did you mean NetMail?",
                    "  missing the netmail directory: there is no NetMail line",
-                   "  fix first: the netmail directory: there is no NetMail line; Tolvane.Cfg:4 "
-                   "probably meant to set it: NetMial is not a keyword; did you mean NetMail?"],
+                   "  fix first: Tolvane.Cfg:4: NetMial is not a keyword; did you mean NetMail? "
+                   "That is why tolvctl lacks the netmail directory: there is no NetMail line"],
             kinds=["near_keyword"]),
     Mistake(name="check.missing_hold",
             files={"Tolvane.Cfg": BASE.replace("Hold m:\\mail\\hold\n", "")}, env={}, status=1,
@@ -182,11 +182,16 @@ def check_sample(result):
     status, document = report_of(result)
     assert status == 0
     assert findings(document) == [] and document["findings_count"] == 0
-    origins = {s["name"]: (s["origin"]["file"], s["origin"]["line"]) for s in document["settings"]}
-    assert origins == {
+    # Every setting has a line in the sample; a new one needs a line there and here.
+    expected = {
         "System": ("Tolvane.Cfg", 3), "Sysop": ("Tolvane.Cfg", 4), "Zone": ("Tolvane.Cfg", 13),
         "PrivateNet": ("Points.Inc", 2), "NetMail": ("Tolvane.Cfg", 18),
-        "NetFile": ("Tolvane.Cfg", 19), "Hold": ("Tolvane.Cfg", 20)}, origins
+        "NetFile": ("Tolvane.Cfg", 19), "Hold": ("Tolvane.Cfg", 20)}
+    origins = {s["name"]: s["origin"] and (s["origin"]["file"], s["origin"]["line"])
+               for s in document["settings"]}
+    assert origins == expected, (
+        "the settings' lines in the sample: expected %r, got %r (None: no line sets it)"
+        % (expected, origins))
     private_net = [s for s in document["settings"] if s["name"] == "PrivateNet"][0]
     assert private_net["value"] == "31012"
     assert [(o["origin"]["line"], o["value"]) for o in private_net["overridden"]] == [(9, "250")]
@@ -256,17 +261,17 @@ class CommandLine(NamedTuple):
 
 COMMAND_LINE = [
     CommandLine(name="check.help", args=["--help"], status=0,
-                out_line="Usage: tolvcheck [--json] [--strict]", err_line=None),
+                out_line="Usage: tolvcheck [--json | --format=FORMAT] [--strict]", err_line=None),
     CommandLine(name="check.version", args=["--version"], status=0, out_line="tolvcheck 2.60.0",
                 err_line=None, stdout="tolvcheck 2.60.0\n"),
     CommandLine(name="check.unknown_option", args=["--bogus"], status=2, out_line=None,
                 err_line="tolvcheck: unknown option '--bogus'"),
     CommandLine(name="check.help_wins_over_an_unknown_option_before_it",
                 args=["--bogus", "--help"], status=0,
-                out_line="Usage: tolvcheck [--json] [--strict]", err_line=None),
+                out_line="Usage: tolvcheck [--json | --format=FORMAT] [--strict]", err_line=None),
     CommandLine(name="check.help_wins_over_an_unknown_option_after_it",
                 args=["--help", "--bogus"], status=0,
-                out_line="Usage: tolvcheck [--json] [--strict]", err_line=None),
+                out_line="Usage: tolvcheck [--json | --format=FORMAT] [--strict]", err_line=None),
     CommandLine(name="check.effective_takes_no_other_option", args=["--effective", "--json"],
                 status=2, out_line=None,
                 err_line="tolvcheck: --effective takes no other option, and --json was given"),

@@ -66,8 +66,9 @@ def mark_case(label, content, status, message):
                 files={"Tolvane.Cfg": content}, dirs=MAIL_DIRS, drives=DRIVES, status=status,
                 check=all_of(has_lines("  Tolvane.Cfg:1: " + message) if label != "utf8" else
                              has_lines("  Tolvane.Cfg:1: " + message,
-                                       "  fix first: the system name: there is no System line; "
-                                       "Tolvane.Cfg:1 probably meant to set it: " + message),
+                                       "  fix first: Tolvane.Cfg:1: " + message +
+                                       "; that is why tolvctl lacks the system name: there is "
+                                       "no System line"),
                              finding("byte_order_mark", ("Tolvane.Cfg", 1)), agrees))
 
 
@@ -115,6 +116,13 @@ LINUX_PATHS = [
              "leading_separator", "Hold \\mail\\hold starts with \\, which tolvctl reads as the "
              "root of the current drive, M: ({root}/mdrive): on this host that gives "
              "{root}/mdrive/mail/hold, which exists"), agrees)),
+    # \\.\m:\ and \\?\m:\ name the drive: no root of the current drive.
+    Case(name="check.namespace_drive_paths_are_no_leading_separator",
+         program="tolvcheck", dirs=MAIL_DIRS, drives=DRIVES,
+         files={"Tolvane.Cfg": "System S\nSysop O\nAddress 2:250/300\n"
+                               "NetMail \\\\.\\m:\\mail\\netmail\n"
+                               "NetFile \\\\?\\m:\\mail\\inbound\nHold m:\\mail\\hold\n"},
+         check=all_of(no_finding("leading_separator"), agrees)),
     # On Windows a leading separator is the system's own meaning.
     Case(name="check.backslash_root_on_windows_says_nothing_more",
          program="tolvcheck", dirs=MAIL_DIRS, drives=DRIVES, cwd="mdrive",
@@ -318,13 +326,27 @@ def passed_over_as_not_regular(result):
 CONFIG_NOT_A_FILE = [
     Case(name="check.tolvane_cfg_that_is_a_directory_is_no_regular_file",
          program="tolvcheck", dirs=["Tolvane.Cfg"], status=1,
-         check=all_of(has_lines("  Tolvane.Cfg passed over: not a regular file"),
+         check=all_of(has_lines("  Tolvane.Cfg passed over: not a regular file: it is a "
+                                "directory"),
                       passed_over_as_not_regular, agrees)),
     Case(name="check.tolvane_cfg_that_is_a_fifo_is_no_regular_file",
          program="tolvcheck", setup=make_fifo("Tolvane.Cfg"), status=1,
          skip_on={"wine": "a FIFO is the native host's"},
-         check=all_of(has_lines("  Tolvane.Cfg passed over: not a regular file"),
+         check=all_of(has_lines("  Tolvane.Cfg passed over: not a regular file: it is a FIFO "
+                                "(named pipe)"),
                       passed_over_as_not_regular, agrees)),
+    # tolvctl counts any entry of that name as there, and takes the current
+    # directory for the configuration's over TOLVANE's.
+    Case(name="check.tolvane_cfg_that_is_a_dangling_link_chooses_the_directory",
+         program="tolvcheck", files={"cfg/Tolvane.Cfg": BASE}, dirs=MAIL_DIRS, drives=DRIVES,
+         env={"TOLVANE": "{root}/cfg"}, setup=symlink_to("Tolvane.Cfg", "nowhere"), status=1,
+         skip_on={"wine": "symbolic links are the native host's"},
+         check=all_of(has_lines(
+             "  the current directory, since Tolvane.Cfg is there, though it is a symbolic link "
+             "to a name that does not exist, which tolvctl counts all the same (TOLVANE is not "
+             "used)",
+             lambda r: "  Tolvane.Cfg passed over: not found: it is a symbolic link to a name "
+                       "that does not exist (tried %s)" % r.path("Tolvane.Cfg")), agrees)),
     Case(name="check.tolvane_too_long_says_so",
          program="tolvcheck", drives=DRIVES, env={"TOLVANE": "m:\\" + "d" * 33000}, status=1,
          check=all_of(has_lines("  on this host: nowhere: the path is too long"), agrees)),
@@ -345,9 +367,9 @@ FIX_FIRST = [
                                "NetMail m:\\mail\\netmail\nNetFile m:\\mail\\inbound\n"
                                "Hlod m:\\mail\\hold\n"},
          dirs=MAIL_DIRS, drives=DRIVES, status=1,
-         check=all_of(has_lines("  fix first: the hold directory: there is no Hold line; "
-                                "Tolvane.Cfg:7 probably meant to set it: Hlod is not a keyword; "
-                                "did you mean Hold?"), agrees)),
+         check=all_of(has_lines("  fix first: Tolvane.Cfg:7: Hlod is not a keyword; did you "
+                                "mean Hold? That is why tolvctl lacks the hold directory: there "
+                                "is no Hold line"), agrees)),
     Case(name="check.fix_first_is_an_error_stop_before_a_missing_piece",
          program="tolvcheck",
          files={"Tolvane.Cfg": "Sysop Jane\nInclude inc\\dirs.inc\n"}, dirs=MAIL_DIRS,

@@ -136,4 +136,27 @@ IMMUTABLE = Case(
     check=all_of(mutable_again("Tolvane.Prm"), unchanged("Tolvane.Prm", OLD_PRM), no_temporary()),
     timeout=5.0, skip_on=NO_IMMUTABLE)
 
-CASES = [not_regular_case(row) for row in ROWS] + [IMMUTABLE]
+
+DANGLING = "it is a symbolic link into a directory that does not exist"
+WINE_LINKS = "symbolic links are the native host's; Wine renames over the link itself"
+
+# A link that leads into a directory that is not there cannot be written
+# through; the reason says so rather than that the output does not exist.
+# A link to a missing file in a directory that is there is written through.
+DANGLING_LINKS = [
+    Case(name="faults.dangling_link_at_tolvane_prm_into_a_missing_directory",
+         files={"Tolvane.Cfg": CONFIG, "Mail.Sys": OLD_MAIL_SYS}, dirs=DIRECTORIES,
+         setup=link("Tolvane.Prm", "gone/Tolvane.Prm"),
+         stdout=SUMMARY + error_stop(OPEN_PRM, DANGLING), status=1,
+         check=all_of(still_link("Tolvane.Prm"), unchanged("Mail.Sys", OLD_MAIL_SYS),
+                      no_temporary()),
+         skip_on={"wine": WINE_LINKS}),
+    Case(name="faults.dangling_link_at_mail_sys_into_a_missing_directory",
+         files={"Tolvane.Cfg": CONFIG}, dirs=DIRECTORIES,
+         setup=link("Mail.Sys", "/nonexistent/tolvctl/Mail.Sys"),
+         stdout=SUMMARY + PRM_SUCCESS + error_stop(OPEN_MAIL_SYS, DANGLING), status=1,
+         check=all_of(still_link("Mail.Sys"), new_prm(), no_temporary()),
+         skip_on={"wine": WINE_LINKS}),
+]
+
+CASES = [not_regular_case(row) for row in ROWS] + DANGLING_LINKS + [IMMUTABLE]

@@ -139,7 +139,11 @@ SIGNALS_DURING_WRITE = [
                       number=signal.SIGTERM, prm=None, mail_sys=None, stdout=SUMMARY),
     SignalDuringWrite(label="interrupted_while_tolvane_prm_is_synced", call="fsync:1",
                       number=signal.SIGINT, prm=None, mail_sys=None, stdout=SUMMARY),
-    SignalDuringWrite(label="hung_up_while_mail_sys_is_synced", call="fsync:2",
+    # The second fsync is that of the directory that received Tolvane.Prm:
+    # the file is in place, but its success line waits for the sync.
+    SignalDuringWrite(label="hung_up_while_tolvane_prm_directory_is_synced", call="fsync:2",
+                      number=signal.SIGHUP, prm=new_prm(), mail_sys=None, stdout=SUMMARY),
+    SignalDuringWrite(label="hung_up_while_mail_sys_is_synced", call="fsync:3",
                       number=signal.SIGHUP, prm=new_prm(), mail_sys=None,
                       stdout=SUMMARY + PRM_SUCCESS),
     SignalDuringWrite(label="terminated_while_tolvane_prm_is_renamed", call="rename:1",

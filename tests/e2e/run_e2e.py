@@ -53,6 +53,8 @@ def main():
                   os.path.abspath(args.check_program) if args.check_program else None,
                   args.sanitized)
     os.environ["TOLVCTL_E2E_LEG"] = leg.name
+    if leg.check_program:
+        os.environ["TOLVCTL_CHECK_PROGRAM"] = leg.check_program
     names = args.case or list(cases)
     failed = 0
     skipped = 0

@@ -29,6 +29,19 @@ SAMPLE_FILES = ["Tolvane.Evt", "Tolvane.Cfg", "Points.Inc"]
 MAN_PAGES = ["tolvctl.1", "tolvcheck.1", "tolvane.cfg.5", "tolvane.prm.5"]
 # The zip's documents beside README.txt, all with CR LF line ends.
 ZIP_TEXTS = ["README.txt", "LICENSE.txt", "NEWS.txt"] + [page + ".txt" for page in MAN_PAGES]
+# What only the native pages say: the zip's pages, the Windows flavour of
+# the same templates, say it the Windows way.
+LINUX_ONLY = ["/usr/share/doc/tolvctl/sample", "env | grep", "$ cd ~", "A drive that is not mapped"]
+WINDOWS_ONLY = ["set TOLVANE", "cd /d C:\\Tolvane", "md mail\\netmail"]
+# The editor kit of editors/, and where the .deb puts each file.
+EDITOR_KIT = {
+    "vim/ftdetect/tolvane.vim": "usr/share/vim/addons/ftdetect/tolvane.vim",
+    "vim/syntax/tolvane.vim": "usr/share/vim/addons/syntax/tolvane.vim",
+    "vim/compiler/tolvcheck.vim": "usr/share/vim/addons/compiler/tolvcheck.vim",
+    "nano/tolvane.nanorc": "usr/share/nano/tolvane.nanorc",
+}
+# What only the .deb holds: a source install has none of it.
+DEBIAN_ONLY = ["README", "copyright", "changelog.Debian.gz"]
 # A package outside the Debian archive closes no bug in its first upload.
 LINTIAN_ACCEPTED = {"initial-upload-closes-no-bugs"}
 
@@ -159,10 +172,65 @@ def news_release(source_dir):
     fail("NEWS.md has no entry headed '## tolvctl VERSION (YYYY-MM-DD)'")
 
 
+def rendered(page):
+    """A page as the zip renders it, or None without groff."""
+    if not shutil.which("groff"):
+        return None
+    completed = run(["groff", "-man", "-Tascii", "-P-c", "-P-b", "-P-o", "-P-u", page],
+                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True)
+    return completed.stdout.decode("ascii", "replace")
+
+
+def check_flavour(name, text, windows):
+    """The Windows flavour says none of what only the native pages say, and
+    the native one none of the Windows words."""
+    wrong = [phrase for phrase in (LINUX_ONLY if windows else WINDOWS_ONLY) if phrase in text]
+    if wrong:
+        fail("the %s flavour of %s says %s" % ("Windows" if windows else "native", name, wrong))
+
+
+# Sentences that were false, and must not come back.
+FALSE_SENTENCES = {"tolvane.cfg.5": "so title-casing never changes what is found"}
+
+
+def check_page_words(page, source):
+    """A page lists each message once, and says nothing known to be false."""
+    with open(page, encoding="utf-8") as handle:
+        lines = handle.read().split("\n")
+    tags = [lines[i + 1] for i, line in enumerate(lines[:-1])
+            if line in (".TP", ".TQ") and lines[i + 1].startswith((".B", ".I"))]
+    twice = sorted(set(tag for tag in tags if tags.count(tag) > 1))
+    if twice:
+        fail("%s lists %s more than once" % (page, twice))
+    false = FALSE_SENTENCES.get(os.path.basename(page))
+    if false and false in " ".join(" ".join(lines).split()):
+        fail("%s says %r, which is false" % (page, false))
+
+
 def man_lint(args):
-    """Every page lints clean with each tool there is, and every page names
-    the one version and release date, as the first entry of NEWS.md does."""
+    """Every page of both flavours lints clean with each tool there is, and
+    every page names the one version and release date, as the first entry of
+    NEWS.md does."""
     pages = [os.path.join(args.man_dir, page) for page in MAN_PAGES]
+    windows_pages = [os.path.join(args.windows_man_dir, page) for page in MAN_PAGES]
+    for page in windows_pages:
+        text = rendered(page)
+        if text is not None:
+            check_flavour(page, text, windows=True)
+    for page in pages:
+        text = rendered(page)
+        if text is not None:
+            check_flavour(page, text, windows=False)
+    if shutil.which("groff"):
+        # Each phrase of a flavour is in the pages of that flavour.
+        for phrases, flavour in ((LINUX_ONLY, pages), (WINDOWS_ONLY, windows_pages)):
+            text = "".join(rendered(page) for page in flavour)
+            absent = [phrase for phrase in phrases if phrase not in text]
+            if absent:
+                fail("no page of %s says %s" % (os.path.dirname(flavour[0]), absent))
+    pages += windows_pages
+    for page in pages:
+        check_page_words(page, args.source_dir)
     for page in pages:
         if title_line(page) != (args.date, args.version):
             fail("%s names %s, not the release %s of %s" % (page, title_line(page), args.version,
@@ -197,9 +265,40 @@ def man_lint(args):
           % (args.version, args.date, ", ".join(sorted(set(c[0] for c in checks)))))
 
 
+NUMBER_WORDS = ["no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine",
+                "ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen",
+                "seventeen", "eighteen", "nineteen", "twenty"]
+
+
+def check_keyword_counts(source_dir):
+    """Wherever a document, the sample or a seed copied from it says how many
+    keywords tolvctl uses, the number is the keyword table's."""
+    with open(os.path.join(source_dir, "src/config/config_reader.cpp"), encoding="utf-8") as handle:
+        table = re.search(r"constexpr Keyword kKeywords\[\] = \{(.*?)\n\};", handle.read(), re.S)
+    if table is None:
+        fail("src/config/config_reader.cpp has no table kKeywords")
+    count = len(re.findall(r'^\s*\{"\w+",', table.group(1), re.M))
+    said = re.compile(r"\b(%s|\d+)\s+(?:keywords\b|are used\b)" % "|".join(NUMBER_WORDS), re.I)
+    places = (["README.md", "CONTRIBUTING.md", "packaging/debian/README",
+               "packaging/win32/README.txt"] + glob.glob("doc/*.in", root_dir=source_dir)
+              + glob.glob("examples/sample/*", root_dir=source_dir)
+              + glob.glob("fuzz/corpus/*/*", root_dir=source_dir))
+    wrong = []
+    for place in sorted(places):
+        with open(os.path.join(source_dir, place), encoding="latin-1") as handle:
+            for number in said.findall(handle.read()):
+                value = int(number) if number.isdigit() else NUMBER_WORDS.index(number.lower())
+                if value != count:
+                    wrong.append("%s says %s" % (place, number))
+    if wrong:
+        fail("the keyword table has %d keywords, but %s" % (count, "; ".join(wrong)))
+
+
 def doc_names(args):
     """The files of the source tree that README.md and CONTRIBUTING.md name
-    are there, and the README names its two commands."""
+    are there, the README names its two commands, and the count of keywords
+    is the table's wherever it is given."""
+    check_keyword_counts(args.source_dir)
     top_level = set(os.listdir(args.source_dir)) - {"build", "scratch", ".git"}
     for document in ("README.md", "CONTRIBUTING.md"):
         with open(os.path.join(args.source_dir, document), encoding="utf-8") as handle:
@@ -224,7 +323,15 @@ def doc_names(args):
             for command in ("examples/run-sample", "tests/run-all"):
                 if "    " + command + "\n" not in text:
                     fail("README.md does not show the command %s" % command)
-    print("the names that README.md and CONTRIBUTING.md cite are in the tree")
+            # What a sysop asks first: where the packages come from, and
+            # what tolvctl does with an argument.
+            words = " ".join(text.split())
+            for said in ("`package` and `package-win32`", "any argument, `--help` included, "
+                         "converts"):
+                if said not in words:
+                    fail("README.md does not say %r" % said)
+    print("the names that README.md and CONTRIBUTING.md cite are in the tree, and the count "
+          "of keywords is the table's")
 
 
 def deb_build(args):
@@ -242,7 +349,33 @@ def deb_build(args):
     for command in (configure, [args.cmake, "--build", tree, "-j8"]):
         if run(command).returncode != 0:
             fail("the release tree did not build: %s" % " ".join(command))
+    # A source install first, as README.md tells it, into a scratch root.
+    staged = os.path.join(os.path.dirname(os.path.abspath(args.out_dir)), "source-install")
+    shutil.rmtree(staged, ignore_errors=True)
+    if run([args.cmake, "--install", tree, "--prefix", "/usr/local"],
+           env=dict(os.environ, DESTDIR=staged)).returncode != 0:
+        fail("cmake --install of the release tree failed")
+    manifest_path = os.path.join(tree, "install_manifest.txt")
+    with open(manifest_path, "rb") as handle:
+        manifest = handle.read()
+    installed = sorted(os.path.relpath(os.path.join(top, name), staged)
+                       for top, _, names in os.walk(staged) for name in names)
+    debian = [name for name in installed
+              if os.path.basename(name) in DEBIAN_ONLY or "/vim/" in name or "/nano/" in name]
+    if debian:
+        fail("a source install installs what only the .deb should: %s" % debian)
+    for wanted in ("usr/local/bin/tolvctl", "usr/local/bin/tolvcheck",
+                   "usr/local/share/doc/tolvctl/LICENSE", "usr/local/share/man/man1/tolvctl.1.gz"):
+        if wanted not in installed:
+            fail("a source install lacks %s: %s" % (wanted, installed))
+    licence = os.path.join(staged, "usr/local/share/doc/tolvctl/LICENSE")
+    if os.path.islink(licence):
+        fail("a source install's LICENSE is a link, to %s" % os.readlink(licence))
     build_package(args.cpack, tree, "DEB", args.out_dir)
+    with open(manifest_path, "rb") as handle:
+        if handle.read() != manifest:
+            fail("packing the .deb rewrote the source install's %s" % manifest_path)
+    print("a source install holds no Debian files, and packing left its manifest alone")
     print("built " + only_file(os.path.join(args.out_dir, "*.deb")))
 
 
@@ -283,6 +416,24 @@ def deb_run(args):
         missing = [path for path in expected if not os.path.isfile(path)]
         if missing:
             fail("missing from the package: %s" % missing)
+        for source, installed in EDITOR_KIT.items():
+            with open(os.path.join(args.source_dir, "editors", source), "rb") as handle:
+                kit = handle.read()
+            path = os.path.join(root, installed)
+            if not os.path.isfile(path):
+                fail("the package does not hold editors/%s as /%s" % (source, installed))
+            with open(path, "rb") as handle:
+                if handle.read() != kit:
+                    fail("/%s in the package is not editors/%s" % (installed, source))
+        registry = os.path.join(root, "usr/share/vim/registry/tolvane.yaml")
+        if not os.path.isfile(registry):
+            fail("the package has no vim-addon-manager entry %s" % registry)
+        with open(registry, encoding="utf-8") as handle:
+            listed = re.findall(r"^\s*- (\S+)$", handle.read(), re.M)
+        vim_files = sorted(p[len("usr/share/vim/addons/"):] for p in EDITOR_KIT.values()
+                           if "/vim/" in p)
+        if sorted(listed) != vim_files:
+            fail("the vim registry entry lists %s, not %s" % (listed, vim_files))
         # Debian keeps the licence in copyright alone; LICENSE leads there.
         if os.readlink(os.path.join(doc, "LICENSE")) != "copyright":
             fail("LICENSE in the package is not a link to copyright")
@@ -381,9 +532,14 @@ def zip_run(args):
             fail("the zip should hold one folder, not %s" % tops)
         top = os.path.join(unpacked, tops[0])
         for name in ["tolvctl.exe", "tolvcheck.exe"] + ZIP_TEXTS + [
-                "sample/" + n for n in SAMPLE_FILES]:
+                "sample/" + n for n in SAMPLE_FILES] + ["editors/" + n for n in EDITOR_KIT]:
             if not os.path.isfile(os.path.join(top, name)):
                 fail("%s is missing from the zip" % name)
+        for name in EDITOR_KIT:
+            with open(os.path.join(top, "editors", name), "rb") as zipped, \
+                    open(os.path.join(args.source_dir, "editors", name), "rb") as source:
+                if zipped.read() != source.read():
+                    fail("editors/%s in the zip is not the one of the source tree" % name)
         texts = {}
         for name in ZIP_TEXTS:
             with open(os.path.join(top, name), "rb") as handle:
@@ -401,9 +557,10 @@ def zip_run(args):
             title = page.rsplit(".", 1)[0].upper()
             if not texts[page + ".txt"].startswith(title + "("):
                 fail("%s.txt does not start with the page's title %s" % (page, title))
+            check_flavour(page + ".txt in the zip", texts[page + ".txt"], windows=True)
         check_cited_names(texts["README.txt"],
                           lambda name: os.path.exists(os.path.join(top, name.rstrip("\\"))),
-                          r"[\w.-]+\.(?:txt|exe)\b|\bsample\\", "README.txt in the zip")
+                          r"[\w.-]+\.(?:txt|exe)\b|\b(?:sample|editors)\\", "README.txt in the zip")
         unnamed = [name for name in ZIP_TEXTS[1:] if name not in texts["README.txt"]]
         if unnamed:
             fail("README.txt in the zip does not point to %s" % unnamed)
@@ -434,6 +591,7 @@ def main():
     parser.add_argument("--version")
     parser.add_argument("--date")
     parser.add_argument("--man-dir")
+    parser.add_argument("--windows-man-dir")
     parser.add_argument("--emulator", default="")
     parser.add_argument("--cpack", default="cpack")
     parser.add_argument("--cmake", default="cmake")

@@ -83,7 +83,9 @@ def problems(dump, resources, allowed):
         version = header_version(dump, name)
         if version is None or version > NEWEST_VERSION:
             found.append("header %s is %r, newer than Windows XP" % (name, version))
-    if not re.search(r"Type Table:.*\n.*Entry: ID: 0x0*18\b", dump):
+    # A type entry of the root table is indented by three blanks; the
+    # version resource (type 16) may come before the manifest.
+    if not re.search(r"^\S+   Entry: ID: 0x0*18\b", dump, re.M):
         found.append("no manifest resource (type 24)")
     for part in MANIFEST_PARTS:
         if part.encode() not in resources:

@@ -40,7 +40,7 @@ TEST(RewordedWarnings, KeepTheirKinds) {
   const check::Report report = check::build_report(host);
   EXPECT_EQ(host.out, "");
   std::vector<std::string> findings;
-  for (const check::Finding& finding : report.findings) {
+  for (const check::Finding& finding : report.findings.items) {
     findings.push_back(std::string(check::json_name(finding.kind)) + ": " + finding.message);
   }
   EXPECT_EQ(findings, (std::vector<std::string>{

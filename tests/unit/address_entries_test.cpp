@@ -7,6 +7,7 @@
 #include "config/config_reader.h"
 #include "fake_host.h"
 #include "output/control_record.h"
+#include "warning_printer.h"
 
 namespace tolv {
 namespace {
@@ -22,7 +23,7 @@ struct AddressFixture {
     std::string content;
     for (const std::string& line : lines) content += line + "\n";
     host.add_file("Lines.Cfg", content);
-    parse_config_file(host, record, state, "Lines.Cfg");
+    testing::read_printing_warnings(host, record, state, "Lines.Cfg");
   }
 };
 
@@ -151,6 +152,40 @@ TEST(PrivateNet, BossAndPrivateNetLines) {
     AddressFixture f;
     f.lines(c.lines);
     EXPECT_EQ(f.state.private_net, c.private_net) << c.name;
+  }
+}
+
+// Whether a Boss value is a full address, zone first, as the reader tells
+// it: the number it takes for the net is then the one before a colon.
+TEST(PrivateNet, BossLineTellsWhetherItsValueHoldsAZone) {
+  struct BossListener : ReaderListener {
+    std::vector<std::string> lines;
+    void boss_line(const BossLine& line) override {
+      lines.push_back(std::string(line.text) + (line.holds_zone ? " zone" : ""));
+    }
+  };
+  const struct {
+    const char* value;
+    const char* heard;
+  } cases[] = {
+      {" 1:234/5", "1:234/5 zone"},
+      {"\t-2:3/4", "-2:3/4 zone"},
+      {" 2:", "2: zone"},
+      {" 0:5/6", "0:5/6 zone"},
+      {" 234/5", "234/5"},
+      {" 2 :3/4", "2 :3/4"},
+      {" x:3/4", "x:3/4"},
+      {" 2/3:4", "2/3:4"},
+      {"", ""},
+      // The reader skips white space before the number, a form feed too.
+      {" \f2:3/4", "\f2:3/4 zone"},
+  };
+  for (const auto& c : cases) {
+    AddressFixture f;
+    f.host.add_file("Lines.Cfg", std::string("Boss") + c.value + "\n");
+    BossListener listener;
+    parse_config_file(f.host, f.record, f.state, "Lines.Cfg", listener, LineFilter::keyword_lines);
+    EXPECT_EQ(listener.lines, std::vector<std::string>{c.heard}) << c.value;
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include "check/effective_view.h"
 #include "fake_host.h"
-#include "platform/native_text.h"
+#include "platform/console.h"
 
 namespace tolv::check {
 namespace {

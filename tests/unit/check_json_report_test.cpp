@@ -34,9 +34,9 @@ TEST(CheckJsonReport, AnyBytesGiveValidJson) {
   report.directory.prefix = all;
   report.files.push_back({all, all, 0, all, 3, false});
   report.settings.push_back(
-      {"System", all, Origin{all, 2, all, all}, {{Origin{all, 1, all, all}, all}}, 1});
-  report.findings.push_back({Origin{all, 4, all, all}, FindingKind::near_keyword, all, {}});
-  report.findings_count = 1;
+      {"System", all, Origin{all, 2, all, all}, {{{Origin{all, 1, all, all}, all}}, 1}});
+  report.findings.items.push_back({Origin{all, 4, all, all}, FindingKind::near_keyword, all, {}});
+  report.findings.count = 1;
   report.outcome.stop_message = all;
   const nlohmann::json document = nlohmann::json::parse(render_json(report));
   EXPECT_EQ(document["version"], kJsonVersion);

@@ -33,14 +33,6 @@ const DecodedField& field(const DecodedRecord& record, const std::string& name,
   throw std::runtime_error("no field " + name);
 }
 
-TEST(CheckRecordDecoder, KindBySize) {
-  EXPECT_EQ(record_kind_of_size(765), RecordKind::control_file);
-  EXPECT_EQ(record_kind_of_size(174), RecordKind::mail_sys);
-  for (std::size_t size : {0u, 173u, 175u, 764u, 766u, 768u}) {
-    EXPECT_FALSE(record_kind_of_size(size).has_value()) << size;
-  }
-}
-
 // The fields cover the whole image without gaps or overlaps, in order.
 TEST(CheckRecordDecoder, FieldsTileTheImage) {
   const ControlRecord record = sample_record();

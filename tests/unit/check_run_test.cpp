@@ -43,13 +43,13 @@ TEST(CheckRun, PrintsAndWritesNothing) {
   EXPECT_FALSE(host.has_file("Tolvane.Prm"));
   EXPECT_FALSE(host.has_file("Mail.Sys"));
   EXPECT_TRUE(report.outcome.complete);
-  ASSERT_EQ(report.findings.size(), 2u);
-  EXPECT_EQ(report.findings[0].kind, FindingKind::illegal_zone);
-  EXPECT_EQ(report.findings[0].at->line, 7u);
-  EXPECT_EQ(report.findings[1].message,
+  ASSERT_EQ(report.findings.items.size(), 2u);
+  EXPECT_EQ(report.findings.items[0].kind, FindingKind::illegal_zone);
+  EXPECT_EQ(report.findings.items[0].at->line, 7u);
+  EXPECT_EQ(report.findings.items[1].message,
             "Directory 'M:\\Missing' does not exist! Tolvane may fail to execute properly "
             "because of this!");
-  EXPECT_EQ(report.findings[1].at->line, 8u);
+  EXPECT_EQ(report.findings.items[1].at->line, 8u);
 }
 
 // However many lines set a value, a few overridden lines and a count are kept.
@@ -63,13 +63,13 @@ TEST(CheckRun, KeepsTheLatestOverridesAndCountsThemAll) {
   const Setting& system = setting(report, "System");
   EXPECT_EQ(system.value, "Name 1000");
   EXPECT_EQ(system.origin->line, 1006u);
-  EXPECT_EQ(system.overridden_count, 1000u);
-  ASSERT_EQ(system.overridden.size(), kKeptOverrides);
-  EXPECT_EQ(system.overridden[0].value, "Name 999");
-  EXPECT_EQ(system.overridden[0].at.line, 1005u);
-  EXPECT_EQ(system.overridden[2].value, "Name 997");
-  EXPECT_EQ(report.findings_count, 500u);
-  EXPECT_EQ(report.findings.size(), kKeptFindingsOfAKind);
+  EXPECT_EQ(system.overridden.count, 1000u);
+  ASSERT_EQ(system.overridden.items.size(), kKeptOverrides);
+  EXPECT_EQ(system.overridden.items[0].value, "Name 999");
+  EXPECT_EQ(system.overridden.items[0].at.line, 1005u);
+  EXPECT_EQ(system.overridden.items[2].value, "Name 997");
+  EXPECT_EQ(report.findings.count, 500u);
+  EXPECT_EQ(report.findings.items.size(), kKeptFindingsOfAKind);
 }
 
 // What the report says tolvctl would do is what tolvctl does on the same
@@ -216,9 +216,9 @@ TEST(CheckRun, DropsTwoLineWarningsWholePastTheKeptFew) {
   for (int i = 0; i < 30; ++i) config += "Hold M:\\Gone" + std::to_string(i) + "\nZone 0\n";
   host.add_file("Tolvane.Cfg", config);
   const Report report = build_report(host);
-  EXPECT_EQ(report.findings_count, 60u);
-  ASSERT_EQ(report.findings.size(), 2 * kKeptFindingsOfAKind);
-  for (const Finding& finding : report.findings) {
+  EXPECT_EQ(report.findings.count, 60u);
+  ASSERT_EQ(report.findings.items.size(), 2 * kKeptFindingsOfAKind);
+  for (const Finding& finding : report.findings.items) {
     const std::string expected =
         finding.kind == FindingKind::illegal_zone
             ? "Illegal zone:  0"
@@ -235,12 +235,15 @@ TEST(CheckRun, TakesThePrivateNetAndTheDirectoryChoiceFromTheReader) {
     const char* name;
     const char* tolvane;  // or nullptr
     bool cfg_here;
-    DirectoryChoice chosen_by;
+    ConfigDirChoice chosen_by;
+    const char* json;  // the name the JSON document gives the choice
   } cases[] = {
-      {"unset, Tolvane.Cfg here", nullptr, true, DirectoryChoice::current_directory},
-      {"unset, not here", nullptr, false, DirectoryChoice::none},
-      {"set, Tolvane.Cfg here", "M:\\Cfg", true, DirectoryChoice::current_directory},
-      {"set, not here", "M:\\Cfg", false, DirectoryChoice::tolvane},
+      {"unset, Tolvane.Cfg here", nullptr, true, ConfigDirChoice::tolvane_unset,
+       "current_directory"},
+      {"unset, not here", nullptr, false, ConfigDirChoice::tolvane_unset, "none"},
+      {"set, Tolvane.Cfg here", "M:\\Cfg", true, ConfigDirChoice::config_in_current_directory,
+       "current_directory"},
+      {"set, not here", "M:\\Cfg", false, ConfigDirChoice::tolvane, "tolvane"},
   };
   for (const auto& c : cases) {
     testing::FakeHost host = mail_host();
@@ -250,13 +253,15 @@ TEST(CheckRun, TakesThePrivateNetAndTheDirectoryChoiceFromTheReader) {
     host.add_file(c.cfg_here ? "Tolvane.Cfg" : "M:\\Cfg\\Tolvane.Cfg", config);
     const Report report = build_report(host);
     EXPECT_EQ(report.directory.chosen_by, c.chosen_by) << c.name;
-    if (c.chosen_by == DirectoryChoice::none) continue;  // nothing read
+    EXPECT_EQ(report.directory.config_file_here, c.cfg_here) << c.name;
+    EXPECT_STREQ(json_name(report.directory), c.json) << c.name;
+    if (!c.cfg_here && !c.tolvane) continue;  // nothing read
     const Setting& net = setting(report, "PrivateNet");
     EXPECT_EQ(net.value, "9") << c.name;
     EXPECT_EQ(net.origin ? net.origin->line : 0u, 10u) << c.name;
-    ASSERT_EQ(net.overridden.size(), 2u) << c.name;
-    EXPECT_EQ(net.overridden[0].value, "8") << c.name;
-    EXPECT_EQ(net.overridden[1].at.line, 7u) << c.name;
+    ASSERT_EQ(net.overridden.items.size(), 2u) << c.name;
+    EXPECT_EQ(net.overridden.items[0].value, "8") << c.name;
+    EXPECT_EQ(net.overridden.items[1].at.line, 7u) << c.name;
   }
 }
 

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "check/tolvcheck.h"
+#include "failing_allocation.h"
 #include "fake_host.h"
-#include "platform/native_text.h"
+#include "platform/console.h"
 
 namespace tolv::check {
 namespace {
@@ -42,6 +43,40 @@ TEST(CheckTolvcheck, OutputThatArrivesKeepsItsStatus) {
   EXPECT_EQ(run_tolvcheck(host, {}), kExitWouldStop);
   EXPECT_EQ(host.err, "");
   EXPECT_NE(host.out.find("Findings"), std::string::npos);
+}
+
+// Too little memory gives no verdict, so not status 1, which says that
+// tolvctl would stop. From the first failure on every allocation fails:
+// the message must still come out whole.
+TEST(CheckTolvcheck, OutOfMemoryIsExitStatusTwoWithItsMessage) {
+  struct StarvingHost : testing::FakeHost {
+    platform::OpenedInput open_input(const std::string&) override { return starve(); }
+    platform::OpenedInput open_host_file(const std::string&) override { return starve(); }
+    static platform::OpenedInput starve() {
+      testing::fail_allocations = true;
+      throw std::bad_alloc();
+    }
+  };
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"--json"}, {"--effective"}, {"--dump", "Tolvane.Prm"}};
+  for (const std::vector<std::string>& arguments : cases) {
+    const std::string name = ::testing::PrintToString(arguments);
+    StarvingHost host;
+    host.add_file("Tolvane.Cfg", "System S\n");
+    host.err.reserve(4096);  // its own writes must not allocate either
+    int status = -1;
+    try {
+      status = run_tolvcheck(host, arguments);
+    } catch (...) {
+      ADD_FAILURE() << name << ": the out-of-memory stop let an exception out";
+    }
+    testing::fail_allocations = false;
+    EXPECT_EQ(status, kExitOutOfMemory) << name;
+    EXPECT_EQ(status, 2) << name;
+    EXPECT_EQ(host.err, "tolvcheck: not enough memory" + std::string(platform::kNativeLineEnd))
+        << name;
+    EXPECT_EQ(host.out, "") << name;
+  }
 }
 
 }  // namespace

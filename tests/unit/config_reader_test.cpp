@@ -7,6 +7,7 @@
 #include "fake_host.h"
 #include "output/control_record.h"
 #include "platform/path_syntax.h"
+#include "warning_printer.h"
 
 namespace tolv {
 namespace {
@@ -17,7 +18,7 @@ struct ReaderFixture {
   ConversionState state;
   ReaderFixture() { init_control_record(record); }
   void read(const std::string& name = "Tolvane.Cfg") {
-    parse_config_file(host, record, state, name);
+    testing::read_printing_warnings(host, record, state, name);
   }
 };
 
@@ -203,7 +204,8 @@ TEST(ConfigReader, AtMostAThousandFilesAreOpenedInOneRun) {
     f.host.add_file("a.inc", "");
     f.host.add_file("Last.Inc", "Sysop Last\n");
     f.host.add_file("Over.Inc ", "Aka 1:2/3\n");
-    const ReadResult stop = parse_config_file(f.host, f.record, f.state, "Tolvane.Cfg");
+    const ReadResult stop =
+        testing::read_printing_warnings(f.host, f.record, f.state, "Tolvane.Cfg");
     if (!c.stops) {
       EXPECT_FALSE(stop) << c.plain_includes;
       EXPECT_EQ(f.record.system_name, "After") << c.plain_includes;
@@ -238,7 +240,8 @@ TEST(ConfigReader, IncludesPassedOverAsLoopsDoNotCountTowardsTheBound) {
     f.host.add_file("Tolvane.Cfg", cfg);
     f.host.add_file("a.inc", "");
     f.host.add_file("Last.Inc", "Sysop Last\n");
-    const ReadResult stop = parse_config_file(f.host, f.record, f.state, "Tolvane.Cfg");
+    const ReadResult stop =
+        testing::read_printing_warnings(f.host, f.record, f.state, "Tolvane.Cfg");
     EXPECT_EQ(f.host.out.size(), 1200 * std::string("Include loop: Tolvane.Cfg is already being "
                                                     "read\r\n")
                                             .size())
@@ -265,7 +268,7 @@ TEST(ConfigReader, IncludesThatFanOutStopAtTheBound) {
     for (int k = 0; k < 4; ++k) content += "Include F" + std::to_string(i + 1) + "\n";
     f.host.add_file("F" + std::to_string(i), content);
   }
-  const ReadResult stop = parse_config_file(f.host, f.record, f.state, "Tolvane.Cfg");
+  const ReadResult stop = testing::read_printing_warnings(f.host, f.record, f.state, "Tolvane.Cfg");
   ASSERT_TRUE(stop);
   EXPECT_EQ(stop->message.rfind("Too many files read: Include F", 0), 0u) << stop->message;
   EXPECT_EQ(f.host.opened.size(), kMaxFilesPerRun + 1);
@@ -328,7 +331,7 @@ TEST(ConfigReader, BothLineFiltersGiveTheSameSettings) {
       f.host.add_drive('M');
       f.host.add_directory("M:\\Mail");
       for (const auto& [name, content] : c.files) f.host.add_file(name, content);
-      WarningPrinter printer(f.host);
+      testing::WarningPrinter printer(f.host);
       EXPECT_FALSE(parse_config_file(f.host, f.record, f.state, "Tolvane.Cfg", printer, filters[i]))
           << c.name;
       outcomes[i] = reading_outcome(f.host, f.record, f.state);
@@ -349,10 +352,12 @@ struct RecordingObserver : ReaderListener {
   void line_read(std::string_view raw, std::size_t number, bool cut) override {
     events.push_back(std::to_string(number) + (cut ? " cut " : " ") + std::string(raw));
   }
-  void setting_applied(const Keyword& keyword, std::string_view value, const ControlRecord& record,
+  void setting_applied(const KeywordLine& line, const ControlRecord& record,
                        const ConversionState& state) override {
-    events.push_back("set " + std::string(keyword.name) + " '" + std::string(value) + "' " +
-                     std::to_string(state.address_count) + " " + record.system_name.value_or("-"));
+    events.push_back(
+        "set " + std::string(line.keyword.name) + " '" + std::string(line.value) + "' " +
+        std::to_string(state.address_count) + " " + record.system_name.value_or("-") +
+        (line.nul_at == std::string_view::npos ? "" : " NUL at " + std::to_string(line.nul_at)));
   }
   void include_passed_over(const std::string& name, const std::string& path, SkipReason why,
                            platform::Failure) override {
@@ -398,7 +403,7 @@ TEST(ReaderListener, HearsFilesLinesSettingsAndPassedOverIncludes) {
       "8 cut Sysop " + std::string(248, 'x'),
       "set Sysop ' " + std::string(248, 'x') + "' 1 Inner",
       "9 " + std::string("System\0N", 8),
-      "set System '' 1 ",
+      "set System '' 1  NUL at 6",
       "done M:\\Tolvane.Cfg 9",
   };
   for (const LineFilter filter : {LineFilter::keyword_lines, LineFilter::all_lines}) {
@@ -453,13 +458,16 @@ struct ActionRecorder : ReaderListener {
   }
   void address_line(const AddressLine& line) override {
     const char* const outcomes[] = {"stored", "rejected", "full"};
-    const char* const rejections[] = {"", " no value", " no number", " one number"};
     events.push_back(
         std::string(line.keyword.name) + " '" + std::string(line.text) + "' " +
-        outcomes[static_cast<int>(line.outcome)] + rejections[static_cast<int>(line.rejection)] +
+        outcomes[static_cast<int>(line.outcome)] +
         (line.outcome == AddressOutcome::stored ? " " + std::to_string(line.slot) : std::string()) +
         (line.outcome == AddressOutcome::rejected ? std::string()
                                                   : " " + format_address(line.address)));
+  }
+  void boss_line(const BossLine& line) override {
+    events.push_back(std::string(line.keyword.name) + " '" + std::string(line.text) + "'" +
+                     (line.holds_zone ? " holds a zone" : ""));
   }
   void private_net_set(const Keyword& keyword, std::int16_t net) override {
     events.push_back("net " + std::string(keyword.name) + " " + std::to_string(net));
@@ -472,24 +480,26 @@ struct ActionRecorder : ReaderListener {
 
 TEST(ReaderListener, HearsWhatEachLineDid) {
   std::string cfg =
-      "Zone 0x\nAka\nAka x\nAka 7\nAddress 2:3\nAka 1:2/3.4\nBoss 0/1\nBoss 5/6\n"
+      "Zone 0x\nAka\nAka x\nAka 7\nAddress 2:3\nAka 1:2/3.4\nBoss 0:1/2\nBoss 5/6\n"
       "PrivateNet 0\nNetMail m:\\mail\\\nHold  m:/gone\nNetFile\nInclude Tolvane.Cfg\n";
   for (int i = 0; i < 15; ++i) cfg += "Point 4/5\n";
   const std::vector<std::string> expected_start = {
       "1",
       "warn 0  0x | Illegal zone:  0x | ",
       "2",
-      "Aka '' rejected no value",
+      "Aka '' rejected",
       "3",
-      "Aka 'x' rejected no number",
+      "Aka 'x' rejected",
       "4",
-      "Aka '7' rejected one number",
+      "Aka '7' rejected",
       "5",
-      "Address '2:3' rejected one number",
+      "Address '2:3' rejected",
       "6",
       "Aka '1:2/3.4' stored 0 1:2/3.4",
       "7",
+      "Boss '0:1/2' holds a zone",
       "8",
+      "Boss '5/6'",
       "net Boss 5",
       "9",
       "net PrivateNet 0",

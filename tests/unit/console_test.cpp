@@ -25,6 +25,13 @@ TEST(ConsoleText, LineFeedsBecomeCrLfAndCarriageReturnsStay) {
     testing::FakeHost host;
     platform::print_in_pieces(host, platform::Stream::out, c.text);
     EXPECT_EQ(host.out, c.console) << "text: " << c.text;
+    // With a plain line feed for its line end, as tolvcheck's native output
+    // has, the text goes out as it is, whole or in pieces.
+    testing::FakeHost native;
+    platform::print(native, platform::Stream::out, c.text, "\n");
+    platform::print_in_pieces(native, platform::Stream::err, c.text, "\n");
+    EXPECT_EQ(native.out, c.text);
+    EXPECT_EQ(native.err, c.text);
   }
 }
 

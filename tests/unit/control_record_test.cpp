@@ -61,6 +61,23 @@ TEST(ControlRecord, FinishingConvertsAPointAndDecidesCompleteness) {
   }
 }
 
+// The completeness test names each piece that is missing, in its order,
+// and nothing for a complete record.
+TEST(ControlRecord, MissingPiecesInTheirOrder) {
+  using P = SetupPiece;
+  EXPECT_EQ(missing_pieces(complete_record()), std::vector<SetupPiece>{});
+  ControlRecord empty;
+  init_control_record(empty);
+  empty.addresses[0] = NodeAddress{0, 0, 5, 0};
+  EXPECT_EQ(missing_pieces(empty),
+            (std::vector<SetupPiece>{P::system_name, P::sysop_name, P::netmail_path,
+                                     P::netfile_path, P::hold_path, P::main_zone, P::main_net}));
+  ControlRecord no_sysop = complete_record();
+  no_sysop.sysop_name.reset();
+  no_sysop.addresses[0].net = 0;
+  EXPECT_EQ(missing_pieces(no_sysop), (std::vector<SetupPiece>{P::sysop_name, P::main_net}));
+}
+
 TEST(ControlRecord, ImageBytes) {
   ControlRecord record = complete_record();
   record.addresses[0] = {1, 234, 5, 0};

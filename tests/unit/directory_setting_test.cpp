@@ -4,6 +4,7 @@
 
 #include "config/config_reader.h"
 #include "fake_host.h"
+#include "warning_printer.h"
 
 namespace tolv {
 namespace {
@@ -83,7 +84,7 @@ TEST(DirectorySetting, NormalisesTestsAndWarns) {
   };
   for (const auto& c : cases) {
     DirectoryFixture f;
-    WarningPrinter printer(f.host);
+    testing::WarningPrinter printer(f.host);
     EXPECT_EQ(directory_setting(f.host, *find_keyword("Hold"), printer, c.value), c.setting)
         << '"' << c.value << '"';
     EXPECT_EQ(f.host.out, c.out) << '"' << c.value << '"';
@@ -110,7 +111,7 @@ TEST(DirectorySetting, NamesInCodePage932AreStoredAsWritten) {
     for (const char* name : {"\x83\x61", "\x83\x41", "\x95\x5c", "\x83\x5c\x83\x74\x83\x67"}) {
       host.add_directory(std::string("T:\\jp\\") + name);
     }
-    WarningPrinter printer(host);
+    testing::WarningPrinter printer(host);
     EXPECT_EQ(directory_setting(host, *find_keyword("NetMail"), printer, c.value),
               std::optional<std::string>(c.setting))
         << c.value;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <optional>
 
 #include "platform/path_syntax.h"
 #include "platform/posix/paths.h"
@@ -28,30 +29,67 @@ std::string_view name_at(const std::string& names, std::uint32_t start) {
   return std::string_view(names.c_str() + start);
 }
 
+class OpenDirectory {
+ public:
+  explicit OpenDirectory(const std::string& path) : dir_(::opendir(system_name(path))) {}
+  OpenDirectory(const OpenDirectory&) = delete;
+  OpenDirectory& operator=(const OpenDirectory&) = delete;
+  ~OpenDirectory() {
+    if (dir_ != nullptr) ::closedir(dir_);
+  }
+  DIR* get() const { return dir_; }
+
+ private:
+  DIR* dir_;
+};
+
 }  // namespace
 
-DirectoryListings::ReadOutcome DirectoryListings::read_listing(const std::string& directory,
-                                                               Listing& listing) {
-  DIR* dir = ::opendir(system_name(directory));
-  if (dir == nullptr) {
-    return errno == ENOENT || errno == ENOTDIR ? ReadOutcome::missing : ReadOutcome::unreadable;
+std::string DirectoryListings::answer_key(const std::string& directory, std::string_view name) {
+  std::string key = directory;
+  key.push_back('\0');
+  key.append(name);
+  return key;
+}
+
+// One pass over the directory, entry by entry: the lookup's answer, and the
+// whole listing when `listing` holds one to fill and it stays under the
+// limit (it is reset when it does not).
+DirectoryListings::ReadOutcome DirectoryListings::read(const std::string& directory,
+                                                       std::string_view name, Lookup& found,
+                                                       std::optional<Listing>& listing) const {
+  const OpenDirectory dir(directory);
+  if (dir.get() == nullptr) {
+    if (errno == ENOENT || errno == ENOTDIR) return ReadOutcome::missing;
+    return errno == EACCES ? ReadOutcome::unlisted : ReadOutcome::failed;
   }
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name(entry->d_name);
-    if (name == "." || name == "..") continue;
-    if (listing.names.size() > std::numeric_limits<std::uint32_t>::max() - name.size() - 1) {
-      ::closedir(dir);
-      return ReadOutcome::unreadable;
+  found = {Presence::absent, {}};
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view entry_name(entry->d_name);
+    if (entry_name == "." || entry_name == "..") continue;
+    if (compare_folded(entry_name, name) == 0 && found.spelling != name &&
+        (found.presence == Presence::absent || entry_name == name || entry_name < found.spelling)) {
+      found = {Presence::found, std::string(entry_name)};
     }
-    listing.starts.push_back(static_cast<std::uint32_t>(listing.names.size()));
-    listing.names.append(name);
-    listing.names.push_back('\0');
+    if (!listing) continue;
+    if (listing->names.size() + entry_name.size() + 1 +
+            (listing->starts.size() + 1) * sizeof(std::uint32_t) >
+        listing_limit_) {
+      listing.reset();
+      continue;
+    }
+    listing->starts.push_back(static_cast<std::uint32_t>(listing->names.size()));
+    listing->names.append(entry_name);
+    listing->names.push_back('\0');
   }
-  ::closedir(dir);
-  listing.names.shrink_to_fit();
-  listing.starts.shrink_to_fit();
-  const std::string& names = listing.names;
-  std::sort(listing.starts.begin(), listing.starts.end(),
+  // An error part way is a listing that could not be made, not an empty one.
+  if (errno != 0) return ReadOutcome::failed;
+  if (!listing) return ReadOutcome::listed;
+  listing->names.shrink_to_fit();
+  listing->starts.shrink_to_fit();
+  const std::string& names = listing->names;
+  std::sort(listing->starts.begin(), listing->starts.end(),
             [&names](std::uint32_t a, std::uint32_t b) {
               const std::string_view x = name_at(names, a);
               const std::string_view y = name_at(names, b);
@@ -78,24 +116,43 @@ Lookup DirectoryListings::find_in(const Listing& listing, std::string_view name)
 }
 
 Lookup DirectoryListings::look_up_kept(const std::string& directory, std::string_view name) const {
-  const Listing* kept = listings_.find(directory);
-  return kept != nullptr ? find_in(*kept, name) : Lookup{};
+  if (const Listing* kept = listings_.find(directory)) return find_in(*kept, name);
+  const Known* known = directories_.find(directory);
+  if (known != nullptr && *known == Known::missing) return {Presence::absent, {}};
+  if (const Lookup* answer = answers_.find(answer_key(directory, name))) return *answer;
+  return {};
 }
 
 Lookup DirectoryListings::look_up(const std::string& directory, std::string_view name) {
-  if (const Listing* kept = listings_.find(directory)) return find_in(*kept, name);
-  Listing listing;
-  switch (read_listing(directory, listing)) {
-    case ReadOutcome::unreadable:
+  Lookup found = look_up_kept(directory, name);
+  if (found.presence != Presence::unknown) return found;
+  const Known* known = directories_.find(directory);
+  if (known != nullptr && *known == Known::unlisted) return {Presence::unlisted, {}};
+  const bool read_before = known != nullptr && *known == Known::read_once;
+  std::optional<Listing> listing;
+  if (read_before) listing.emplace();
+  switch (read(directory, name, found, listing)) {
+    case ReadOutcome::failed:
       return {};
     case ReadOutcome::missing:
+      directories_.keep(directory, Known::missing);
+      return {Presence::absent, {}};
+    case ReadOutcome::unlisted:
+      directories_.keep(directory, Known::unlisted);
+      return {Presence::unlisted, {}};
     case ReadOutcome::listed:
       break;
   }
-  Lookup found = find_in(listing, name);
-  // A listing larger than the whole budget is read again for each name.
-  const std::size_t bytes = listing.bytes();
-  listings_.keep(directory, std::move(listing), bytes);
+  if (listing) {
+    const std::size_t bytes = listing->bytes();
+    if (listings_.keep(directory, std::move(*listing), bytes) != nullptr) return found;
+  }
+  if (read_before) {
+    directories_.replace(directory, Known::too_large, 0);
+  } else if (known == nullptr) {
+    directories_.keep(directory, Known::read_once);
+  }
+  answers_.keep(answer_key(directory, name), found, found.spelling.capacity());
   return found;
 }
 

@@ -92,9 +92,10 @@ DriveMap::CurrentPlace DriveMap::find_current_place() const {
 }
 
 // The entry of `directory` spelled `name`: exact spelling first, otherwise
-// the first match ignoring ASCII case in byte order. A kept listing answers
+// the first match ignoring ASCII case in byte order. What is kept answers
 // without a system call; otherwise the exact name is tried, and only when it
-// is not there is the directory read.
+// is not there is the directory read: an exactly spelled name needs no
+// listing.
 Lookup DriveMap::find_component(const std::string& directory, std::string_view name) const {
   Lookup kept = listings_.look_up_kept(directory, name);
   if (kept.presence != Presence::unknown) return kept;
@@ -192,12 +193,13 @@ std::optional<MappedName> DriveMap::map_name(std::string_view path) const {
   }
   if (mapped.kind != NameKind::ordinary) return mapped;
   for (const std::string& component : parsed.components) {
-    if (mapped.missing || component == "..") {
+    if (mapped.missing || mapped.unlisted || component == "..") {
       result = join(result, component);
       continue;
     }
     const Lookup found = find_component(result, component);
     mapped.missing = found.presence == Presence::absent;
+    mapped.unlisted = found.presence == Presence::unlisted;
     result = join(result, found.presence == Presence::found ? found.spelling : component);
   }
   // Kept, so that the host too takes the name for a directory only.

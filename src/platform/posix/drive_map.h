@@ -22,6 +22,9 @@ struct MappedName {
   // Known not to exist: a directory on the way, or the last name, is not
   // there, so nothing need ask the system about it.
   bool missing = false;
+  // Not there as spelt, and the directory that would hold it another way
+  // may not be listed: whether it exists is not known.
+  bool unlisted = false;
 };
 
 class DriveMap {

@@ -13,7 +13,7 @@ Failure errno_failure(int error) {
     case EPERM:
       return Failure::permission_denied;
     case EROFS:
-      return Failure::read_only;
+      return Failure::read_only_file_system;
     case EISDIR:
       return Failure::is_directory;
     case ENOSPC:

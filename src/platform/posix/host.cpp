@@ -128,6 +128,8 @@ bool host_entry_exists(const std::string& path) {
 Failure output_name_refusal(const std::optional<MappedName>& target) {
   if (!target || target->kind == NameKind::impossible) return Failure::not_found;
   if (target->kind == NameKind::device) return Failure::not_regular;
+  // Another spelling of it may be there, which a new file would sit beside.
+  if (target->unlisted) return Failure::unlisted;
   return Failure::none;
 }
 
@@ -185,6 +187,8 @@ class PosixHost final : public SystemHost {
     if (!mapped || mapped->kind == NameKind::impossible) return {nullptr, Failure::not_found};
     if (mapped->kind == NameKind::device) return {nullptr, Failure::not_regular};
     if (mapped->missing) return {nullptr, Failure::not_found};
+    // Not passed over as missing: it may be there, spelled another way.
+    if (mapped->unlisted) return {nullptr, Failure::unlisted};
     return open_host_input(mapped->path);
   }
 
@@ -222,6 +226,11 @@ class PosixHost final : public SystemHost {
     // What the kept listings said is missing is found again as cheaply.
     if (!mapped || !mapped->missing) directory_answers_.keep(path, answer);
     return answer;
+  }
+
+  Failure lookup_doubt(const std::string& path) const override {
+    const auto mapped = drives_.map_name(path);
+    return mapped && mapped->unlisted ? Failure::unlisted : Failure::none;
   }
 
   bool drive_exists(char letter) const override { return drives_.drive_root(letter).has_value(); }
@@ -263,6 +272,23 @@ class PosixHost final : public SystemHost {
 
   std::optional<CurrentDrive> current_drive() const override {
     return drives_.current_drive_shown();
+  }
+
+  EntryKind entry_kind(const std::string& path) const override {
+    const auto mapped = drives_.map_name(path);
+    if (!mapped || mapped->kind == NameKind::impossible) return EntryKind::none;
+    if (mapped->kind == NameKind::device) return EntryKind::device;
+    struct stat info {};
+    if (mapped->missing || ::lstat(system_name(mapped->path), &info) != 0) return EntryKind::none;
+    if (S_ISLNK(info.st_mode) && ::stat(system_name(mapped->path), &info) != 0) {
+      return EntryKind::dangling_link;
+    }
+    if (S_ISREG(info.st_mode)) return EntryKind::regular_file;
+    if (S_ISDIR(info.st_mode)) return EntryKind::directory;
+    if (S_ISFIFO(info.st_mode)) return EntryKind::fifo;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return EntryKind::device;
+    if (S_ISSOCK(info.st_mode)) return EntryKind::socket;
+    return EntryKind::other;
   }
 
   bool is_host_directory(const std::string& host_name) const override {

@@ -62,7 +62,8 @@ Resolved follow_links(std::string path) {
     if (info.st_uid != 0 && info.st_uid != ::geteuid()) return {path, Failure::untrusted_link};
     if (hops == kMaxLinkHops) return {path, errno_failure(ELOOP)};
     const auto text = link_text(path, static_cast<std::size_t>(info.st_size));
-    if (!text || text->empty()) return {path, errno_failure(text ? ENOENT : errno)};
+    if (!text) return {path, errno_failure(errno)};
+    if (text->empty()) return {path, Failure::dangling_link};
     path = (*text)[0] == '/' ? *text : join(directory_of(path), *text);
   }
 }
@@ -116,6 +117,20 @@ bool keep_metadata(int fd, const struct stat& old) {
     errno = 0;
   }
   return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// A rename is in the data of the directory that holds the new name, which
+// the file's own sync does not cover: without a sync of the directory a
+// power cut may bring the old file back. A directory that may be written
+// but not read (mode 0333) cannot be opened to sync it, and a file system
+// may refuse to sync a directory alone (EINVAL): then the whole file system
+// is synced, reached through the new file.
+bool sync_directory(const std::string& directory, int file) {
+  const int fd = ::open(system_name(directory), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return (errno == EACCES || errno == EPERM) && ::syncfs(file) == 0;
+  const bool synced = ::fsync(fd) == 0 || (errno == EINVAL && ::syncfs(file) == 0);
+  ::close(fd);
+  return synced;
 }
 
 WriteOutcome give_up(WriteStage stage, Failure failure, const std::string& temporary) {
@@ -181,7 +196,15 @@ Replacement plan_replacement(const std::string& name) {
   // anything else that is not a regular file: renaming over a device node,
   // a FIFO or a socket would take it away from every program that uses it.
   plan.replacing = ::stat(system_name(plan.path), &plan.old) == 0;
-  if (plan.replacing && S_ISDIR(plan.old.st_mode)) {
+  struct stat directory {};
+  if (!plan.replacing && plan.path != name &&
+      ::stat(system_name(directory_of(plan.path)), &directory) != 0 &&
+      (errno == ENOENT || errno == ENOTDIR)) {
+    // A link that leads into a directory that is not there: a new file
+    // could not be made where it points, and "it does not exist" would
+    // hide that the output name itself is there.
+    plan.refusal = Failure::dangling_link;
+  } else if (plan.replacing && S_ISDIR(plan.old.st_mode)) {
     plan.refusal = Failure::is_directory;
   } else if (plan.replacing && !S_ISREG(plan.old.st_mode)) {
     plan.refusal = Failure::not_regular;
@@ -211,25 +234,31 @@ WriteOutcome replace_host_file(const std::string& name, const unsigned char* dat
   const Replacement target = plan_replacement(name);
   if (target.refusal != Failure::none) return {WriteStage::open_failed, target.refusal, {}, {}};
 
+  const std::string directory = directory_of(target.path);
   std::string temporary;
-  const int fd = create_temporary(directory_of(target.path), temporary);
+  const int fd = create_temporary(directory, temporary);
   if (fd < 0) return {WriteStage::open_failed, errno_failure(errno), {}, {}};
-  bool written = write_all(fd, data, size) &&
-                 (!target.replacing || keep_metadata(fd, target.old)) && ::fsync(fd) == 0;
-  Failure failure = written ? Failure::none : errno_write_failure(errno);
-  if (::close(fd) != 0 && written) {
-    written = false;
-    failure = errno_write_failure(errno);
+  if (!write_all(fd, data, size) || (target.replacing && !keep_metadata(fd, target.old)) ||
+      ::fsync(fd) != 0) {
+    const Failure failure = errno_write_failure(errno);
+    ::close(fd);
+    return give_up(WriteStage::write_failed, failure, temporary);
   }
-  if (!written) return give_up(WriteStage::write_failed, failure, temporary);
-
-  const TerminationSignalsHeld held;
-  if (::rename(system_name(temporary), system_name(target.path)) != 0) {
-    // A file mounted on its own (a single-file bind mount) fails with EBUSY:
-    // it can only be rewritten in place, which a crash could leave torn.
-    return give_up(WriteStage::open_failed, errno_failure(errno), temporary);
+  {
+    const TerminationSignalsHeld held;
+    if (::rename(system_name(temporary), system_name(target.path)) != 0) {
+      // A file mounted on its own (a single-file bind mount) fails with EBUSY:
+      // it can only be rewritten in place, which a crash could leave torn.
+      const Failure failure = errno_failure(errno);
+      ::close(fd);
+      return give_up(WriteStage::open_failed, failure, temporary);
+    }
+    remove_on_termination(nullptr);
   }
-  remove_on_termination(nullptr);
+  // The new file is in place; the success is reported only once the rename
+  // too is on disk. The descriptor stays open until then for the fallback.
+  const bool synced = sync_directory(directory, fd);
+  if (::close(fd) != 0 || !synced) return {WriteStage::write_failed, Failure::not_synced, {}, {}};
   return {};
 }
 

@@ -14,8 +14,11 @@ namespace tolv::platform::posix {
 bool write_all(int fd, const unsigned char* data, std::size_t size);
 
 // Writes the new content to a temporary file in the target's directory,
-// syncs it and renames it over the target; any failure removes the
-// temporary file and leaves an existing target as it was.
+// syncs it, renames it over the target and syncs the directory; any failure
+// before the rename removes the temporary file and leaves an existing
+// target as it was. A failed sync of the directory is a write failure with
+// Failure::not_synced: the new file is in place, but may not survive a
+// power cut.
 WriteOutcome replace_host_file(const std::string& target, const unsigned char* data,
                                std::size_t size);
 

@@ -75,6 +75,24 @@ TEST(DirectoryListings, MissingDirectoriesCountAgainstTheBudget) {
   EXPECT_GT(budget.used(), 0u);
 }
 
+TEST(DirectoryListings, ALargeDirectoryKeepsAnswersNotItsListing) {
+  ScratchTree tree;
+  for (int i = 0; i < 400; ++i) tree.file("d/entry-" + std::to_string(1000000 + i));
+  // The listing is over the share of the budget one directory may hold.
+  CacheBudget budget(16 * 1024);
+  DirectoryListings listings(budget);
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(spelling(listings.look_up(tree.path("d"), "ENTRY-1000007")), "entry-1000007");
+    EXPECT_EQ(listings.look_up(tree.path("d"), "X").presence, Presence::absent);
+  }
+  EXPECT_LT(budget.used(), 2 * 1024u);
+  // Each name looked up is answered without reading the directory again;
+  // one that was not is not known.
+  EXPECT_EQ(spelling(listings.look_up_kept(tree.path("d"), "ENTRY-1000007")), "entry-1000007");
+  EXPECT_EQ(listings.look_up_kept(tree.path("d"), "X").presence, Presence::absent);
+  EXPECT_EQ(listings.look_up_kept(tree.path("d"), "ENTRY-1000008").presence, Presence::unknown);
+}
+
 TEST(DirectoryListings, ForgottenListingsSeeNewNames) {
   ScratchTree tree;
   tree.directory("d");

@@ -17,7 +17,7 @@ TEST(PosixErrors, AnIoErrorIsWordedByWhatFailed) {
       {EIO, Failure::read_error, Failure::write_error},
       {ENOSPC, Failure::disk_full, Failure::disk_full},
       {EACCES, Failure::permission_denied, Failure::permission_denied},
-      {EROFS, Failure::read_only, Failure::read_only},
+      {EROFS, Failure::read_only_file_system, Failure::read_only_file_system},
       {EINVAL, Failure::other, Failure::other},
   };
   for (const auto& c : cases) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "check/byte_order_mark.h"
+#include "check/findings.h"
 
 namespace tolv::check {
 namespace {

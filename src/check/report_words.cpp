@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "check/report.h"
 
 namespace tolv::check {
@@ -48,12 +50,6 @@ constexpr Name<SkipReason> kSkipReasons[] = {
     {SkipReason::too_deep, "too_deep", "17 files are open already, the most that can be"},
 };
 
-constexpr Name<DirectoryChoice> kDirectoryChoices[] = {
-    {DirectoryChoice::current_directory, "current_directory"},
-    {DirectoryChoice::tolvane, "tolvane"},
-    {DirectoryChoice::none, "none"},
-};
-
 using E = ExistingState;
 constexpr Name<ExistingState> kExistingStates[] = {
     {E::up_to_date, "up_to_date", "up to date"},
@@ -82,9 +78,76 @@ FindingKind finding_kind(WarningKind warning) {
 
 const char* json_name(FindingKind kind) { return row(kFindingKinds, kind).json; }
 const char* json_name(SkipReason why) { return row(kSkipReasons, why).json; }
-const char* json_name(DirectoryChoice choice) { return row(kDirectoryChoices, choice).json; }
+const char* json_name(const ConfigDirectory& directory) {
+  if (directory.chosen_by == ConfigDirChoice::tolvane) return "tolvane";
+  return directory.config_file_here ? "current_directory" : "none";
+}
 const char* json_name(ExistingState state) { return row(kExistingStates, state).json; }
 const char* report_words(SkipReason why) { return row(kSkipReasons, why).words; }
 const char* report_words(ExistingState state) { return row(kExistingStates, state).words; }
+
+std::string shown(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      result += escape;
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+std::string counted(std::size_t count, std::string_view one, std::string_view more) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : more);
+}
+
+std::string file_and_line(const Origin& origin, FileNamed named) {
+  const bool host = named == FileNamed::for_editor && !origin.host_file.empty();
+  return (host ? origin.host_file : origin.file) + ":" + std::to_string(origin.line);
+}
+
+std::string location(const Origin& origin) {
+  return shown(file_and_line(origin, FileNamed::for_editor)) + ": ";
+}
+
+std::string where(const std::optional<Origin>& origin) {
+  return origin ? " (" + file_and_line(*origin) + ")" : "";
+}
+
+std::string skip_words(const FileSkipped& skipped) {
+  // The same words on both builds, where the hosts' answers differ.
+  if (skipped.name.empty()) return shown(skipped.host.why_none);
+  std::string words = report_words(skipped.why);
+  if (!skipped.entry.empty()) words += ": it is " + skipped.entry;
+  if (!skipped.host.why_none.empty()) return words + ": " + shown(skipped.host.why_none);
+  if (skipped.why == SkipReason::not_found && skipped.host.path) {
+    words += " (tried " + shown(*skipped.host.path) + ")";
+  }
+  return words;
+}
+
+std::string existence_words(const Directory& directory) {
+  if (directory.exists) return " exists";
+  if (!directory.doubt.empty()) return " cannot be found: " + directory.doubt;
+  return " does not exist";
+}
+
+std::string chosen_directory_words(ConfigDirChoice choice,
+                                   const std::optional<std::string>& prefix) {
+  switch (choice) {
+    case ConfigDirChoice::config_in_current_directory:
+      return "the current directory, since Tolvane.Cfg is there";
+    case ConfigDirChoice::tolvane:
+      return shown(prefix.value_or("")) + ", from TOLVANE";
+    case ConfigDirChoice::tolvane_unset:
+      break;
+  }
+  return "the current directory, since TOLVANE is not set";
+}
 
 }  // namespace tolv::check
