@@ -129,8 +129,8 @@ void add_record_findings(Report& report, const ControlRecord& record,
     if (mail_sys_text_fits(*text.value)) continue;
     add_finding(report, report.directories[text.directory].origin, FindingKind::directory_too_long,
                 std::string("the ") + text.what + " directory is " +
-                    std::to_string((*text.value)->size()) +
-                    " characters long; Mail.Sys holds 79 at most");
+                    std::to_string((*text.value)->size()) + " characters long; Mail.Sys holds " +
+                    std::to_string(mail_sys_layout::kMaxTextLength) + " at most");
   }
 }
 

@@ -36,10 +36,14 @@ DumpedFile dump_file(platform::CheckHost& host, const std::string& path) {
   }
   const std::optional<RecordKind> kind = record_kind_of_size(bytes->size());
   if (!kind) {
-    dumped.error =
-        (bytes->size() > kReadLimit ? "more than " + std::to_string(kReadLimit) + " bytes"
-                                    : counted(bytes->size(), "byte", "bytes")) +
-        ": neither a Tolvane.Prm (765 bytes) nor a Mail.Sys (174 bytes)";
+    dumped.error = bytes->size() > kReadLimit ? "more than " + std::to_string(kReadLimit) + " bytes"
+                                              : counted(bytes->size(), "byte", "bytes");
+    const char* joint = ": neither a ";
+    for (const RecordKind each : kRecordKinds) {
+      dumped.error += joint + std::string(record_file_name(each)) + " (" +
+                      std::to_string(record_size(each)) + " bytes)";
+      joint = " nor a ";
+    }
     return dumped;
   }
   dumped.record = decode_record(*kind, *bytes);

@@ -64,7 +64,30 @@ ByteOrderMark byte_order_mark(std::string_view first_line) {
   return ByteOrderMark::none;
 }
 
-std::string byte_order_mark_words(ByteOrderMark mark, std::string_view first_line) {
+namespace {
+
+// A name as a POSIX shell takes it, whatever it holds.
+std::string shell_quoted(const std::string& name) {
+  std::string quoted = "'";
+  for (const char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string command_words(ByteOrderMark mark, const std::string& file) {
+  if (file.empty()) return {};
+  const std::string name = shell_quoted(file);
+  if (mark == ByteOrderMark::utf8) {
+    return "; on this host, sed -i '1s/^\\xEF\\xBB\\xBF//' " + name + " removes the mark";
+  }
+  const std::string ansi = shell_quoted(file + ".ansi");
+  return "; on this host, iconv -f UTF-16 -t WINDOWS-1252 " + name + " > " + ansi + " && mv " +
+         ansi + " " + name + " saves it as ANSI";
+}
+
+}  // namespace
+
+std::string byte_order_mark_words(ByteOrderMark mark, std::string_view first_line,
+                                  const std::string& command_file) {
   switch (mark) {
     case ByteOrderMark::none:
       break;
@@ -75,14 +98,15 @@ std::string byte_order_mark_words(ByteOrderMark mark, std::string_view first_lin
       if (const Keyword* keyword = find_keyword(first_line.substr(kUtf8Mark.size()))) {
         words += ", so it passes over that " + std::string(keyword->name) + " line";
       }
-      return words + "; " + std::string(kSaveWithout);
+      return words + "; " + std::string(kSaveWithout) + command_words(mark, command_file);
     }
     case ByteOrderMark::utf16_little_endian:
     case ByteOrderMark::utf16_big_endian:
       return std::string("the file is UTF-16, ") +
              (mark == ByteOrderMark::utf16_little_endian ? "little-endian (it starts with FF FE)"
                                                          : "big-endian (it starts with FE FF)") +
-             ", so tolvctl reads none of its lines as keyword lines; " + std::string(kSaveWithout);
+             ", so tolvctl reads none of its lines as keyword lines; " + std::string(kSaveWithout) +
+             command_words(mark, command_file);
   }
   return {};
 }

@@ -33,6 +33,7 @@ std::size_t finding_offset(const Finding& finding) {
     case FindingKind::include_passed_over:
     case FindingKind::directory_too_long:
     case FindingKind::leading_separator:
+    case FindingKind::relative_directory:
     case FindingKind::read_stop: {
       const Keyword* const keyword = find_keyword(text);
       if (keyword == nullptr) return 0;

@@ -69,6 +69,24 @@ std::optional<std::string> leading_separator_words(const platform::CheckHost& ho
   return words;
 }
 
+std::optional<std::string> relative_directory_words(const platform::CheckHost& host,
+                                                    std::string_view keyword,
+                                                    std::string_view value,
+                                                    const std::optional<std::string>& prefix,
+                                                    const std::string& tested) {
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  if (!prefix || value.empty() || platform::is_absolute_name(value)) return std::nullopt;
+  const std::string below = *prefix + tested;
+  if (!host.is_directory(below)) return std::nullopt;
+  std::string words = std::string(keyword) + " " + shown(value) +
+                      " is relative, so tolvctl looks for it below the current directory, "
+                      "where it does not exist; below the configuration directory it is " +
+                      shown(below);
+  const std::optional<std::string> host_path = host.host_path(below);
+  if (host_path && *host_path != below) words += " (on this host " + shown(*host_path) + ")";
+  return words + ": run tolvctl in the configuration directory, or write the directory in full";
+}
+
 std::string entry_words(platform::EntryKind kind) {
   switch (kind) {
     case platform::EntryKind::none:

@@ -29,6 +29,16 @@ std::optional<std::string> leading_separator_words(const platform::CheckHost& ho
                                                    bool exists,
                                                    const std::optional<std::string>& host_path);
 
+// For a relative directory value that does not exist below the current
+// directory, which tolvctl looks in, but does below the configuration
+// directory: that path, and what to do. nullopt where there is nothing to
+// say (no prefix, or no such directory there either).
+std::optional<std::string> relative_directory_words(const platform::CheckHost& host,
+                                                    std::string_view keyword,
+                                                    std::string_view value,
+                                                    const std::optional<std::string>& prefix,
+                                                    const std::string& tested);
+
 // What an entry is, in words ("a directory"); empty for a regular file and
 // for none at all.
 std::string entry_words(platform::EntryKind kind);

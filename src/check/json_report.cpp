@@ -176,14 +176,24 @@ std::string render_json(const Report& report) {
       {"stop_reason", optional_text(outcome.stop_reason)},
       {"missing", std::move(missing)},
       {"writes", std::move(writes)},
-      {"refused_output", outcome.refused ? target_json(*outcome.refused) : json(nullptr)}};
+      {"refused_output", outcome.refused ? target_json(*outcome.refused) : json(nullptr)},
+      {"first_to_fix", optional_text(outcome.first_to_fix)}};
 
   json existing = json::array();
   for (const ExistingOutput& output : report.existing) {
+    json names = json::array();
+    json differences = json::array();
+    for (const FieldDifference& field : output.differing) {
+      names.push_back(text(field.field));
+      differences.push_back({{"field", text(field.field)},
+                             {"old", text(field.old_value)},
+                             {"new", text(field.new_value)}});
+    }
     existing.push_back({{"target", target_json(output.target)},
                         {"state", json_name(output.state)},
                         {"size", output.size},
-                        {"differing_fields", output.differing},
+                        {"differing_fields", std::move(names)},
+                        {"differences", std::move(differences)},
                         {"reason", text(output.reason)}});
   }
   document["existing_outputs"] = std::move(existing);

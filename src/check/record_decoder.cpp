@@ -2,38 +2,14 @@
 
 #include <cstdint>
 
+#include "check/report.h"
+#include "output/byte_image.h"
 #include "output/control_record.h"
 #include "output/mail_sys_record.h"
 
 namespace tolv::check {
 
 namespace {
-
-class ImageReader {
- public:
-  explicit ImageReader(std::string_view image) : image_(image) {}
-
-  unsigned char byte(std::size_t offset) const {
-    return static_cast<unsigned char>(image_.at(offset));
-  }
-  std::int16_t i16(std::size_t offset) const {
-    return static_cast<std::int16_t>(
-        static_cast<std::uint16_t>(byte(offset) | static_cast<unsigned>(byte(offset + 1)) << 8));
-  }
-  std::uint32_t u32(std::size_t offset) const {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-      value |= static_cast<std::uint32_t>(byte(offset + i)) << (8 * i);
-    }
-    return value;
-  }
-  std::string_view bytes(std::size_t offset, std::size_t size) const {
-    return image_.substr(offset, size);
-  }
-
- private:
-  std::string_view image_;
-};
 
 DecodedField make_field(std::size_t offset, std::size_t size, std::string name, std::string value,
                         std::string note) {
@@ -170,16 +146,24 @@ std::string comparable(const DecodedField& field) {
   return field.value + '\0' + field.note;
 }
 
+// A value as the comparison sees it: a reference as set or not set.
+std::string value_words(const DecodedField& field) {
+  if (field.present) return *field.present ? "set" : "not set";
+  if (field.text) return "'" + shown(*field.text) + "'";
+  return shown(field.value);
+}
+
 }  // namespace
 
 std::string record_words(const DecodedRecord& record) {
-  if (record.kind == RecordKind::mail_sys) return "a Mail.Sys file (174 bytes)";
+  const std::string name(record_file_name(record.kind));
+  const std::string size = std::to_string(record_size(record.kind)) + " bytes";
+  if (record.kind == RecordKind::mail_sys) return "a " + name + " file (" + size + ")";
   const long long version = record.fields.front().number.value_or(0);
-  if (version == control_layout::kVersionNumber) {
-    return "a version 16 control file (Tolvane.Prm, 765 bytes)";
-  }
+  const std::string file = " (" + name + ", " + size + ")";
+  if (version == control_layout::kVersionNumber) return "a version 16 control file" + file;
   return "a control file with version byte " + std::to_string(version) +
-         ", not the version 16 that tolvctl writes (Tolvane.Prm, 765 bytes)";
+         ", not the version 16 that tolvctl writes" + file;
 }
 
 DecodedRecord decode_record(RecordKind kind, std::string_view image) {
@@ -187,16 +171,24 @@ DecodedRecord decode_record(RecordKind kind, std::string_view image) {
   return kind == RecordKind::control_file ? decode_control_file(reader) : decode_mail_sys(reader);
 }
 
-std::vector<std::string> differing_fields(const DecodedRecord& a, const DecodedRecord& b) {
-  std::vector<std::string> names;
-  for (std::size_t i = 0; i < a.fields.size() && i < b.fields.size(); ++i) {
-    const DecodedField& field = a.fields[i];
-    if (comparable(field) == comparable(b.fields[i])) continue;
+std::vector<FieldDifference> differing_fields(const DecodedRecord& old_record,
+                                              const DecodedRecord& new_record) {
+  std::vector<FieldDifference> differing;
+  for (std::size_t i = 0; i < old_record.fields.size() && i < new_record.fields.size(); ++i) {
+    const DecodedField& field = old_record.fields[i];
+    const DecodedField& other = new_record.fields[i];
+    if (comparable(field) == comparable(other)) continue;
     const std::string name =
         field.name == "reserved" ? "reserved bytes at " + std::to_string(field.offset) : field.name;
-    names.push_back(name);
+    FieldDifference difference{name, value_words(field), value_words(other)};
+    // Equal words differ in what the note says, such as bytes past a text.
+    if (difference.old_value == difference.new_value) {
+      if (!field.note.empty()) difference.old_value += " (" + field.note + ")";
+      if (!other.note.empty()) difference.new_value += " (" + other.note + ")";
+    }
+    differing.push_back(std::move(difference));
   }
-  return names;
+  return differing;
 }
 
 }  // namespace tolv::check

@@ -38,8 +38,16 @@ std::string record_words(const DecodedRecord& record);
 // The image must be exactly the record's size (record_kind_of_size).
 DecodedRecord decode_record(RecordKind kind, std::string_view image);
 
-// Names of the fields whose values differ, in layout order; both records
-// must be of the same kind.
-std::vector<std::string> differing_fields(const DecodedRecord& a, const DecodedRecord& b);
+// A field whose value differs, and its value in each record, in words.
+struct FieldDifference {
+  std::string field;  // the field's name; reserved bytes by their offset
+  std::string old_value;
+  std::string new_value;
+};
+
+// The fields whose values differ from `old_record` to `new_record`, in layout
+// order; both records must be of the same kind.
+std::vector<FieldDifference> differing_fields(const DecodedRecord& old_record,
+                                              const DecodedRecord& new_record);
 
 }  // namespace tolv::check

@@ -99,8 +99,11 @@ void Recorder::note_byte_order_mark(std::string_view raw) {
     // The keyword line the mark hides, if it hides one.
     const Keyword* hidden = mark == ByteOrderMark::utf8 ? find_keyword(raw.substr(3)) : nullptr;
     add_finding_made(report_, FindingKind::byte_order_mark, [&] {
+      // A command only where the host is POSIX: Windows users save it again.
+      const std::string command_file = emulates_drives_ ? open_.back().host_file : std::string();
       return Finding{current_origin(), FindingKind::byte_order_mark,
-                     byte_order_mark_words(mark, raw), hidden ? hidden->name : std::string_view()};
+                     byte_order_mark_words(mark, raw, command_file),
+                     hidden ? hidden->name : std::string_view()};
     });
   }
 }
@@ -171,14 +174,23 @@ void Recorder::record_directory(const Keyword& keyword, std::string_view value) 
   }
   if (!directory.normalised) directory.normalised.emplace();
   directory.normalised->assign(tested_directory_);
+  if (!directory.exists && !tested_directory_.empty()) {
+    std::optional<std::string> words = relative_directory_words(
+        host_, keyword.name, value, report_.directory.prefix, tested_directory_);
+    if (words) {
+      add_finding_made(report_, FindingKind::relative_directory, [&] {
+        return Finding{current_origin(), FindingKind::relative_directory, std::move(*words),
+                       keyword.name};
+      });
+    }
+  }
   // \\.\X:\ and \\?\X:\ are drive paths, and a network name no root.
   if (emulates_drives_ && !value.empty() && platform::is_separator(value[0]) &&
       platform::parse_path(value).base == platform::PathBase::current_drive) {
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
     add_finding_made(report_, FindingKind::leading_separator, [&] {
       const std::optional<std::string> shown = host_.host_path(tested_directory_);
-      return Finding{current_origin(),
-                     FindingKind::leading_separator,
+      return Finding{current_origin(), FindingKind::leading_separator,
                      leading_separator_words(host_, keyword.name, value, directory.exists, shown)
                          .value_or(std::string()),
                      keyword.name};

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check/record_decoder.h"
 #include "config/reader_events.h"
 #include "output/records.h"
 #include "state/conversion_state.h"
@@ -131,6 +132,7 @@ enum class FindingKind {
   directory_too_long,
   byte_order_mark,
   leading_separator,
+  relative_directory,
   read_stop,
 };
 constexpr std::size_t kFindingKindCount = static_cast<std::size_t>(FindingKind::read_stop) + 1;
@@ -183,8 +185,8 @@ struct ExistingOutput {
   OutputTarget target;
   ExistingState state = ExistingState::missing;
   std::size_t size = 0;
-  std::vector<std::string> differing;  // field names, for differs
-  std::string reason;                  // for unreadable
+  std::vector<FieldDifference> differing;  // for differs
+  std::string reason;                      // for unreadable
 };
 
 // Each enum's one name table: the fixed word of the JSON document, for

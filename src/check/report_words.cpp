@@ -40,6 +40,7 @@ constexpr Name<FindingKind> kFindingKinds[] = {
     {K::directory_too_long, "directory_too_long"},
     {K::byte_order_mark, "byte_order_mark"},
     {K::leading_separator, "leading_separator"},
+    {K::relative_directory, "relative_directory"},
     {K::read_stop, "read_stop"},
 };
 

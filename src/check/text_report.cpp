@@ -31,17 +31,17 @@ std::string padded(std::string text, std::size_t width) {
 void directory_section(const Report& report, std::string& out) {
   const ConfigDirectory& directory = report.directory;
   out += "Configuration directory\n  ";
-  if (!directory.config_file_here && directory.chosen_by == ConfigDirChoice::tolvane_unset) {
-    out += "the current directory: TOLVANE is not set and Tolvane.Cfg is not here";
-  } else if (directory.config_file_here) {
+  if (directory.config_file_here) {
     out += chosen_directory_words(ConfigDirChoice::config_in_current_directory, directory.prefix);
     if (!directory.entry.empty()) {
       out += ", though it is " + directory.entry + ", which tolvctl counts all the same";
     }
     if (directory.tolvane) out += " (TOLVANE is not used)";
-  } else {
+  } else if (directory.chosen_by == ConfigDirChoice::tolvane) {
     out += chosen_directory_words(directory.chosen_by, directory.prefix) + "=" +
            quoted(directory.tolvane.value_or(""));
+  } else {
+    out += "the current directory: TOLVANE is not set and Tolvane.Cfg is not here";
   }
   out += "\n  on this host: " + host_words(directory.host) + "\n";
 }
@@ -75,13 +75,23 @@ std::string value_words(const std::optional<std::string>& value) {
 void settings_section(const Report& report, std::string& out) {
   out += "\nSettings\n";
   for (const Setting& setting : report.settings) {
-    out += "  " + padded(setting.name, 11) + value_words(setting.value);
-    out += setting.origin ? "  from " + shown(file_and_line(*setting.origin))
-                          : std::string("  (no line)");
+    // A line that leaves the setting unset (a directory that does not
+    // exist) is named as the one that does so.
+    out += "  " + padded(setting.name, 11);
+    if (!setting.origin) {
+      out += value_words(setting.value) + "  (no line)";
+    } else if (setting.value) {
+      out += value_words(setting.value) + "  from " + shown(file_and_line(*setting.origin));
+    } else {
+      out += "not set: " + shown(file_and_line(*setting.origin)) + " leaves it unset";
+    }
     out += "\n";
     for (const Overridden& earlier : setting.overridden.items) {
-      out += "      overrides " + value_words(earlier.value) + " from " +
-             shown(file_and_line(earlier.at)) + "\n";
+      out +=
+          "      overrides " +
+          (earlier.value ? value_words(earlier.value) + " from " + shown(file_and_line(earlier.at))
+                         : shown(file_and_line(earlier.at)) + ", which left it unset") +
+          "\n";
     }
     and_more(setting.overridden, "      ", "earlier line", "earlier lines", "", out);
   }
@@ -172,10 +182,10 @@ void existing_section(const Report& report, std::string& out) {
     }
     if (existing.state == ExistingState::unreadable) out += " (" + existing.reason + ")";
     out += ", " + target_words(existing.target) + "\n";
-    if (!existing.differing.empty()) {
-      out += "    fields that differ:";
-      for (const std::string& name : existing.differing) out += " " + name;
-      out += "\n";
+    if (!existing.differing.empty()) out += "    fields that differ:\n";
+    for (const FieldDifference& field : existing.differing) {
+      out += "      " + field.field + ": now " + field.old_value + ", tolvctl would write " +
+             field.new_value + "\n";
     }
   }
 }

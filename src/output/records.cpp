@@ -9,9 +9,14 @@ std::string_view record_file_name(RecordKind kind) {
   return kind == RecordKind::control_file ? kControlFileName : kMailSysName;
 }
 
+std::size_t record_size(RecordKind kind) {
+  return kind == RecordKind::control_file ? control_layout::kSize : mail_sys_layout::kSize;
+}
+
 std::optional<RecordKind> record_kind_of_size(std::size_t size) {
-  if (size == control_layout::kSize) return RecordKind::control_file;
-  if (size == mail_sys_layout::kSize) return RecordKind::mail_sys;
+  for (const RecordKind kind : kRecordKinds) {
+    if (size == record_size(kind)) return kind;
+  }
   return std::nullopt;
 }
 

@@ -19,6 +19,9 @@ inline constexpr RecordKind kRecordKinds[] = {RecordKind::control_file, RecordKi
 // "Tolvane.Prm" or "Mail.Sys".
 std::string_view record_file_name(RecordKind kind);
 
+// 765 or 174 bytes.
+std::size_t record_size(RecordKind kind);
+
 // The kind of file an image of this size is, if any.
 std::optional<RecordKind> record_kind_of_size(std::size_t size);
 

@@ -6,6 +6,7 @@ the kit fills its quickfix list by :make; the command line's rules."""
 import json
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 
@@ -171,7 +172,10 @@ CASES = [
          check=check_gnu),
     Case(name="check.gnu_fills_vim_quickfix_list", program="tolvcheck", args=["--format=gnu"],
          files=TREE, dirs=MAIL_DIRS, drives=DRIVES, cwd="cfg", status=1,
-         skip_on={"wine": "vim runs natively"}, check=all_of(check_gnu, check_vim_quickfix)),
+         skip_on=dict({"wine": "vim runs natively"},
+                      **({} if shutil.which("vim") else
+                         {"native": "vim is not installed (apt-get install vim)"})),
+         check=all_of(check_gnu, check_vim_quickfix)),
     # A complete configuration without findings: nothing, and exit 0.
     Case(name="check.gnu_says_nothing_when_all_is_well", program="tolvcheck",
          args=["--format=gnu"], dirs=MAIL_DIRS, drives=DRIVES, stdout="",

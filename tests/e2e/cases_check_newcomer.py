@@ -61,14 +61,27 @@ MARKS = [
 ]
 
 
+def mark_command(label):
+    """What the native build adds to the advice: the command that does it."""
+    if under_wine():
+        return ""
+    if label == "utf8":
+        return "; on this host, sed -i '1s/^\\xEF\\xBB\\xBF//' 'Tolvane.Cfg' removes the mark"
+    return ("; on this host, iconv -f UTF-16 -t WINDOWS-1252 'Tolvane.Cfg' > 'Tolvane.Cfg.ansi' "
+            "&& mv 'Tolvane.Cfg.ansi' 'Tolvane.Cfg' saves it as ANSI")
+
+
 def mark_case(label, content, status, message):
+    def finding_line(result):
+        return "  Tolvane.Cfg:1: " + message + mark_command(label)
+
+    def fix_first(result):
+        return ("  fix first: Tolvane.Cfg:1: " + message + mark_command(label) +
+                "; that is why tolvctl lacks the system name: there is no System line")
     return Case(name="check.byte_order_mark_" + label, program="tolvcheck",
                 files={"Tolvane.Cfg": content}, dirs=MAIL_DIRS, drives=DRIVES, status=status,
-                check=all_of(has_lines("  Tolvane.Cfg:1: " + message) if label != "utf8" else
-                             has_lines("  Tolvane.Cfg:1: " + message,
-                                       "  fix first: Tolvane.Cfg:1: " + message +
-                                       "; that is why tolvctl lacks the system name: there is "
-                                       "no System line"),
+                check=all_of(has_lines(finding_line) if label != "utf8" else
+                             has_lines(finding_line, fix_first),
                              finding("byte_order_mark", ("Tolvane.Cfg", 1)), agrees))
 
 

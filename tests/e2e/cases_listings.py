@@ -5,6 +5,7 @@ listed again for each lookup of a name, and a directory that cannot be
 listed is never taken for one that lists nothing."""
 
 import atexit
+import errno
 import os
 import re
 import shutil
@@ -20,43 +21,54 @@ NO_TIME = {} if os.access(TIME, os.X_OK) else {"native": "%s is not installed" %
 STRACE = shutil.which("strace")
 NO_STRACE = {} if STRACE else {"native": "strace is not installed"}
 
-# 36 characters, as a busy node's inbound or netmail names often are.
-NAME = "entry-%030d"
+# Long names, so that a few tens of thousands of entries make a listing
+# larger than all that a run may keep (4 MiB): the figures of hundreds of
+# thousands of shorter names are bench/directories's.
+NAME = "e%0199d"
 UNLISTED = "a directory on its path cannot be listed"
 
 
 def many_entries(relative, count, directories=1):
     """setup: `relative` (or relative0, relative1, ... for several) holds
-    `count` empty files. They live in memory (/dev/shm) where it can be
-    written, reached by a link from the tree, since making a few hundred
-    thousand files on disk takes longer than the run itself."""
-    def setup(root):
-        base = "/dev/shm" if os.access("/dev/shm", os.W_OK | os.X_OK) else root
+    `count` empty files. They live in memory (/dev/shm) where there is room,
+    reached by a link from the tree, since making them on disk takes longer
+    than the run itself; on disk otherwise."""
+    def make(base, root):
         store = tempfile.mkdtemp(prefix="tolvctl-e2e-many-", dir=base)
         atexit.register(shutil.rmtree, store, True)
         for index in range(directories):
             name = relative if directories == 1 else "%s%d" % (relative, index)
             folder = os.path.join(store, name)
             os.makedirs(folder)
-            here = os.getcwd()
-            os.chdir(folder)
-            try:
-                for number in range(count):
-                    os.mknod(NAME % number)
-            finally:
-                os.chdir(here)
+            for number in range(count):
+                os.mknod(os.path.join(folder, NAME % number))
             os.symlink(folder, os.path.join(root, name))
+
+    def setup(root):
+        if os.access("/dev/shm", os.W_OK | os.X_OK):
+            try:
+                return make("/dev/shm", root)
+            except OSError as error:
+                if error.errno != errno.ENOSPC:
+                    raise
+                for name in os.listdir(root):
+                    if os.path.islink(os.path.join(root, name)):
+                        os.unlink(os.path.join(root, name))
+        return make(os.path.dirname(root), root)
     return setup
 
 
 def peak_within(program, limit_kib):
     """A check that the program's peak resident memory on the same tree stays
     within `limit_kib`, measured by time(1) so that the test's own memory is
-    not counted."""
+    not counted; not under the sanitizers, whose shadow memory is counted."""
     def check(result):
+        if os.environ.get("TOLVCTL_E2E_SANITIZED"):
+            return
         report = os.path.join(result.root, "..", "peak-%s" % program)
         again = result.run(program, wrapper=[TIME, "-f", "%M", "-o", report])
-        assert again.status == result.status or program != "tolvctl", again.stdout[-200:]
+        if program == "tolvctl":
+            assert again.status == 0, again.stdout[-200:]
         with open(report) as handle:
             peak = int(handle.read().split()[-1])
         assert peak <= limit_kib, "%s peaked at %d KiB, over %d KiB" % (program, peak, limit_kib)
@@ -105,31 +117,31 @@ BIG_CONFIG = ("System S\nSysop O\nAddress 2:250/301\n"
 BIG_DIRS = ["big/mail/netmail", "big/mail/inbound", "big/mail/outbound"]
 
 LARGE = [
-    # The configuration directory holds 400,000 entries; every name is
-    # found, and those that are missing (Tolvane.Evt, the outputs) need a
-    # listing that cannot be kept whole.
-    Case(name="lookup.configuration_directory_of_400000_entries_in_bounded_memory",
-         setup=lambda root: (many_entries("big", 400000)(root), fill_big_config(root)),
+    # The configuration directory's listing is larger than 8 MiB; every
+    # name is found, and those that are missing (Tolvane.Evt, the outputs)
+    # need a listing that cannot be kept whole.
+    Case(name="lookup.configuration_directory_of_a_large_listing_in_bounded_memory",
+         setup=lambda root: (many_entries("big", 48000)(root), fill_big_config(root)),
          cwd="big", status=0,
          check=all_of(peak_within("tolvctl", 8 * 1024), peak_within("tolvcheck", 16 * 1024)),
          timeout=30.0,
          skip_on=dict({"wine": NATIVE_LOOKUPS}, **NO_TIME)),
     # One name looked up again and again in a directory too large to keep.
-    Case(name="lookup.one_name_in_a_directory_of_150000_entries_is_listed_once",
+    Case(name="lookup.one_name_in_a_large_directory_is_listed_once",
          files={"Tolvane.Cfg": HOLD_ONLY + "Hold big\\x\n" * 1000},
-         setup=many_entries("big", 150000),
+         setup=many_entries("big", 25000),
          stdout=directory_warning("Big\\X") * 1000 + summary(None, "O", [DEFAULT_ADDRESS])
          + error_stop(INCOMPLETE),
          status=1, timeout=10.0,
          check=each_listed_at_most(2, r"(^|/)big$"),
          skip_on=dict({"wine": NATIVE_LOOKUPS}, **NO_STRACE)),
-    # 300 directories that do not fit the budget together, looked up in
-    # turn, ten times each.
-    Case(name="lookup.300_directories_looked_up_in_turn_are_each_listed_once",
+    # 120 directories that do not fit the budget together, looked up in
+    # turn, 25 times each.
+    Case(name="lookup.directories_looked_up_in_turn_are_each_listed_once",
          files={"Tolvane.Cfg": HOLD_ONLY
-                + "".join("Hold d%d\\x\n" % (n % 300) for n in range(3000))},
-         setup=many_entries("d", 2000, directories=300),
-         stdout="".join(directory_warning("D%d\\X" % (n % 300)) for n in range(3000))
+                + "".join("Hold d%d\\x\n" % (n % 120) for n in range(3000))},
+         setup=many_entries("d", 400, directories=120),
+         stdout="".join(directory_warning("D%d\\X" % (n % 120)) for n in range(3000))
          + summary(None, "O", [DEFAULT_ADDRESS]) + error_stop(INCOMPLETE),
          status=1, timeout=20.0,
          check=each_listed_at_most(2, r"(^|/)d\d+$"),

@@ -53,6 +53,8 @@ def main():
                   os.path.abspath(args.check_program) if args.check_program else None,
                   args.sanitized)
     os.environ["TOLVCTL_E2E_LEG"] = leg.name
+    # For the cases that measure memory, which the sanitizers multiply.
+    os.environ["TOLVCTL_E2E_SANITIZED"] = "1" if args.sanitized else ""
     if leg.check_program:
         os.environ["TOLVCTL_CHECK_PROGRAM"] = leg.check_program
     names = args.case or list(cases)

@@ -116,10 +116,12 @@ TEST(CheckRecordDecoder, DamagedBytesAreNamed) {
                                  : bytes(encode_mail_sys_record(fill_mail_sys_record(record)));
     std::string bad = good;
     bad.at(c.offset) = static_cast<char>(c.byte);
-    const std::vector<std::string> differing =
+    const std::vector<FieldDifference> differing =
         differing_fields(decode_record(c.kind, good), decode_record(c.kind, bad));
     const std::string expected = *c.differing ? c.differing : "hold_path";
-    EXPECT_EQ(differing, std::vector<std::string>{expected}) << "offset " << c.offset;
+    ASSERT_EQ(differing.size(), 1u) << "offset " << c.offset;
+    EXPECT_EQ(differing[0].field, expected) << "offset " << c.offset;
+    EXPECT_NE(differing[0].old_value, differing[0].new_value) << "offset " << c.offset;
     if (*c.note) {
       for (const DecodedField& each : decode_record(c.kind, bad).fields) {
         if (c.offset >= each.offset && c.offset < each.offset + each.size) {
