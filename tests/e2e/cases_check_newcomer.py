@@ -249,8 +249,16 @@ UNMAPPED = [
          program="tolvcheck", env={"TOLVANE": "q:\\mail"}, status=1,
          skip_on={"native": "the native build names the dosdevices directory it searched"},
          check=all_of(has_lines(
-             "  Neither Tolvane.Evt nor Tolvane.Cfg could be read: there is no drive Q:."),
-             agrees)),
+             "  Neither Tolvane.Evt nor Tolvane.Cfg could be read: there is no drive Q:.",
+             "  on this host: nowhere: there is no drive Q:",
+             "  Tolvane.Prm: missing, Q:\\Mail\\Tolvane.Prm (on this host nowhere: there is no "
+             "drive Q:)"), agrees)),
+    Case(name="check.missing_drive_of_a_directory_on_windows_is_no_drive",
+         program="tolvcheck", files={"Tolvane.Cfg": "NetMail q:\\mail\n"}, status=1,
+         skip_on={"native": "the native build names the dosdevices directory it searched"},
+         check=all_of(has_lines(
+             "  NetMail 'Q:\\Mail' does not exist, on this host nowhere: there is no drive Q:  "
+             "from Tolvane.Cfg:1"), agrees)),
 ]
 
 
@@ -352,9 +360,8 @@ CONFIG_NOT_A_FILE = [
              "used)",
              lambda r: "  Tolvane.Cfg passed over: not found: it is a symbolic link to a name "
                        "that does not exist (tried %s)" % r.path("Tolvane.Cfg")), agrees)),
-    Case(name="check.tolvane_too_long_for_windows_says_so",
+    Case(name="check.tolvane_too_long_says_so",
          program="tolvcheck", drives=DRIVES, env={"TOLVANE": "m:\\" + "d" * 33000}, status=1,
-         skip_on={"native": "the native build takes a name of any length"},
          check=all_of(has_lines("  on this host: nowhere: the path is too long"), agrees)),
 ]
 
