@@ -10,7 +10,7 @@ import shutil
 import subprocess
 import tempfile
 
-from e2e import Case, DRIVES, MAIL_DIRS, all_of, native_text
+from e2e import Case, DRIVES, MAIL_DIRS, all_of, native_text, under_wine
 
 # Findings in an Include below the current directory and in one outside it:
 # a tab-indented Hold (the fix of the missing hold directory), a zero zone
@@ -44,10 +44,6 @@ EMACS_GNU = re.compile(
     r"(?: *(?P<warning>FutureWarning|RuntimeWarning|Warning|warning|W:)"
     r"| *(?P<info>[Ii]nfo(?:\b|rmation)|I:|instantiated from|[Nn]ote)"
     r"| *[Ee]rror|[0-9]?(?:[^0-9\n]|$)|[0-9][0-9][0-9])")
-
-
-def under_wine():
-    return os.environ.get("TOLVCTL_E2E_LEG") == "wine"
 
 
 def host_path(name, cwd):
