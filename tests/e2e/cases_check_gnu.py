@@ -55,9 +55,13 @@ def host_path(name, cwd):
     directory: under Wine a Windows name, through winepath."""
     if under_wine():
         if re.match(r"^[A-Za-z]:\\", name):
+            # The prefix the cases share (e2e.Leg), never the user's own.
+            prefix = os.environ.get("TOLVCTL_WINEPREFIX") or os.path.join(
+                os.path.dirname(os.environ["TOLVCTL_CHECK_PROGRAM"]), "wine-prefix")
             completed = subprocess.run(["winepath", "-u", name], stdout=subprocess.PIPE,
-                                       stderr=subprocess.DEVNULL, check=True,
-                                       env=dict(os.environ, WINEDEBUG="-all"))
+                                       stderr=subprocess.DEVNULL, check=True, timeout=120,
+                                       env=dict(os.environ, WINEDEBUG="-all",
+                                                WINEPREFIX=prefix))
             return completed.stdout.decode().strip()
         name = name.replace("\\", "/")
     return os.path.join(cwd, name)
