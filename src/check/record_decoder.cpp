@@ -3,38 +3,13 @@
 #include <cstdint>
 
 #include "check/report.h"
+#include "output/byte_image.h"
 #include "output/control_record.h"
 #include "output/mail_sys_record.h"
 
 namespace tolv::check {
 
 namespace {
-
-class ImageReader {
- public:
-  explicit ImageReader(std::string_view image) : image_(image) {}
-
-  unsigned char byte(std::size_t offset) const {
-    return static_cast<unsigned char>(image_.at(offset));
-  }
-  std::int16_t i16(std::size_t offset) const {
-    return static_cast<std::int16_t>(
-        static_cast<std::uint16_t>(byte(offset) | static_cast<unsigned>(byte(offset + 1)) << 8));
-  }
-  std::uint32_t u32(std::size_t offset) const {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-      value |= static_cast<std::uint32_t>(byte(offset + i)) << (8 * i);
-    }
-    return value;
-  }
-  std::string_view bytes(std::size_t offset, std::size_t size) const {
-    return image_.substr(offset, size);
-  }
-
- private:
-  std::string_view image_;
-};
 
 DecodedField make_field(std::size_t offset, std::size_t size, std::string name, std::string value,
                         std::string note) {

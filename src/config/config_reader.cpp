@@ -108,6 +108,14 @@ class Reader {
       listener_.include_passed_over(name, path, SkipReason::too_deep, platform::Failure::none);
       return;
     }
+    // A name that led to a file being read names it still: a loop, told
+    // without opening the file again (under Wine each open costs a call to
+    // its server and a query of the volume, a millisecond a line).
+    for (const OpenFile& open : chain_) {
+      for (const std::string& known : open.names) {
+        if (known == path) return loop_passed_over(name, path);
+      }
+    }
     const platform::OpenedInput opened = host_.open_input(path);
     if (!opened.file) {
       if (opened.failure == platform::Failure::not_found) {
@@ -123,12 +131,10 @@ class Reader {
       return;
     }
     platform::InputFile* const file = opened.file.get();
-    const platform::FileIdentity identity = file->identity();
-    for (const platform::FileIdentity& open : chain_) {
-      if (open == identity) {
-        listener_.warning(Warning{WarningKind::include_loop, name});
-        passed_over(true, name, path, SkipReason::include_loop, platform::Failure::none);
-        return;
+    for (OpenFile& open : chain_) {
+      if (open.file->index() == file->index() && open.file->identity() == file->identity()) {
+        if (open.names.size() < kNamesKept) open.names.push_back(path);
+        return loop_passed_over(name, path);
       }
     }
     if (include && files_read_ >= kMaxFilesPerRun) {
@@ -140,7 +146,7 @@ class Reader {
     }
     ++files_read_;
     listener_.file_opened(name, path, static_cast<int>(chain_.size()));
-    chain_.push_back(identity);
+    chain_.push_back(OpenFile{file, {path}});
     lines::LineReader lines(*file);
     // Lambdas, so that each loop is compiled with its test inline.
     if (filter_ == LineFilter::keyword_lines) {
@@ -162,6 +168,11 @@ class Reader {
   const ReadResult& stop() const { return stop_; }
 
  private:
+  void loop_passed_over(const std::string& name, const std::string& path) {
+    listener_.warning(Warning{WarningKind::include_loop, name});
+    passed_over(true, name, path, SkipReason::include_loop, platform::Failure::none);
+  }
+
   void passed_over(bool include, const std::string& name, const std::string& path, SkipReason why,
                    platform::Failure failure) {
     if (include) return listener_.include_passed_over(name, path, why, failure);
@@ -196,8 +207,14 @@ class Reader {
   ReaderListener& listener_;
   LineFilter filter_;
   KeywordContext context_;
-  // Files being read, outermost first, to tell an Include loop.
-  std::vector<platform::FileIdentity> chain_;
+  // Files being read, outermost first, to tell an Include loop: each with
+  // the names found to lead to it, the one it was opened by first.
+  struct OpenFile {
+    platform::InputFile* file;  // open while it is in the chain
+    std::vector<std::string> names;
+  };
+  static constexpr std::size_t kNamesKept = 4;
+  std::vector<OpenFile> chain_;
   // Files read in this run; an Include passed over as a loop is opened only
   // to learn which file it names, and does not count.
   std::size_t files_read_ = 0;

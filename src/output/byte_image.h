@@ -1,4 +1,4 @@
-// Fixed layouts are built byte by byte: numbers little-endian, least
+// Fixed layouts are built and read byte by byte: numbers little-endian, least
 // significant byte first, never through a struct's memory image.
 #pragma once
 
@@ -36,5 +36,32 @@ void put_text(std::array<unsigned char, N>& image, std::size_t offset, std::size
     image.at(offset + i) = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
   }
 }
+
+// An image read back the same way, for whoever decodes one.
+class ImageReader {
+ public:
+  explicit ImageReader(std::string_view image) : image_(image) {}
+
+  unsigned char byte(std::size_t offset) const {
+    return static_cast<unsigned char>(image_.at(offset));
+  }
+  std::int16_t i16(std::size_t offset) const {
+    return static_cast<std::int16_t>(
+        static_cast<std::uint16_t>(byte(offset) | static_cast<unsigned>(byte(offset + 1)) << 8));
+  }
+  std::uint32_t u32(std::size_t offset) const {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      value |= static_cast<std::uint32_t>(byte(offset + i)) << (8 * i);
+    }
+    return value;
+  }
+  std::string_view bytes(std::size_t offset, std::size_t size) const {
+    return image_.substr(offset, size);
+  }
+
+ private:
+  std::string_view image_;
+};
 
 }  // namespace tolv

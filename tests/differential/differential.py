@@ -6,7 +6,9 @@ Usage: differential.py --native PROGRAM --windows PROGRAM.exe [--wine WINE]
        differential.py --old DIR --new DIR [--count N] [--seed N]
 
 Native against Windows: tolvctl natively and under Wine; the console bytes,
-exit status, output files and their mode bits must be the same.
+exit status and output files must be the same, and no mode bit of an output
+under Wine may be one the native build did not give it (Wine cannot keep
+every mode, and narrows those it cannot: tolvctl(1)).
 
 Old against new: DIR holds a tolvctl and a tolvcheck (a build tree, or an
 older release such as /work/baseline), and the configurations are hostile
@@ -59,6 +61,16 @@ def outcome(command, root, prefix, env_extra, cwd="work"):
     return {"stdout": run.stdout, "stderr": run.stderr, "status": run.returncode, "files": files}
 
 
+def without_modes(result):
+    return dict(result, files={name: data for name, (data, _) in result["files"].items()})
+
+
+def wider_under_wine(native, wine):
+    """The outputs whose mode under Wine has a bit the native one lacks."""
+    return [name for name, (_, mode) in wine["files"].items()
+            if name in native["files"] and int(mode, 8) & ~int(native["files"][name][1], 8)]
+
+
 def map_drive(prefix, root):
     link = os.path.join(prefix, "dosdevices", "m:")
     if os.path.lexists(link):
@@ -84,6 +96,7 @@ def native_against_windows(args, count, seed):
     wine_prefix.ensure(prefix, args.wine)
     rng = random.Random(seed)
     written = 0
+    narrowed = 0
     scratch = tempfile.mkdtemp(prefix="tolvctl-differential-")
     lease = wine_prefix.DriveLease(prefix)
     try:
@@ -96,18 +109,23 @@ def native_against_windows(args, count, seed):
                 lay_out(root, files, modes)
                 map_drive(prefix, root)
                 results.append(outcome(command, root, prefix, env))
-            if results[0] != results[1]:
+            wider = wider_under_wine(*results)
+            narrowed += sum(1 for name, (_, mode) in results[1]["files"].items()
+                            if mode != results[0]["files"].get(name, (None, mode))[1])
+            if without_modes(results[0]) != without_modes(results[1]) or wider:
                 print_configuration(number, seed, files, modes, env)
                 for key in ("stdout", "stderr", "status", "files"):
                     if results[0][key] != results[1][key]:
                         print("  %s natively:  %r\n  %s under Wine: %r"
                               % (key, results[0][key], key, results[1][key]))
+                for name in wider:
+                    print("  %s is wider under Wine" % name)
                 return 1
             written += results[0]["status"] == 0
             for leg in ("native", "wine"):
                 shutil.rmtree(os.path.join(scratch, "%d-%s" % (number, leg)), ignore_errors=True)
-        print("%d configurations (seed %d), %d of them converted: both builds agree"
-              % (count, seed, written))
+        print("%d configurations (seed %d), %d of them converted: both builds agree; %d "
+              "outputs narrower under Wine, none wider" % (count, seed, written, narrowed))
         return 0
     finally:
         lease.release()

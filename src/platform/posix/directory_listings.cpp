@@ -64,8 +64,11 @@ DirectoryListings::ReadOutcome DirectoryListings::read(const std::string& direct
     return errno == EACCES ? ReadOutcome::unlisted : ReadOutcome::failed;
   }
   found = {Presence::absent, {}};
-  errno = 0;
-  while (const dirent* entry = ::readdir(dir.get())) {
+  for (;;) {
+    // Only readdir's own errno tells its end from an error.
+    errno = 0;
+    const dirent* entry = ::readdir(dir.get());
+    if (entry == nullptr) break;
     const std::string_view entry_name(entry->d_name);
     if (entry_name == "." || entry_name == "..") continue;
     if (compare_folded(entry_name, name) == 0 && found.spelling != name &&
