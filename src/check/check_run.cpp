@@ -137,7 +137,7 @@ void add_record_findings(Report& report, const ControlRecord& record,
 Report build_report(platform::CheckHost& host) {
   Report report;
   Recorder recorder(host, report);
-  const Conversion conversion = convert_configuration(host, recorder, LineFilter::all_lines);
+  const Conversion conversion = convert_configuration(host, recorder, LineFilter::checked_lines);
   recorder.reading_done();
   const ControlRecord& record = conversion.record;
   const ConversionState& state = conversion.state;

@@ -146,10 +146,9 @@ std::string render_gnu(const Report& report) {
   }
   if (report.findings.count > report.findings.items.size()) {
     add_line(out, GnuLine{nullptr, 0, "note",
-                          "and " +
-                              counted(report.findings.count - report.findings.items.size(),
-                                      "more finding", "more findings") +
-                              ", not listed: at most 20 of each kind are",
+                          counted(report.findings.count - report.findings.items.size(),
+                                  "more finding is", "more findings are") +
+                              " not listed: only the first 20 of each kind are",
                           "findings_count"});
   }
   return out;

@@ -8,6 +8,10 @@ namespace tolv::check {
 std::string no_host_path_words(const platform::CheckHost& host, const std::string& name) {
   const platform::NameCheck check = platform::check_name(name, host.ansi_code_page().lead_bytes);
   if (check.problem != platform::NameProblem::none) return platform::name_problem_words(check);
+  if (!platform::is_absolute_name(name) && !host.current_directory_shown()) {
+    return "the current directory holds a character that code page " +
+           std::to_string(host.ansi_code_page().number) + " cannot show";
+  }
   if (platform::has_drive_prefix(name) && !host.drive_exists(name[0])) {
     const std::string drive = {platform::ascii_upper(name[0]), ':'};
     const std::optional<platform::DriveSearch> search = host.drive_search();

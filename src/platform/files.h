@@ -29,6 +29,9 @@ class InputFile {
   // a read error.
   virtual std::ptrdiff_t read(char* buffer, std::size_t size) = 0;
   virtual FileIdentity identity() const = 0;
+  // The index part of the identity alone, where that is cheaper to learn:
+  // files whose indexes differ are different files.
+  virtual std::uint64_t index() const { return identity().index; }
 };
 
 // An opened input, or why there is none. Callers pass over not_found and

@@ -20,6 +20,17 @@ bool is_absolute_name(std::string_view path) {
   return (!path.empty() && is_separator(path[0])) || has_drive_prefix(path);
 }
 
+bool is_too_long(std::string_view path, const LeadBytes& lead) {
+  if (path.size() > kLongestName) return true;
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = lead.find_separator(path, start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end - start > kLongestPart) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 bool is_network_name(std::string_view path) {
   return path.size() >= 2 && is_separator(path[0]) && is_separator(path[1]) &&
          namespace_prefix(path) == NamespacePrefix::none;

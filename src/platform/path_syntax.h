@@ -29,6 +29,15 @@ bool has_drive_prefix(std::string_view path);
 // Starts with a separator, or with a drive letter and a colon.
 bool is_absolute_name(std::string_view path);
 
+// Longer than either build takes a name, so that both refuse it alike,
+// whether or not such a file exists: over kLongestName bytes as the
+// program holds it, or with a part between separators over kLongestPart
+// bytes. Linux takes 4,095 bytes in one name and 255 in a part; Windows
+// 32,767 characters and 255.
+constexpr std::size_t kLongestName = 4095;
+constexpr std::size_t kLongestPart = 255;
+bool is_too_long(std::string_view path, const LeadBytes& lead = kNoLeadBytes);
+
 // Two leading separators: a network name (\\server\share\...), unless
 // a namespace prefix follows them (\\.\ or \\?\).
 bool is_network_name(std::string_view path);

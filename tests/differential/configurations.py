@@ -10,9 +10,10 @@ import re
 
 OUTPUTS = ("Tolvane.Prm", "Mail.Sys")
 
-# Wine can keep these modes exactly; others it narrows (a documented
-# difference), so the old outputs get one of them.
-OLD_MODES = (0o600, 0o644)
+# The old outputs' modes: those Wine can keep exactly, those it narrows (a
+# documented difference: never wider in any class), and read-only ones.
+OLD_MODES = (0o600, 0o644, 0o640, 0o604, 0o606, 0o660, 0o664, 0o666, 0o755, 0o700, 0o602,
+             0o460, 0o406, 0o064, 0o222, 0o200, 0o020, 0o002, 0o444, 0o400)
 DIRECTORIES = ["mail/netmail", "mail/inbound", "mail/Hold", "Mail Box", "cfg", "cfg/inc",
                "a.b", "deep/er/still"]
 WORDS = ["mail", "MAIL", "netmail", "inbound", "hold", "cfg", "Mail Box", "a.b", "deep",

@@ -6,7 +6,9 @@ Usage: differential.py --native PROGRAM --windows PROGRAM.exe [--wine WINE]
        differential.py --old DIR --new DIR [--count N] [--seed N]
 
 Native against Windows: tolvctl natively and under Wine; the console bytes,
-exit status, output files and their mode bits must be the same.
+exit status and output files must be the same, and no mode bit of an output
+under Wine may be one the native build did not give it (Wine cannot keep
+every mode, and narrows those it cannot: tolvctl(1)).
 
 Old against new: DIR holds a tolvctl and a tolvcheck (a build tree, or an
 older release such as /work/baseline), and the configurations are hostile
@@ -14,7 +16,9 @@ older release such as /work/baseline), and the configurations are hostile
 misses, Include loops). For each, in the same tree at the same path, both
 builds run tolvcheck (text, --json, --effective), then tolvctl, then
 tolvcheck again and --dump (text and --json) of the files tolvctl wrote;
-every console byte, exit status and file must be the same.
+every console byte, exit status and file must be the same. With --all it
+goes on after a difference, shows the first one of each step and output,
+and counts the configurations that differ in each.
 
 The seed is fixed; --count or TOLVCTL_DIFFERENTIAL_COUNT asks for more
 configurations than the normal run's, --seed or TOLVCTL_DIFFERENTIAL_SEED
@@ -59,6 +63,16 @@ def outcome(command, root, prefix, env_extra, cwd="work"):
     return {"stdout": run.stdout, "stderr": run.stderr, "status": run.returncode, "files": files}
 
 
+def without_modes(result):
+    return dict(result, files={name: data for name, (data, _) in result["files"].items()})
+
+
+def wider_under_wine(native, wine):
+    """The outputs whose mode under Wine has a bit the native one lacks."""
+    return [name for name, (_, mode) in wine["files"].items()
+            if name in native["files"] and int(mode, 8) & ~int(native["files"][name][1], 8)]
+
+
 def map_drive(prefix, root):
     link = os.path.join(prefix, "dosdevices", "m:")
     if os.path.lexists(link):
@@ -84,6 +98,7 @@ def native_against_windows(args, count, seed):
     wine_prefix.ensure(prefix, args.wine)
     rng = random.Random(seed)
     written = 0
+    narrowed = 0
     scratch = tempfile.mkdtemp(prefix="tolvctl-differential-")
     lease = wine_prefix.DriveLease(prefix)
     try:
@@ -96,18 +111,23 @@ def native_against_windows(args, count, seed):
                 lay_out(root, files, modes)
                 map_drive(prefix, root)
                 results.append(outcome(command, root, prefix, env))
-            if results[0] != results[1]:
+            wider = wider_under_wine(*results)
+            narrowed += sum(1 for name, (_, mode) in results[1]["files"].items()
+                            if mode != results[0]["files"].get(name, (None, mode))[1])
+            if without_modes(results[0]) != without_modes(results[1]) or wider:
                 print_configuration(number, seed, files, modes, env)
                 for key in ("stdout", "stderr", "status", "files"):
                     if results[0][key] != results[1][key]:
                         print("  %s natively:  %r\n  %s under Wine: %r"
                               % (key, results[0][key], key, results[1][key]))
+                for name in wider:
+                    print("  %s is wider under Wine" % name)
                 return 1
             written += results[0]["status"] == 0
             for leg in ("native", "wine"):
                 shutil.rmtree(os.path.join(scratch, "%d-%s" % (number, leg)), ignore_errors=True)
-        print("%d configurations (seed %d), %d of them converted: both builds agree"
-              % (count, seed, written))
+        print("%d configurations (seed %d), %d of them converted: both builds agree; %d "
+              "outputs narrower under Wine, none wider" % (count, seed, written, narrowed))
         return 0
     finally:
         lease.release()
@@ -164,6 +184,8 @@ def old_against_new(args, count, seed):
             return 77
     rng = random.Random(seed)
     converted = 0
+    # Per step and output, the configurations that differ there (--all).
+    differing = {}
     scratch = tempfile.mkdtemp(prefix="tolvctl-differential-")
     # Both builds run at the same path, so that the paths they print agree.
     root, prefix = os.path.join(scratch, "root"), os.path.join(scratch, "prefix")
@@ -173,13 +195,27 @@ def old_against_new(args, count, seed):
             before = run_build(old, root, prefix, files, modes, env, place)
             after = run_build(new, root, prefix, files, modes, env, place)
             for (label, was), (_, now) in zip(before, after):
-                if was != now:
+                if was == now:
+                    continue
+                keys = [key for key in ("stdout", "stderr", "status", "files")
+                        if was[key] != now[key]]
+                first = all(label + " " + key not in differing for key in keys)
+                if first:
                     print_configuration(number, seed, files, modes, env)
-                    for key in ("stdout", "stderr", "status", "files"):
-                        if was[key] != now[key]:
-                            print(first_difference(label, key, was[key], now[key]))
+                    for key in keys:
+                        print(first_difference(label, key, was[key], now[key]))
+                if not args.all:
                     return 1
+                for key in keys:
+                    differing.setdefault(label + " " + key, []).append(number)
             converted += dict(after)["tolvctl"]["status"] == 0
+        if differing:
+            print("%d hostile configurations (seed %d); they differ in:" % (count, seed))
+            for where, numbers in sorted(differing.items()):
+                print("  %s: %d configurations (%s)" % (
+                    where, len(numbers), ", ".join(str(n) for n in numbers[:8])
+                    + (", ..." if len(numbers) > 8 else "")))
+            return 1
         print("%d hostile configurations (seed %d), %d of them converted: %s and %s agree"
               % (count, seed, converted, args.old, args.new))
         return 0
@@ -194,6 +230,9 @@ def main():
     parser.add_argument("--wine", default="wine")
     parser.add_argument("--old", help="directory of the older tolvctl and tolvcheck")
     parser.add_argument("--new", help="directory of the newer tolvctl and tolvcheck")
+    parser.add_argument("--all", action="store_true",
+                        help="old against new: go on after a difference, show the first of each "
+                        "kind and count them")
     parser.add_argument("--count", type=int,
                         default=int(os.environ.get("TOLVCTL_DIFFERENTIAL_COUNT", DEFAULT_COUNT)))
     parser.add_argument("--seed", type=int,

@@ -8,14 +8,9 @@ import os
 
 from e2e import (AS_ROOT, CHECK_BASE as BASE, Case, DRIVES, MAIL_DIRS, NATIVE_DRIVES, NEEDS_ROOT,
                  WINE_AS_NOBODY, agrees, all_of, as_nobody, findings, has_lines, native_text,
-                 readable_by_nobody, report_of, symlink as symlink_to, text_lines)
+                 readable_by_nobody, report_of, symlink as symlink_to, text_lines, under_wine)
 
 HEAD = "System S\nSysop O\nAddress 2:250/300\n"
-
-
-def under_wine():
-    """Asked while a case runs: the leg is known only then."""
-    return os.environ.get("TOLVCTL_E2E_LEG") == "wine"
 
 
 def separator():
@@ -249,8 +244,16 @@ UNMAPPED = [
          program="tolvcheck", env={"TOLVANE": "q:\\mail"}, status=1,
          skip_on={"native": "the native build names the dosdevices directory it searched"},
          check=all_of(has_lines(
-             "  Neither Tolvane.Evt nor Tolvane.Cfg could be read: there is no drive Q:."),
-             agrees)),
+             "  Neither Tolvane.Evt nor Tolvane.Cfg could be read: there is no drive Q:.",
+             "  on this host: nowhere: there is no drive Q:",
+             "  Tolvane.Prm: missing, Q:\\Mail\\Tolvane.Prm (on this host nowhere: there is no "
+             "drive Q:)"), agrees)),
+    Case(name="check.missing_drive_of_a_directory_on_windows_is_no_drive",
+         program="tolvcheck", files={"Tolvane.Cfg": "NetMail q:\\mail\n"}, status=1,
+         skip_on={"native": "the native build names the dosdevices directory it searched"},
+         check=all_of(has_lines(
+             "  NetMail 'Q:\\Mail' does not exist, on this host nowhere: there is no drive Q:  "
+             "from Tolvane.Cfg:1"), agrees)),
 ]
 
 
@@ -352,9 +355,8 @@ CONFIG_NOT_A_FILE = [
              "used)",
              lambda r: "  Tolvane.Cfg passed over: not found: it is a symbolic link to a name "
                        "that does not exist (tried %s)" % r.path("Tolvane.Cfg")), agrees)),
-    Case(name="check.tolvane_too_long_for_windows_says_so",
+    Case(name="check.tolvane_too_long_says_so",
          program="tolvcheck", drives=DRIVES, env={"TOLVANE": "m:\\" + "d" * 33000}, status=1,
-         skip_on={"native": "the native build takes a name of any length"},
          check=all_of(has_lines("  on this host: nowhere: the path is too long"), agrees)),
 ]
 

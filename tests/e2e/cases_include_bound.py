@@ -72,6 +72,21 @@ LOOPS_PASSED_OVER = Case(
     timeout=120.0)
 
 
+# 99,000 loops and then a thousand files to the bound, each file read once:
+# a loop is told by the name that opened the file, without opening it again
+# (under Wine an open costs a millisecond with the volume query: 75 s).
+HEAVY_LOOPS = 99000
+HEAVY = Case(
+    name="include.loops_and_the_bound_in_seconds",
+    files=dict({"Tolvane.Cfg": "System Loops\n" + "Include Tolvane.Cfg\n" * HEAVY_LOOPS
+                + "".join("Include f%04d.inc\n" % i for i in range(MAX_FILES + 1))},
+               **{"f%04d.inc" % i: "; nothing\n" for i in range(MAX_FILES + 1)}),
+    stdout="Include loop: Tolvane.Cfg is already being read\n" * HEAVY_LOOPS
+    + error_stop("Too many files read: Include f%04d.inc would open more than %d files in one "
+                 "run" % (MAX_FILES - 1, MAX_FILES)),
+    status=1, timeout=20.0)
+
+
 # Without the bound this takes about twelve hours. Natively it stops well
 # within a second; under Wine every file opened costs several calls to Wine's server,
 # which on a loaded machine adds up to seconds for a thousand files.
@@ -82,5 +97,6 @@ CASES = [
     fan_out_case("include.fan_out_stops_at_the_bound_under_wine", 60.0,
                  {"native": "the native row holds the program to five seconds"}),
     LOOPS_PASSED_OVER,
+    HEAVY,
 ]
 

@@ -4,9 +4,11 @@ a relative Include whose path, with the prefix of the configuration
 directory, is over 260 characters (a line holds at most 254, and Windows
 takes no current directory that long). Natively, a current directory longer
 than the 4,096 bytes the system takes in one name is read and written in by
-both programs."""
+both programs. A name over 4,095 bytes, or with a part over 255 bytes, is
+too long on both builds, whether such a file exists or not."""
 
 import os
+from typing import List, NamedTuple
 
 from e2e import (Case, DIRECTORY_LINES, DRIVES, MAIL_DIRS, MAIL_SYS_SUCCESS, NETFILE, NETMAIL,
                  PRM_SUCCESS, all_of, no_temporary, summary)
@@ -102,6 +104,30 @@ def checked_deep(result):
 
 WINE_LONG_CWD = "Windows takes no current directory that long"
 
+
+def too_long_tolvane(parts):
+    """TOLVANE of these parts below M:\, none of which exists: the first
+    input file named there is too long to read."""
+    value = "m:\\" + "\\".join(parts)
+
+    def check(result):
+        text = result.stdout.decode("latin-1")
+        assert text.startswith("\r\r\nUnable to read M:\\") and text.endswith(
+            "\\Tolvane.Evt\r\n  the path is too long\r\n"), "standard output %r" % text[-300:]
+    return dict(env={"TOLVANE": value}, drives=DRIVES, stdout=None, status=1, check=check)
+
+
+class TooLongRow(NamedTuple):
+    name: str
+    parts: List[str]
+
+
+TOO_LONG = [
+    TooLongRow(name="a_part_of_300_characters", parts=["a" * 300]),
+    TooLongRow(name="5025_characters_in_parts_of_200", parts=["b" * 200] * 24 + ["c" * 198]),
+    TooLongRow(name="40200_characters_in_parts_of_200", parts=["d" * 200] * 199 + ["e" * 198]),
+]
+
 CASES = [
     Case(name="long_paths.current_directory_over_4096_bytes", setup=deep_tree, cwd="deep",
          stdout=summary("Deep", "Jane Sysop", ["2:250/301.0", "2:250/302.0"], "Mail\\Netmail\\",
@@ -119,4 +145,7 @@ CASES = [
                 INCLUDE_DIR_TREE + "/" + INCLUDE.replace("\\", "/"): "Address 2:250/301\n"},
          dirs=MAIL_DIRS, drives=DRIVES, env={"TOLVANE": INCLUDE_DIR}, stdout=SUCCESS,
          check=all_of(written(INCLUDE_DIR_TREE), no_temporary(INCLUDE_DIR_TREE))),
+] + [
+    Case(name="long_paths.tolvane_too_long_" + row.name, **too_long_tolvane(row.parts))
+    for row in TOO_LONG
 ]

@@ -1,10 +1,16 @@
 """Only regular files are replaced: an output that is a device, a FIFO or a
 socket, directly or through links, is refused as a directory is, with the
-output's own open-failure message and the reason, and stays what it was."""
+output's own open-failure message and the reason, and stays what it was.
+An immutable output is refused as one the user may not write. Both builds
+give the same reasons, under Wine too."""
 
+import atexit
 import os
+import shutil
 import socket
 import stat
+import subprocess
+import tempfile
 from typing import Callable, List, NamedTuple
 
 from e2e import (Case, DIRECTORIES, FAULT_CONFIG as CONFIG, FAULT_SUMMARY as SUMMARY, OLD_MAIL_SYS,
@@ -45,13 +51,6 @@ def still_link(relative):
     return check
 
 
-# Wine's own file calls refuse these for the Windows build ("permission
-# denied") and it replaces nothing; the reason it gives is the Windows
-# build's own business.
-WINE = ("under Wine, Wine itself refuses these outputs to the Windows build, which replaces "
-        "nothing and words the reason as Wine gives it")
-
-
 class NotRegularRow(NamedTuple):
     name: str
     setup: Callable[[str], None]
@@ -84,8 +83,58 @@ def not_regular_case(row):
     return Case(name=row.name, files=files, dirs=DIRECTORIES, setup=row.setup, stdout=stdout,
                 status=1,
                 check=all_of(still(row.refused, row.kind), kept, no_temporary(".", "dev", "run"),
-                             *[still_link(name) for name in row.links]),
-                skip_on={"wine": WINE})
+                             *[still_link(name) for name in row.links]))
+
+
+def _chattr(flag, path):
+    return subprocess.run(["chattr", flag, path], stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                          check=False).returncode == 0
+
+
+def _immutable_flag_works():
+    """Whether this user may set the immutable flag on the scratch file system
+    (root with CAP_LINUX_IMMUTABLE, on ext4, xfs or btrfs; not tmpfs)."""
+    folder = tempfile.mkdtemp(prefix="tolvctl-e2e-")
+    path = os.path.join(folder, "probe")
+    open(path, "wb").close()
+    try:
+        return shutil.which("chattr") is not None and _chattr("+i", path)
+    finally:
+        _chattr("-i", path)
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+NO_IMMUTABLE = ({} if _immutable_flag_works() else
+                {leg: "the immutable flag cannot be set here (chattr +i needs root and a file "
+                      "system that has it)" for leg in ("native", "wine")})
+
+
+def immutable(relative):
+    def setup(root):
+        path = os.path.join(root, relative)
+        atexit.register(_chattr, "-i", path)  # so that the tree can be removed
+        if not _chattr("+i", path):
+            raise AssertionError("chattr +i %s failed" % path)
+    return setup
+
+
+def mutable_again(relative):
+    def check(result):
+        _chattr("-i", result.path(relative))
+    return check
+
+
+# The rename of an immutable file fails; under Wine as access denied, which
+# is no file held by another program: nothing holds it, and waiting does not
+# help.
+IMMUTABLE = Case(
+    name="faults.immutable_output_not_replaced",
+    files={"Tolvane.Cfg": CONFIG, "Tolvane.Prm": OLD_PRM}, dirs=DIRECTORIES,
+    setup=immutable("Tolvane.Prm"),
+    stdout=SUMMARY + error_stop(OPEN_PRM, "permission denied"), status=1,
+    check=all_of(mutable_again("Tolvane.Prm"), unchanged("Tolvane.Prm", OLD_PRM), no_temporary()),
+    timeout=5.0, skip_on=NO_IMMUTABLE)
 
 
 DANGLING = "it is a symbolic link into a directory that does not exist"
@@ -110,4 +159,4 @@ DANGLING_LINKS = [
          skip_on={"wine": WINE_LINKS}),
 ]
 
-CASES = [not_regular_case(row) for row in ROWS] + DANGLING_LINKS
+CASES = [not_regular_case(row) for row in ROWS] + DANGLING_LINKS + [IMMUTABLE]

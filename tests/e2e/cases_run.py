@@ -152,6 +152,22 @@ CASES = [
          check=all_of(check_written_in("mdrive/" + row.folder), check_entries("work", [])))
     for row in PREFIXES
 ] + [
+    # Two spellings of TOLVANE: both builds take the first in the environment
+    # they are given (Wine keeps every spelling in that order).
+    Case(name=name, files={"mdrive/%s/Tolvane.Cfg" % folder: "System %s\nSysop O\nAddress 1:2/3\n"
+                           % folder.title() + DIRECTORY_LINES for folder in ("one", "two")},
+         dirs=MAIL_DIRS + ["work"], drives=DRIVES, cwd="work", env=env,
+         stdout=complete_output(system=first), check=check_written_in("mdrive/" + first.lower()),
+         skip_on=skip)
+    for name, env, first, skip in (
+        ("run.env.two_spellings_the_first_wins",
+         {"tolvane": "m:\\one", "TOLVANE": "m:\\two"}, "One", {}),
+        # Debian's wine command is a /bin/sh script, which hands Wine the
+        # environment in an order of its own (its table's: tolvane first).
+        ("run.env.two_spellings_the_first_wins_whatever_its_case",
+         {"TOLVANE": "m:\\two", "tolvane": "m:\\one"}, "Two",
+         {"wine": "the wine command's /bin/sh hands Wine tolvane before TOLVANE"}))
+] + [
     Case(name=row.name, files={"work/Tolvane.Evt": "System CwdEvt\n"}, cwd="work",
          env={"TOLVANE": row.value},
          stdout=summary(addresses=[DEFAULT_ADDRESS]) + error_stop(INCOMPLETE), status=1,

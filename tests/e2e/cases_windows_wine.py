@@ -1,7 +1,7 @@
 """The Windows program where a byte-by-byte reading of names, a copy of the
 old file's access rights or a guess at who holds a file gave the wrong
-answer under Wine: two-byte code pages, names the code page cannot show,
-the mode bits of a replaced output, and held files."""
+answer under Wine: two-byte code pages, names the code page cannot show and
+held files. The mode bits of a replaced output: cases_wine_modes.py."""
 
 import os
 import re
@@ -9,7 +9,7 @@ from typing import Callable, NamedTuple
 
 from e2e import (Case, DIRECTORIES, IN_USE, MAIL_SYS_SUCCESS, PRM_SUCCESS, WINDOWS_FILES as FILES,
                  WINDOWS_KEPT as KEPT, WINDOWS_NEW_PRM as new_prm, WINDOWS_SUMMARY as SUMMARY,
-                 WINDOWS_WITH_OLD as WITH_OLD, all_of, chmod_all, error_stop, holds, modes_are,
+                 WINDOWS_WITH_OLD as WITH_OLD, all_of, error_stop, has_lines, holds,
                  no_temporary, prm_held_and_indexer, release_prm_when_caught, scene_case, summary,
                  windows_name)
 from records import mail_sys_fields
@@ -20,7 +20,6 @@ JP = {"ヂ": b"\x83\x61", "ア": b"\x83\x41", "表": b"\x95\x5c", "ソフト": b
 JAPANESE = "ja_JP.SJIS"
 NATIVE_BYTES = {"native": "the native build takes every byte for a character of its own, and "
                            "every byte shows"}
-NATIVE_MODES = {"native": "the native build keeps the mode with fchmod (cases_replaced_files.py)"}
 
 
 def bytes_text(data: bytes) -> str:
@@ -58,6 +57,7 @@ JAPANESE_SUMMARY = summary("X", "Y", ["2:250/301.0"], jp("ヂ"), jp("表"))
 PO = b"\x83\x7c"
 PO_CONFIG = JAPANESE_CONFIG.replace(bytes_text(JP["ソフト"]), bytes_text(PO) + "\\hold")
 OMEGA = "T:\\\u03a9mega"  # Ω, which code page 1252 shows as O at best
+CWD_NOT_SHOWN = "the current directory holds a character that code page 1252 cannot show"
 # Wine reads Unix names and the environment in the Unix locale's encoding.
 UTF_8 = {"LC_ALL": "C.UTF-8"}
 
@@ -85,17 +85,6 @@ def hold_shown_in_932(result):
     hold = "T:\\Jp\\" + bytes_text(PO) + "\\Hold"
     line = "  Hold    '%s' exists, on this host %s  from Tolvane.Cfg:6\r\n" % (hold, hold)
     assert line in text and "cannot have" not in text, "standard output %r" % text
-
-
-class ModesRow(NamedTuple):
-    name: str
-    modes: dict
-
-
-MODES = [
-    ModesRow(name="0600_and_0644", modes={"Tolvane.Prm": 0o600, "Mail.Sys": 0o644}),
-    ModesRow(name="0644_and_0600", modes={"Tolvane.Prm": 0o644, "Mail.Sys": 0o600}),
-]
 
 
 class HolderRow(NamedTuple):
@@ -141,13 +130,17 @@ CASES = [
          stdout=error_stop("The current directory holds a character that code page 1252 "
                            "cannot show"),
          status=1, check=lambda result: _nothing_written(result, ".")),
-] + [
-    # Why 3: the replaced outputs have the mode bits of the old ones.
-    Case(name="windows.replaced_outputs_keep_modes_%s" % row.name, files=WITH_OLD,
-         dirs=DIRECTORIES, setup=chmod_all(row.modes), skip_on=NATIVE_MODES,
-         stdout=SUMMARY + PRM_SUCCESS + MAIL_SYS_SUCCESS,
-         check=all_of(new_prm, no_temporary(), modes_are(row.modes)))
-    for row in MODES
+    # tolvcheck finds the existing output there, shows no look-alike of the
+    # directory and gives tolvctl's stop.
+    Case(name="windows.current_directory_outside_the_code_page_checked", program="tolvcheck",
+         files={"\u03a9mega/Tolvane.Cfg": FILES["Tolvane.Cfg"], "\u03a9mega/Tolvane.Prm": "x" * 765},
+         cwd="\u03a9mega", env=UTF_8, skip_on=NATIVE_BYTES, status=1,
+         check=has_lines(
+             "  on this host: nowhere: " + CWD_NOT_SHOWN,
+             "  tolvctl would stop with: The current directory holds a character that code page "
+             "1252 cannot show",
+             "  Tolvane.Prm: present; tolvctl would leave it as it is, Tolvane.Prm (on this host "
+             "nowhere: " + CWD_NOT_SHOWN + ")")),
 ] + [
     # Why 4: held is "in use" whatever the holder shares or locks.
     scene_case("output_%s_is_in_use" % row.name, row.start, files=WITH_OLD,

@@ -37,6 +37,21 @@ TEST(BoundedCache, KeysAndFailedAnswersCountAndTheCacheStaysUnderItsBudget) {
   }
 }
 
+TEST(BoundedCache, ReplaceChangesAKeptAnswerInPlaceAndKeepsAForgottenOne) {
+  CacheBudget budget;
+  BoundedCache<int> cache(budget);
+  ASSERT_NE(cache.keep("d", 1), nullptr);
+  const std::size_t used = budget.used();
+  cache.replace("d", 2);
+  EXPECT_EQ(*cache.find("d"), 2);
+  EXPECT_EQ(budget.used(), used);
+  cache.forget_all();
+  cache.replace("d", 3);
+  ASSERT_NE(cache.find("d"), nullptr);
+  EXPECT_EQ(*cache.find("d"), 3);
+  EXPECT_EQ(budget.used(), used);
+}
+
 TEST(BoundedCache, SharesOneBudgetAndGivesItBackWhenForgetting) {
   CacheBudget budget;
   {

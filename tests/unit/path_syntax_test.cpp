@@ -248,5 +248,28 @@ TEST(PathSyntax, ResolvesRelativeNamesBelowTheDriveRoot) {
   }
 }
 
+TEST(PathSyntax, TooLongNamesAreTheSameOnBothBuilds) {
+  const std::string part(255, 'a');
+  const struct {
+    std::string path;
+    bool too_long;
+  } cases[] = {
+      {"m:\\" + part + "\\Tolvane.Cfg", false},
+      {"m:\\" + part + "a\\Tolvane.Cfg", true},
+      {part + "a", true},
+      {"m:/" + part + "/" + part, false},
+      {std::string(4095, '\\'), false},
+      {std::string(4096, '\\'), true},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_too_long(c.path), c.too_long) << c.path.size();
+  // Under code page 932 the 0x5C of a two-byte character parts nothing.
+  const LeadBytes lead = testing::code_page_932().lead_bytes;
+  std::string two_byte;
+  for (int i = 0; i < 128; ++i) two_byte += "\x95\x5c";
+  EXPECT_FALSE(is_too_long(two_byte));
+  EXPECT_TRUE(is_too_long(two_byte, lead));
+}
+
 }  // namespace
 }  // namespace tolv::platform

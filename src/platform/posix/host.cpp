@@ -182,6 +182,7 @@ class PosixHost final : public SystemHost {
   }
 
   OpenedInput open_input(const std::string& path) override {
+    if (is_too_long(path)) return {nullptr, Failure::path_too_long};
     const auto mapped = drives_.map_name(path);
     if (!mapped || mapped->kind == NameKind::impossible) return {nullptr, Failure::not_found};
     if (mapped->kind == NameKind::device) return {nullptr, Failure::not_regular};
@@ -194,6 +195,7 @@ class PosixHost final : public SystemHost {
   // Shown with the drive link resolved; mapping a name costs a system call
   // for each of its parts, and a report shows the same names many times.
   std::optional<std::string> host_path(const std::string& path) const override {
+    if (is_too_long(path)) return std::nullopt;
     if (const auto* known = host_paths_.find(path)) return *known;
     std::optional<std::string> shown = drives_.map_path(path);
     if (shown) shown = drives_.resolve_drive_link(*shown);
@@ -203,6 +205,7 @@ class PosixHost final : public SystemHost {
   }
 
   bool entry_exists(const std::string& path) const override {
+    if (is_too_long(path)) return false;
     // A device is there whatever directory names it, as Windows answers.
     const auto mapped = drives_.map_name(path);
     if (!mapped || mapped->kind == NameKind::impossible) return false;
@@ -214,6 +217,7 @@ class PosixHost final : public SystemHost {
     // A large configuration names the same few directories again and again,
     // and mapping a name can cost a system call for each of its parts;
     // nothing in a run creates or removes a directory.
+    if (is_too_long(path)) return false;
     if (const bool* known = directory_answers_.find(path)) return *known;
     const auto mapped = drives_.map_name(path);
     struct stat info {};
@@ -233,6 +237,7 @@ class PosixHost final : public SystemHost {
 
   WriteOutcome replace_file(const std::string& path, const unsigned char* data,
                             std::size_t size) override {
+    if (is_too_long(path)) return {WriteStage::open_failed, Failure::path_too_long, {}, {}};
     const auto target = drives_.map_name(path);
     if (const Failure refusal = output_name_refusal(target); refusal != Failure::none) {
       return {WriteStage::open_failed, refusal, {}, {}};
@@ -249,6 +254,7 @@ class PosixHost final : public SystemHost {
   }
 
   Failure replace_refusal(const std::string& path) const override {
+    if (is_too_long(path)) return Failure::path_too_long;
     const auto target = drives_.map_name(path);
     if (const Failure refusal = output_name_refusal(target); refusal != Failure::none) {
       return refusal;

@@ -55,9 +55,34 @@ DWORD read_attributes(const std::string& path) {
   return ::GetFileAttributesW(name.wide.c_str());
 }
 
+// The file index of an open file, as the NT call gives it: under Wine the
+// volume serial that GetFileInformationByHandle also asks for costs half a
+// millisecond a file, the index nothing.
+std::optional<std::uint64_t> file_index(HANDLE handle) {
+  struct IoStatus {
+    void* status_or_pointer;
+    ULONG_PTR information;
+  };
+  using QueryInformation = LONG(WINAPI*)(HANDLE, IoStatus*, void*, ULONG, int);
+  constexpr int kFileInternalInformation = 6;
+  static const auto query = [] {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll == nullptr ? nullptr
+                            : reinterpret_cast<QueryInformation>(reinterpret_cast<void*>(
+                                  ::GetProcAddress(ntdll, "NtQueryInformationFile")));
+  }();
+  LARGE_INTEGER index{};
+  IoStatus status{};
+  if (query == nullptr ||
+      query(handle, &status, &index, sizeof index, kFileInternalInformation) < 0) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(index.QuadPart);
+}
+
 class Win32InputFile final : public InputFile {
  public:
-  Win32InputFile(HANDLE handle, FileIdentity identity) : handle_(handle), identity_(identity) {}
+  explicit Win32InputFile(HANDLE handle) : handle_(handle) {}
   ~Win32InputFile() override { ::CloseHandle(handle_); }
   Win32InputFile(const Win32InputFile&) = delete;
   Win32InputFile& operator=(const Win32InputFile&) = delete;
@@ -72,11 +97,28 @@ class Win32InputFile final : public InputFile {
     if (error != 0) return -1;
     return static_cast<std::ptrdiff_t>(got);
   }
-  FileIdentity identity() const override { return identity_; }
+  // Asked for only where an index matches, so once a loop at most.
+  FileIdentity identity() const override {
+    if (!identity_) {
+      BY_HANDLE_FILE_INFORMATION info{};
+      identity_ = ::GetFileInformationByHandle(handle_, &info)
+                      ? FileIdentity{info.dwVolumeSerialNumber,
+                                     (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) |
+                                         info.nFileIndexLow}
+                      : FileIdentity{0, reinterpret_cast<std::uintptr_t>(handle_)};
+    }
+    return *identity_;
+  }
+
+  std::uint64_t index() const override {
+    if (!index_) index_ = file_index(handle_);
+    return index_ ? *index_ : identity().index;
+  }
 
  private:
   HANDLE handle_;
-  FileIdentity identity_;
+  mutable std::optional<FileIdentity> identity_;
+  mutable std::optional<std::uint64_t> index_;
 };
 
 class Win32Host final : public SystemHost {
@@ -153,17 +195,13 @@ class Win32Host final : public SystemHost {
       }
       return {nullptr, error_failure(error)};
     }
-    // Only files on a disk are configuration files.
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    // Only files on a disk are configuration files; a directory cannot be
+    // opened without FILE_FLAG_BACKUP_SEMANTICS.
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
       ::CloseHandle(handle);
       return {nullptr, Failure::not_regular};
     }
-    const FileIdentity identity{
-        info.dwVolumeSerialNumber,
-        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-    return {std::make_unique<Win32InputFile>(handle, identity), Failure::none};
+    return {std::make_unique<Win32InputFile>(handle), Failure::none};
   }
 
   // The program's names are already the host's own.
@@ -174,7 +212,13 @@ class Win32Host final : public SystemHost {
   std::optional<std::string> host_path(const std::string& path) const override {
     const win32::WideName name = wide_name(path);
     if (name.failure != Failure::none) return std::nullopt;
-    return win32::display_name(name.wide);
+    // A name the code page cannot show would be shown as another one (the
+    // current directory's Ω as O).
+    if (!win32::shows_exactly(name.wide)) return std::nullopt;
+    std::string shown = win32::display_name(name.wide);
+    // A drive that does not exist holds nothing on this host either.
+    if (has_drive_prefix(shown) && !drive_exists(shown[0])) return std::nullopt;
+    return shown;
   }
 
   bool entry_exists(const std::string& path) const override {

@@ -10,6 +10,9 @@
 #include <cwchar>
 #include <optional>
 
+#include "platform/path_syntax.h"
+#include "platform/win32/code_page.h"
+
 namespace tolv::platform::win32 {
 namespace {
 
@@ -34,6 +37,8 @@ bool starts_with(const std::wstring& text, const wchar_t* prefix) {
 }  // namespace
 
 WideName wide_name(const std::string& path) {
+  static const CodePage code_page = ansi_code_page();
+  if (is_too_long(path, code_page.lead_bytes)) return {{}, Failure::path_too_long};
   std::optional<std::wstring> wide = to_wide(path);
   if (!wide) return {{}, Failure::path_too_long};
   if (wide->empty()) return {{}, Failure::not_found};

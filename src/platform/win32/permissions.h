@@ -11,14 +11,13 @@ namespace tolv::platform::win32 {
 // mode bits seen through a security descriptor.
 bool running_under_wine();
 
-// Gives the temporary file, still open as `temporary` with READ_CONTROL and
-// WRITE_DAC, no more access than the target it replaces had, as far as
-// Wine's security descriptors can tell. Copying the old descriptor cannot be
-// exact there: Wine gives the group what the owner has and adds execute, so
-// 0600 would come back as 0770. Where the new file's default is no wider
-// than the old file, it stays; else the temporary gets the grants both have,
-// the owner its read and write, and the group nothing of its own.
-void narrow_under_wine(HANDLE temporary, const std::wstring& target);
+// Gives the temporary file, still open as `temporary` with READ_CONTROL,
+// WRITE_DAC and WRITE_OWNER, `attributes` and a mode no wider in any class
+// than the target's. Wine shows a Windows program only the owner's and the
+// others' read and write bits, so the group gets nothing and no execute bit
+// is kept; where Wine cannot give both classes their bits at once, the one
+// that keeps more keeps them (the owner on a tie) and the other gets none.
+void narrow_under_wine(HANDLE temporary, const std::wstring& target, DWORD attributes);
 
 // Copies the target's access rights to the temporary file, as ReplaceFile
 // would on Windows.

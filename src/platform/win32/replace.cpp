@@ -18,6 +18,9 @@ namespace {
 
 constexpr DWORD kRenameBudgetMs = 1500;
 constexpr DWORD kRemoveBudgetMs = 1500;
+// The attributes a replaced file keeps.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 // The temporary file that a console event must not leave behind. The lock
 // is held only around the steps that create, rename or remove it; the
@@ -70,8 +73,8 @@ HANDLE create_temporary(const std::wstring& directory, std::wstring& name, DWORD
     // Its rights are read and set through this handle too (under Wine a
     // file whose rights are being narrowed may for a moment grant nothing).
     const HANDLE handle =
-        ::CreateFileW(name.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC, FILE_SHARE_DELETE,
-                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ::CreateFileW(name.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC | WRITE_OWNER,
+                      FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       temporary_name = name.c_str();
       return handle;
@@ -89,23 +92,34 @@ HANDLE create_temporary(const std::wstring& directory, std::wstring& name, DWORD
 // held open.
 void keep_what_the_old_file_had(const std::wstring& target, DWORD old_attributes,
                                 const std::wstring& temporary) {
-  constexpr DWORD kKept =
-      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-  if ((old_attributes & kKept) != 0) {
+  // Under Wine both were given through the open handle (narrow_under_wine).
+  if (running_under_wine()) return;
+  if ((old_attributes & kKeptAttributes) != 0) {
     (void)::SetFileAttributesW(temporary.c_str(),
-                               (old_attributes & kKept) | FILE_ATTRIBUTE_ARCHIVE);
+                               (old_attributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE);
   }
-  if (!running_under_wine()) copy_access_rights(target, temporary);
+  copy_access_rights(target, temporary);
 }
 
-// DWORD 0 when the file can be opened for deletion, else why not.
-DWORD delete_probe(const std::wstring& name) {
+// DWORD 0 when the file can be opened with `access`, sharing everything,
+// else why not.
+DWORD open_probe(const std::wstring& name, DWORD access) {
   const HANDLE probe =
-      ::CreateFileW(name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      ::CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe == INVALID_HANDLE_VALUE) return ::GetLastError();
   ::CloseHandle(probe);
   return 0;
+}
+
+DWORD delete_probe(const std::wstring& name) { return open_probe(name, DELETE); }
+
+// A refusal that waiting does not end: a target that may not be written
+// whoever holds it (sharing everything, a holder cannot make that access
+// denied). Under Wine that is an immutable file, whose rename Wine reports
+// as access denied too.
+bool refused_for_good(DWORD error, const std::wstring& target) {
+  return error == ERROR_ACCESS_DENIED && open_probe(target, GENERIC_WRITE) == ERROR_ACCESS_DENIED;
 }
 
 // Which file another program holds, when the rename keeps failing. One that
@@ -115,7 +129,7 @@ DWORD delete_probe(const std::wstring& name) {
 // may not delete is a matter of permission.
 Failure rename_failure(DWORD error, const std::wstring& target, const std::wstring& temporary,
                        std::string& held_temporary) {
-  if (!is_held_error(error)) return error_failure(error);
+  if (!is_held_error(error) || refused_for_good(error, target)) return error_failure(error);
   const DWORD target_probe = delete_probe(target);
   if (is_sharing_error(target_probe)) return Failure::in_use;
   if (is_sharing_error(delete_probe(temporary))) {
@@ -142,6 +156,12 @@ Replacement plan_replacement(const std::string& path) {
   // Windows refuses to replace a directory or a read-only file; Wine
   // replaces a read-only file, so both are checked here.
   plan.old_attributes = ::GetFileAttributesW(plan.target.wide.c_str());
+  // Wine's answer for a name that is there but neither a file nor a
+  // directory (a FIFO, a device or a socket, or a link to one).
+  if (plan.old_attributes == INVALID_FILE_ATTRIBUTES &&
+      ::GetLastError() == ERROR_INVALID_PARAMETER) {
+    plan.refusal = Failure::not_regular;
+  }
   if (plan.old_attributes != INVALID_FILE_ATTRIBUTES) {
     if ((plan.old_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       plan.refusal = Failure::is_directory;
@@ -212,7 +232,7 @@ WriteOutcome replace_file(const std::string& path, const unsigned char* data, st
   bool written = write_all(handle, data, size) && ::FlushFileBuffers(handle);
   Failure failure = written ? Failure::none : error_write_failure(::GetLastError());
   if (written && old_attributes != INVALID_FILE_ATTRIBUTES && running_under_wine()) {
-    narrow_under_wine(handle, target.wide);
+    narrow_under_wine(handle, target.wide, old_attributes & kKeptAttributes);
   }
   if (!::CloseHandle(handle) && written) {
     written = false;
@@ -223,7 +243,12 @@ WriteOutcome replace_file(const std::string& path, const unsigned char* data, st
   if (old_attributes != INVALID_FILE_ATTRIBUTES) {
     keep_what_the_old_file_had(target.wide, old_attributes, temporary);
   }
-  error = with_retries(kRenameBudgetMs, is_held_error, [&]() -> DWORD {
+  bool for_good = false;
+  const auto transient = [&](DWORD reason) {
+    for_good = for_good || refused_for_good(reason, target.wide);
+    return !for_good && is_held_error(reason);
+  };
+  error = with_retries(kRenameBudgetMs, transient, [&]() -> DWORD {
     const TemporaryLock lock;
     if (!::MoveFileExW(temporary.c_str(), target.wide.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
