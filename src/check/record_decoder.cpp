@@ -173,7 +173,7 @@ std::optional<std::string> read_up_to(platform::InputFile& file, std::size_t lim
 
 // A reference's value is already "set" or "not set".
 std::string field_value_words(const DecodedField& field) {
-  return field.text ? "'" + shown(*field.text) + "'" : shown(field.value);
+  return field.text ? quoted(*field.text) : shown(field.value);
 }
 
 DecodedRecord decode_record(RecordKind kind, std::string_view image) {

@@ -179,9 +179,7 @@ void Recorder::record_directory(const Keyword& keyword, std::string_view value) 
       note(FindingKind::relative_directory, keyword.name, [&] { return std::move(*words); });
     }
   }
-  // \\.\X:\ and \\?\X:\ are drive paths, and a network name no root.
-  if (emulates_drives_ && !value.empty() && platform::is_separator(value[0]) &&
-      platform::parse_path(value).base == platform::PathBase::current_drive) {
+  if (emulates_drives_ && names_current_drive_root(value)) {
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
     note(FindingKind::leading_separator, keyword.name, [&] {
       const std::optional<std::string> shown = host_.host_path(tested_directory_);

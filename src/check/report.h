@@ -203,6 +203,10 @@ const char* report_words(ExistingState state);
 // a stray byte cannot move the cursor or end a line.
 std::string shown(std::string_view text);
 
+// A value as the configuration gives it: shown, in quotes; "not set" for none.
+std::string quoted(std::string_view text);
+std::string value_words(const std::optional<std::string>& value);
+
 // "1 line", "2 lines": the number and the word that agrees with it.
 std::string counted(std::size_t count, std::string_view one, std::string_view more);
 

@@ -8,8 +8,6 @@ namespace tolv::check {
 
 namespace {
 
-std::string quoted(std::string_view text) { return "'" + shown(text) + "'"; }
-
 std::string host_words(const HostName& host) {
   return host.path ? shown(*host.path) : "nowhere: " + shown(host.why_none);
 }
@@ -66,10 +64,6 @@ void files_section(const Report& report, std::string& out) {
     out += shown(skipped.name) + " passed over: " + skip_words(skipped) + "\n";
   }
   and_more(report.skipped, "  ", "more file", "more files", " passed over", out);
-}
-
-std::string value_words(const std::optional<std::string>& value) {
-  return value ? quoted(*value) : std::string("not set");
 }
 
 void settings_section(const Report& report, std::string& out) {
