@@ -167,7 +167,6 @@ struct Outcome {
   bool complete = false;
   std::optional<std::string> stop_message;  // tolvctl's exact words
   std::optional<std::string> stop_reason;   // the indented reason line that follows
-  bool read_stop = false;                   // the reading itself stopped the run
   std::vector<MissingPiece> missing;        // for an incomplete setup
   // For a complete one; when an output cannot be replaced, those written
   // before tolvctl stops at it.

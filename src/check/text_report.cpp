@@ -211,8 +211,7 @@ std::string render_dump_text(const std::string& path, const DecodedRecord& recor
   for (const DecodedField& field : record.fields) {
     char numbers[32];
     std::snprintf(numbers, sizeof numbers, "  %6zu  %4zu  ", field.offset, field.size);
-    out +=
-        numbers + padded(field.name, 17) + (field.text ? quoted(*field.text) : shown(field.value));
+    out += numbers + padded(field.name, 17) + field_value_words(field);
     if (!field.note.empty()) out += "  " + field.note;
     out += "\n";
   }
