@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "check/findings.h"
 #include "check/first_to_fix.h"
 #include "config/config_reader.h"
 
@@ -148,7 +149,8 @@ std::string render_gnu(const Report& report) {
     add_line(out, GnuLine{nullptr, 0, "note",
                           counted(report.findings.count - report.findings.items.size(),
                                   "more finding is", "more findings are") +
-                              " not listed: only the first 20 of each kind are",
+                              " not listed: only the first " +
+                              std::to_string(kKeptFindingsOfAKind) + " of each kind are",
                           "findings_count"});
   }
   return out;
