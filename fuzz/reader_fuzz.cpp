@@ -130,18 +130,19 @@ bool same_record(const tolv::ControlRecord& a, const tolv::ControlRecord& b) {
          a.system_name == b.system_name && a.sysop_name == b.sysop_name;
 }
 
-// Which lines the reader is handed decides nothing: every line gives the same
+// Which lines the reader is handed decides nothing: tolvcheck's lines give the same
 // settings, console text and files opened as the keyword lines alone.
-void check_all_lines_mean_the_same(std::string_view input, const FakeHost& keyword_host,
-                                   const tolv::ControlRecord& keyword_record,
-                                   const tolv::ConversionState& keyword_state) {
+void check_checked_lines_mean_the_same(std::string_view input, const FakeHost& keyword_host,
+                                       const tolv::ControlRecord& keyword_record,
+                                       const tolv::ConversionState& keyword_state) {
   FakeHost host;
   set_up_host(host, split_parts(input));
   tolv::ControlRecord record;
   tolv::ConversionState state;
   tolv::init_control_record(record);
   tolv::testing::WarningPrinter printer(host);
-  tolv::parse_config_file(host, record, state, "Tolvane.Cfg", printer, tolv::LineFilter::all_lines);
+  tolv::parse_config_file(host, record, state, "Tolvane.Cfg", printer,
+                          tolv::LineFilter::checked_lines);
   require(same_record(record, keyword_record));
   require(state.address_count == keyword_state.address_count &&
           state.default_zone == keyword_state.default_zone &&
@@ -189,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(state.address_count >= 0 &&
           state.address_count <= static_cast<int>(record.addresses.size()));
 
-  check_all_lines_mean_the_same(input, host, record, state);
+  check_checked_lines_mean_the_same(input, host, record, state);
   check_indented_lines_are_passed_over(input);
 
   tolv::finish_control_record(record, state);

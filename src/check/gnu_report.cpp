@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "check/findings.h"
 #include "check/first_to_fix.h"
 #include "config/config_reader.h"
 
@@ -146,10 +147,10 @@ std::string render_gnu(const Report& report) {
   }
   if (report.findings.count > report.findings.items.size()) {
     add_line(out, GnuLine{nullptr, 0, "note",
-                          "and " +
-                              counted(report.findings.count - report.findings.items.size(),
-                                      "more finding", "more findings") +
-                              ", not listed: at most 20 of each kind are",
+                          counted(report.findings.count - report.findings.items.size(),
+                                  "more finding is", "more findings are") +
+                              " not listed: only the first " +
+                              std::to_string(kKeptFindingsOfAKind) + " of each kind are",
                           "findings_count"});
   }
   return out;

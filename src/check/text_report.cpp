@@ -8,8 +8,6 @@ namespace tolv::check {
 
 namespace {
 
-std::string quoted(std::string_view text) { return "'" + shown(text) + "'"; }
-
 std::string host_words(const HostName& host) {
   return host.path ? shown(*host.path) : "nowhere: " + shown(host.why_none);
 }
@@ -66,10 +64,6 @@ void files_section(const Report& report, std::string& out) {
     out += shown(skipped.name) + " passed over: " + skip_words(skipped) + "\n";
   }
   and_more(report.skipped, "  ", "more file", "more files", " passed over", out);
-}
-
-std::string value_words(const std::optional<std::string>& value) {
-  return value ? quoted(*value) : std::string("not set");
 }
 
 void settings_section(const Report& report, std::string& out) {
@@ -211,8 +205,7 @@ std::string render_dump_text(const std::string& path, const DecodedRecord& recor
   for (const DecodedField& field : record.fields) {
     char numbers[32];
     std::snprintf(numbers, sizeof numbers, "  %6zu  %4zu  ", field.offset, field.size);
-    out +=
-        numbers + padded(field.name, 17) + (field.text ? quoted(*field.text) : shown(field.value));
+    out += numbers + padded(field.name, 17) + field_value_words(field);
     if (!field.note.empty()) out += "  " + field.note;
     out += "\n";
   }

@@ -1,9 +1,10 @@
 #include "check/typo_finder.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
+#include <cstdint>
 
+#include "lines/block_bits.h"
 #include "platform/path_syntax.h"
 
 namespace tolv::check {
@@ -15,98 +16,120 @@ constexpr std::size_t kMaxWord = 16;
 // Keywords shorter than this allow one edit and no changed letter.
 constexpr std::size_t kShortKeyword = 6;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // Words and keywords are ASCII letters, which fold with one bit.
 bool same_letter(char a, char b) { return (a | 0x20) == (b | 0x20); }
 
 bool same_letters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (!same_letter(a[i], b[i])) return false;
-  }
-  return true;
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same_letter);
+}
+
+std::size_t letter_index(char letter) {  // 0 for a or A
+  return static_cast<std::size_t>((static_cast<unsigned char>(letter) | 0x20u) - 'a');
 }
 
 // The letters that start `text`, or none when a digit follows them.
 std::string_view first_word(std::string_view text) {
   std::size_t end = 0;
   while (end < text.size() && platform::is_ascii_letter(text[end])) ++end;
-  if (end < text.size() && is_digit(text[end])) return {};
-  return text.substr(0, end);
+  return end < text.size() && text[end] >= '0' && text[end] <= '9' ? "" : text.substr(0, end);
 }
 
-// Edits from `word` to `keyword`: letters added, dropped, changed (each
-// costing `change`) and neighbours swapped, no letter edited twice. The
-// keyword is at most two letters longer than the word. Letters that both
-// start or both end with take no edit, so only the rest is compared.
-std::size_t edits(std::string_view word, std::string_view keyword, std::size_t change) {
+// Whether at most `edits` edits make `word` the keyword: letters added,
+// dropped, changed (where `may_change`) or swapped with their neighbour, no
+// letter edited twice; tried one by one from the first letter that differs.
+bool within(std::string_view word, std::string_view keyword, std::size_t edits, bool may_change) {
   while (!word.empty() && !keyword.empty() && same_letter(word[0], keyword[0])) {
     word.remove_prefix(1);
     keyword.remove_prefix(1);
   }
-  while (!word.empty() && !keyword.empty() && same_letter(word.back(), keyword.back())) {
-    word.remove_suffix(1);
-    keyword.remove_suffix(1);
-  }
-  const std::size_t n = word.size();
-  const std::size_t m = keyword.size();
-  std::array<std::array<std::size_t, kMaxWord + 3>, kMaxWord + 1> cost;
-  for (std::size_t i = 0; i <= n; ++i) cost[i][0] = i;
-  for (std::size_t j = 0; j <= m; ++j) cost[0][j] = j;
-  for (std::size_t i = 1; i <= n; ++i) {
-    for (std::size_t j = 1; j <= m; ++j) {
-      const std::size_t changed = same_letter(word[i - 1], keyword[j - 1]) ? 0 : change;
-      std::size_t best =
-          std::min({cost[i - 1][j] + 1, cost[i][j - 1] + 1, cost[i - 1][j - 1] + changed});
-      if (i > 1 && j > 1 && same_letter(word[i - 1], keyword[j - 2]) &&
-          same_letter(word[i - 2], keyword[j - 1])) {
-        best = std::min(best, cost[i - 2][j - 2] + 1);
-      }
-      cost[i][j] = best;
-    }
-  }
-  return cost[n][m];
+  const std::size_t longer = std::max(word.size(), keyword.size());
+  if (word.empty() || keyword.empty()) return longer <= edits;
+  if (edits == 0 || longer - std::min(word.size(), keyword.size()) > edits) return false;
+  const auto rest = [&](std::size_t in_word, std::size_t in_keyword) {
+    const std::string_view a = word.substr(in_word);
+    const std::string_view b = keyword.substr(in_keyword);
+    return edits == 1 ? same_letters(a, b) : within(a, b, edits - 1, may_change);
+  };
+  const bool swapped = word.size() > 1 && keyword.size() > 1 && same_letter(word[0], keyword[1]) &&
+                       same_letter(word[1], keyword[0]);
+  return rest(1, 0) || rest(0, 1) || (may_change && rest(1, 1)) || (swapped && rest(2, 2));
+}
+
+std::uint32_t letters_of(std::string_view text) {
+  std::uint32_t letters = 0;
+  for (const char c : text) letters |= std::uint32_t{1} << letter_index(c);
+  return letters;
+}
+
+// Whether `word` starts as a near miss of `keyword` may, and is as long.
+bool may_be_near(std::string_view word, std::string_view keyword) {
+  if (keyword.size() < 2) return false;
+  const bool same_first = same_letter(word[0], keyword[0]);
+  if (!same_first && !same_letter(word[0], keyword[1])) return false;
+  const bool short_keyword = keyword.size() < kShortKeyword;
+  const std::size_t apart =
+      word.size() > keyword.size() ? word.size() - keyword.size() : keyword.size() - word.size();
+  if (apart > (short_keyword ? 1 : 2)) return false;
+  const bool swapped = same_letter(word[0], keyword[1]) && same_letter(word[1], keyword[0]);
+  const bool second = !short_keyword || same_letter(word[1], keyword[1]) ||
+                      (keyword.size() > 2 && same_letter(word[1], keyword[2]));
+  return swapped || (same_first && second);
 }
 
 }  // namespace
 
-std::optional<std::string_view> near_miss(std::string_view word,
-                                          const std::vector<std::string_view>& keywords) {
-  if (word.size() < 3 || word.size() > kMaxWord) return std::nullopt;
-  std::optional<std::string_view> best;
-  std::size_t best_edits = 0;
-  for (const std::string_view keyword : keywords) {
-    const bool short_keyword = keyword.size() < kShortKeyword;
-    const std::size_t limit = short_keyword ? 1 : 2;
-    const std::size_t apart =
-        word.size() > keyword.size() ? word.size() - keyword.size() : keyword.size() - word.size();
-    if (keyword.size() < 3 || apart > limit) continue;
-    const bool swapped = same_letter(word[0], keyword[1]) && same_letter(word[1], keyword[0]);
-    const bool same_start =
-        same_letter(word[0], keyword[0]) &&
-        (!short_keyword || same_letter(word[1], keyword[1]) || same_letter(word[1], keyword[2]));
-    if (!swapped && !same_start) continue;
-    if (same_letters(word, keyword)) return std::nullopt;
-    const std::size_t distance = edits(word, keyword, short_keyword ? 2 : 1);
-    if (distance <= limit && (!best || distance < best_edits)) {
-      best = keyword;
-      best_edits = distance;
+const TypoFinder::Keyword* TypoFinder::near_miss(std::string_view word,
+                                                 const std::vector<Keyword>& keywords) {
+  if (word.size() < 3 || word.size() > kMaxWord) return nullptr;
+  // Each letter that only one of the two has costs an edit, and a changed
+  // letter at most two such: most words are turned away on that.
+  const std::uint32_t letters = letters_of(word);
+  // The first keyword one edit away, unless the word is a keyword.
+  const Keyword* one_away = nullptr;
+  for (const Keyword& keyword : keywords) {
+    if (!may_be_near(word, keyword.name)) continue;
+    if (same_letters(word, keyword.name)) return nullptr;
+    const bool may_change = keyword.name.size() >= kShortKeyword;
+    if (one_away == nullptr &&
+        lines::count_bits(letters ^ keyword.letters) <= (may_change ? 2 : 1) &&
+        within(word, keyword.name, 1, may_change)) {
+      one_away = &keyword;
     }
   }
-  return best;
+  if (one_away != nullptr) return one_away;
+  // Else the first two away, which only a longer keyword allows.
+  for (const Keyword& keyword : keywords) {
+    if (keyword.name.size() >= kShortKeyword && may_be_near(word, keyword.name) &&
+        lines::count_bits(letters ^ keyword.letters) <= 4 && within(word, keyword.name, 2, true)) {
+      return &keyword;
+    }
+  }
+  return nullptr;
+}
+
+TypoFinder::TypoFinder(const std::vector<std::string_view>& keywords) {
+  for (const std::string_view name : keywords) {
+    if (name.empty()) continue;
+    const Keyword keyword{name, letters_of(name)};
+    by_first_[letter_index(name[0])].push_back(keyword);
+    if (name.size() > 1 && !same_letter(name[1], name[0])) {
+      by_first_[letter_index(name[1])].push_back(keyword);
+    }
+  }
 }
 
 std::optional<std::string_view> TypoFinder::near_keyword(std::string_view line,
                                                          bool passed_over) const {
   const std::string_view word = first_word(line);
-  const std::optional<std::string_view> keyword = near_miss(word, keywords_);
-  if (!keyword || !passed_over) return keyword;
-  // The reader takes a line for a keyword's when the keyword starts it.
-  for (const std::string_view name : keywords_) {
-    if (same_letters(word.substr(0, name.size()), name)) return std::nullopt;
+  if (word.empty()) return std::nullopt;
+  const std::vector<Keyword>& keywords = by_first_[letter_index(word[0])];
+  const Keyword* const keyword = near_miss(word, keywords);
+  if (keyword == nullptr) return std::nullopt;
+  if (!passed_over) return keyword->name;
+  for (const Keyword& name : keywords) {
+    if (same_letters(word.substr(0, name.name.size()), name.name)) return std::nullopt;
   }
-  return keyword;
+  return keyword->name;
 }
 
 std::optional<std::string_view> TypoFinder::indented_keyword(std::string_view line) const {
@@ -114,8 +137,9 @@ std::optional<std::string_view> TypoFinder::indented_keyword(std::string_view li
   while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
   if (start == 0) return std::nullopt;
   const std::string_view word = first_word(line.substr(start));
-  for (const std::string_view name : keywords_) {
-    if (!word.empty() && same_letters(word, name)) return name;
+  if (word.empty()) return std::nullopt;
+  for (const Keyword& keyword : by_first_[letter_index(word[0])]) {
+    if (same_letters(word, keyword.name)) return keyword.name;
   }
   return std::nullopt;
 }

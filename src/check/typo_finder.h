@@ -2,38 +2,33 @@
 // for it: a misspelt keyword, or a keyword indented by blanks.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 namespace tolv::check {
 
-// The keyword that `word`, a run of letters, is a near miss of: the first
-// of the nearest, if any. A near miss is at least three letters long and
-// starts as the keyword does, or with its first two letters swapped. For a
-// keyword of five letters or fewer it is one letter added, dropped or
-// swapped with its neighbour away, and its second letter is the keyword's
-// second or third; for a longer keyword, two such edits or changed letters.
-// Case does not count, and a word that is one of the keywords is a near
-// miss of none.
-// Mailer configurations share the file with many keywords of their own
-// (Port, Busy, Zoom, PrivNet), and these bounds keep them from being taken
-// for near misses.
-std::optional<std::string_view> near_miss(std::string_view word,
-                                          const std::vector<std::string_view>& keywords);
-
 class TypoFinder {
  public:
-  explicit TypoFinder(const std::vector<std::string_view>& keywords) : keywords_(keywords) {}
+  explicit TypoFinder(const std::vector<std::string_view>& keywords);
 
-  // The keyword that the line's first word is a near miss of, if any. The
-  // first word is the run of letters that starts the line and is followed
-  // by neither a letter nor a digit; one of more than 16 letters is none.
+  // The keyword that the line's first word is a near miss of: the first of
+  // the nearest, if any. The first word is the run of letters that starts
+  // the line and is followed by neither a letter nor a digit; one of more
+  // than 16 letters is none. A near miss is at least three letters long and
+  // starts as the keyword does, or with its first two letters swapped. For a
+  // keyword of five letters or fewer it is one letter added, dropped or
+  // swapped with its neighbour away, and its second letter is the keyword's
+  // second or third; for a longer keyword, two such edits or changed letters.
+  // Case does not count; a keyword is a near miss of none. These bounds keep
+  // the mailer's own keywords (Port, Busy, Zoom, PrivNet) from near misses.
   std::optional<std::string_view> near_keyword(std::string_view line) const {
     return near_keyword(line, false);
   }
-  // The same for a line that the reader does not take for a keyword line:
-  // none when a keyword starts the line's first word, as Point does Pointt.
+  // None, too, where a keyword starts the word (Point, Pointt): for the
+  // lines the reader does not take for keyword lines.
   std::optional<std::string_view> near_keyword_passed_over(std::string_view line) const {
     return near_keyword(line, true);
   }
@@ -43,9 +38,16 @@ class TypoFinder {
   std::optional<std::string_view> indented_keyword(std::string_view line) const;
 
  private:
+  struct Keyword {
+    std::string_view name;
+    std::uint32_t letters;  // a bit for each letter it has
+  };
   std::optional<std::string_view> near_keyword(std::string_view line, bool passed_over) const;
+  static const Keyword* near_miss(std::string_view word, const std::vector<Keyword>& keywords);
 
-  std::vector<std::string_view> keywords_;
+  // For each letter, in table order, the keywords it starts or is second
+  // in: all a word starting with it may be near, or start with.
+  std::array<std::vector<Keyword>, 26> by_first_;
 };
 
 }  // namespace tolv::check

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/address_entries.h"
+#include "config/checked_lines.h"
 #include "config/directory_setting.h"
 #include "config/directory_text.h"
 #include "config/keyword_filter.h"
@@ -87,6 +88,11 @@ inline bool starts_like_a_keyword(const char* text, std::size_t available) {
   return kKeywordFilter.may_start(text, available);
 }
 
+// tolvcheck's lines: those tolvctl reads, and the others it looks at.
+constexpr CheckedLineFilter<widest_bucket(kKeywords)> kCheckedLines(kKeywords, kKeywordFilter);
+static_assert(kKeywordFilter.start_bytes().exact && kCheckedLines.start_bytes().exact,
+              "the start-byte tables hold the first bytes of the lines wanted exactly");
+
 }  // namespace
 
 class Reader {
@@ -147,22 +153,22 @@ class Reader {
     ++files_read_;
     listener_.file_opened(name, path, static_cast<int>(chain_.size()));
     chain_.push_back(OpenFile{file, {path}});
-    lines::LineReader lines(*file);
     // Lambdas, so that each loop is compiled with its test inline.
-    if (filter_ == LineFilter::keyword_lines) {
-      read_lines<false>(lines, kKeywordFilter.start_bytes(),
-                        [](const char* text, std::size_t available) {
-                          return starts_like_a_keyword(text, available);
-                        });
-    } else {
-      read_lines<true>(lines, lines::kAnyStart, [](const char*, std::size_t) { return true; });
-    }
+    const LinesRead read = filter_ == LineFilter::keyword_lines
+                               ? read_lines<false>(*file, kKeywordFilter.start_bytes(),
+                                                   [](const char* text, std::size_t available) {
+                                                     return starts_like_a_keyword(text, available);
+                                                   })
+                               : read_lines<true>(*file, kCheckedLines.start_bytes(),
+                                                  [](const char* text, std::size_t available) {
+                                                    return kCheckedLines.may_want(text, available);
+                                                  });
     chain_.pop_back();
-    if (lines.failed() && !stop_) {
+    if (read.failed && !stop_) {
       stop_ = ReadStop{"Unable to read " + path, platform::Failure::read_error};
       listener_.reading_stopped(name, path, platform::Failure::read_error, true);
     }
-    listener_.file_finished(path, lines.line_number());
+    listener_.file_finished(path, read.lines);
   }
 
   const ReadResult& stop() const { return stop_; }
@@ -179,16 +185,23 @@ class Reader {
     listener_.input_passed_over(name, path, why);
   }
 
-  // every_line: the filter handed out all lines, so those that cannot start
-  // a keyword are left here, once the listener has seen them, by the same
-  // test that keyword_lines applies to the buffer.
-  template <bool every_line, typename Wanted>
-  void read_lines(lines::LineReader& lines, const lines::StartBytes& starts, const Wanted& wanted) {
+  struct LinesRead {
+    std::size_t lines;  // all of the file's, read or passed over
+    bool failed;
+  };
+
+  // checked: the filter hands out more lines than may start a keyword, so
+  // those that cannot are left here, once the listener has seen them, by
+  // the same test that keyword_lines applies to the buffer.
+  template <bool checked, typename Wanted>
+  LinesRead read_lines(platform::InputFile& file, const lines::StartBytes& starts,
+                       const Wanted& wanted) {
+    lines::LineReader lines(file, starts, wanted);
     std::string_view line;
-    while (!stop_ && lines.next_line_view_if(line, kMaxLineChars, starts, wanted)) {
+    while (!stop_ && lines.next_line(line, kMaxLineChars)) {
       if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
       listener_.line_read(line, lines.line_number(), lines.cut());
-      if (every_line && !starts_like_a_keyword(line.data(), line.size())) continue;
+      if (checked && !starts_like_a_keyword(line.data(), line.size())) continue;
       // The line is a C text for the mailer: a NUL ends it.
       const std::size_t nul = line.find('\0');
       if (nul != std::string_view::npos) line = line.substr(0, nul);
@@ -199,6 +212,7 @@ class Reader {
       keyword->apply(context_, value);
       if (!stop_) listener_.setting_applied(KeywordLine{*keyword, value, nul}, record_, state_);
     }
+    return LinesRead{lines.line_number(), lines.failed()};
   }
 
   platform::ReadOnlyHost& host_;
@@ -232,10 +246,6 @@ void include_action(KeywordContext& context, std::string_view value) {
 KeywordTable keyword_table() { return KeywordTable{kKeywords, std::size(kKeywords)}; }
 
 const Keyword* find_keyword(std::string_view line) { return kKeywordFilter.find(line); }
-
-bool may_start_with_keyword(const char* text, std::size_t available) {
-  return starts_like_a_keyword(text, available);
-}
 
 std::string copy_text_setting(std::string_view value) { return std::string(skip_blanks(value)); }
 

@@ -38,14 +38,10 @@ KeywordTable keyword_table();
 // case, or nullptr.
 const Keyword* find_keyword(std::string_view line);
 
-// The fast test on a line's first bytes: false only for lines that cannot
-// start with a keyword. `available` bytes may be read, and they may run past
-// the line's end.
-bool may_start_with_keyword(const char* text, std::size_t available);
-
 // Which lines the reader looks at. What a line means is the same for both:
-// keyword_lines only leaves out lines that no keyword can start.
-enum class LineFilter { keyword_lines, all_lines };
+// keyword_lines leaves out the lines that no keyword can start;
+// checked_lines hands the listener tolvcheck's lines too (checked_lines.h).
+enum class LineFilter { keyword_lines, checked_lines };
 
 // Why the reading stopped the run: an input that exists but cannot be read,
 // or too many files.

@@ -69,16 +69,30 @@ constexpr std::size_t widest_bucket(const Keyword (&keywords)[N]) {
   return widest;
 }
 
+// The first three bytes of the lines that may start with a keyword: each
+// keyword's first three letters in either case, anything after a shorter one.
+template <typename Keywords>
+constexpr lines::StartRules keyword_start_rules(const Keywords& keywords) {
+  lines::StartRules rules;
+  for (const Keyword& keyword : keywords) {
+    const auto letter_at = [&keyword](std::size_t at) {
+      return keyword.name.size() > at ? lines::ByteSet::of_letters(&keyword.name[at], 1)
+                                      : lines::ByteSet::every();
+    };
+    const unsigned char lower = first_folded(keyword);
+    rules.allow(lower, letter_at(1), letter_at(2));
+    rules.allow(static_cast<unsigned char>(lower & ~0x20u), letter_at(1), letter_at(2));
+  }
+  return rules;
+}
+
 template <std::size_t Width>
 class KeywordFilter {
  public:
-  template <std::size_t N>
-  constexpr explicit KeywordFilter(const Keyword (&keywords)[N]) {
-    // Each keyword's first two letters in either case; a one-letter
-    // keyword may be followed by anything.
-    std::array<lines::StartBytes::Pair, 4 * N + 256 * 2 * N> pairs{};
+  // Of a table of rows that stay in place, such as kKeywords.
+  template <typename Keywords>
+  constexpr explicit KeywordFilter(const Keywords& keywords) {
     std::array<std::size_t, 256> used{};
-    std::size_t listed = 0;
     for (const Keyword& keyword : keywords) {
       const std::size_t count = std::min(keyword.name.size(), kPrefixChars);
       Prefix prefix;
@@ -92,19 +106,8 @@ class KeywordFilter {
       starts_[upper][slot] = prefix;
       rows_[lower][slot] = &keyword;
       rows_[upper][slot] = &keyword;
-      for (const unsigned char first : {lower, upper}) {
-        if (keyword.name.size() < 2) {
-          for (unsigned second = 0; second < 256; ++second) {
-            pairs[listed++] = {first, static_cast<unsigned char>(second)};
-          }
-          continue;
-        }
-        const auto second = static_cast<unsigned char>(fold_letter(keyword.name[1]));
-        pairs[listed++] = {first, second};
-        pairs[listed++] = {first, static_cast<unsigned char>(second & ~0x20u)};
-      }
     }
-    start_bytes_ = lines::StartBytes::of(pairs, listed, kPrefixChars);
+    start_bytes_ = lines::StartBytes::of(keyword_start_rules(keywords), kPrefixChars);
   }
 
   // Almost every line fails this test, so it compares without branches.
@@ -136,8 +139,8 @@ class KeywordFilter {
     return nullptr;
   }
 
-  // The first two bytes that may_start can accept (it judges a line with
-  // fewer than kPrefixChars bytes on its first).
+  // The first three bytes that may_start can accept (it judges a line with
+  // fewer than kPrefixChars bytes on its first), as tables.
   constexpr const lines::StartBytes& start_bytes() const { return start_bytes_; }
 
  private:

@@ -11,6 +11,9 @@ namespace tolv::lines {
 constexpr std::size_t kScanBlock = 64;
 constexpr std::size_t kScanStretch = 1024;
 constexpr std::size_t kStretchBlocks = kScanStretch / kScanBlock;
+// The bytes a block scan reads from a block's start: the block and the two
+// after it, which the test of a line's first three bytes looks at.
+constexpr std::size_t kScanReach = kScanBlock + 2;
 
 // `bits` must not be 0.
 inline unsigned lowest_bit(std::uint64_t bits) {
@@ -19,23 +22,13 @@ inline unsigned lowest_bit(std::uint64_t bits) {
 inline unsigned highest_bit(std::uint64_t bits) {
   return 63u - static_cast<unsigned>(__builtin_clzll(bits));
 }
-// The first steps of a count of bits: the count of each byte's bits, in
-// the byte. Sums of these over up to 31 words still fit each byte.
-inline std::uint64_t bits_per_byte(std::uint64_t bits) {
-  bits -= (bits >> 1) & 0x5555555555555555ull;
-  bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
-  return (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0full;
-}
-// The sum of the bytes of such a sum, which can pass 255.
-inline std::size_t add_bytes(std::uint64_t bytes) {
-  const std::uint64_t pairs =
-      (bytes & 0x00ff00ff00ff00ffull) + ((bytes >> 8) & 0x00ff00ff00ff00ffull);
-  return static_cast<std::size_t>((pairs * 0x0001000100010001ull) >> 48);
-}
 // In portable code: without a popcount instruction the compiler's builtin
 // is a call.
 inline std::size_t count_bits(std::uint64_t bits) {
-  return static_cast<std::size_t>((bits_per_byte(bits) * 0x0101010101010101ull) >> 56);
+  bits -= (bits >> 1) & 0x5555555555555555ull;
+  bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
+  bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0full;
+  return static_cast<std::size_t>((bits * 0x0101010101010101ull) >> 56);
 }
 
 // The bits of the bytes of a block at `at` that lie before `end`.

@@ -9,21 +9,15 @@ namespace {
 constexpr char kEndOfFileMark = '\x1a';
 }
 
-// The block scan reads whole blocks: the last one may run past the bytes
-// read, into the zeros after them.
-LineReader::LineReader(platform::InputFile& file, std::size_t buffer_size, LineScan scan)
-    : file_(file),
-      read_size_(std::max<std::size_t>(buffer_size, 1)),
-      buffer_(read_size_ + kScanBlock),
-      scan_(scan),
-      offsets_(scan != LineScan::plain ? kHits + kStretch : 0) {
-  if (!offsets_.empty()) offsets_[0] = 0xffff;
+// The block scans read whole blocks and a little more: the last one may run
+// past the bytes read, into the bytes after them, which they ignore.
+LineBuffer::LineBuffer(platform::InputFile& file, std::size_t buffer_size)
+    : file_(file), read_size_(std::max<std::size_t>(buffer_size, 1)) {
+  buffer_.resize(read_size_ + kScanReach);
 }
 
-bool LineReader::refill() {
+bool LineBuffer::refill() {
   if (at_end_) return false;
-  stretch_for_ = kNoStretch;
-  block_for_ = kNoStretch;
   const std::ptrdiff_t got = file_.read(buffer_.data(), read_size_);
   if (got <= 0) {
     at_end_ = true;
@@ -39,10 +33,8 @@ bool LineReader::refill() {
   return true;
 }
 
-bool LineReader::next_line(std::string& line, std::size_t max_chars) {
+bool LineBuffer::take_line(std::string& line, std::size_t max_chars) {
   line.clear();
-  stretch_for_ = kNoStretch;
-  block_for_ = kNoStretch;
   // Raw bytes are kept only up to two more than the limit: enough to tell a
   // CR LF ending from a line that is too long, without growing on huge lines.
   const std::size_t keep = max_chars + 2;

@@ -1,10 +1,12 @@
 // The search for line feeds 64 bytes at a time, which lets the line reader
 // list the lines of a stretch of its buffer without a search per line. This
-// is the only file that knows about the CPU: x86 with SSE2 compares 16 bytes
-// at once; every other CPU (a 32-bit Windows machine without SSE2 among
-// them) compares the bytes of a 64-bit word at once, in portable code. A
-// 64-bit x86 CPU that has AVX2, which the program asks at run time, also
-// tests the first two bytes of every line in the same pass.
+// is the only file that knows about the CPU: each block type here finds a
+// block's masks with what its CPU has, and line_listing.h lists the lines
+// from them, the same for all. x86 with SSE2 compares 16 bytes at once;
+// every other CPU (a 32-bit Windows machine without SSE2 among them)
+// compares the bytes of a 64-bit word at once, in portable code. A 64-bit
+// x86 CPU that has AVX2, which the program asks at run time, also tests the
+// first three bytes of every line in the same pass.
 #pragma once
 
 #include <algorithm>
@@ -28,7 +30,7 @@ namespace tolv::lines {
 enum class LineScan {
   plain,    // one memchr per line: the reference
   blocks,   // lines listed from bit masks of line feeds over blocks
-  vectors,  // the same, passing over lines by their first two bytes; blocks
+  vectors,  // the same, passing over lines by their first three bytes; blocks
             // where the CPU cannot
 };
 
@@ -54,19 +56,42 @@ inline LineScan build_line_scan() {
 #endif
 }
 
-// One bit per byte of the kScanBlock bytes at `block`, bit i for byte i, set
-// where the byte is a line feed; `counts` gets the count of those line
-// feeds spread over its bytes as bits_per_byte spreads it, from the same
-// compares, which costs less than counting the mask's bits. Portable: eight
-// bytes in a word at once.
-inline std::uint64_t line_feed_mask_by_words(const char* block, std::uint64_t& counts) {
+// What a block type finds in a block, bit i for byte i: the line feeds, the
+// bytes that can start a wanted line with the two bytes after them, and
+// those that can on their own.
+struct BlockMasks {
+  std::uint64_t line_feeds;
+  std::uint64_t starts;
+  std::uint64_t firsts;
+};
+
+// The line feeds of a stretch and the lines before each of its blocks, as
+// the listing leaves them.
+struct StretchMasks {
+  std::array<std::uint64_t, kStretchBlocks> line_feeds{};
+  std::array<std::size_t, kStretchBlocks> lines_before{};
+  std::size_t lines = 0;       // line feeds in the stretch
+  std::size_t last_start = 0;  // where its last line starts, which ends after it
+};
+
+// The lines a listing hands out from a stretch, offsets from its start:
+// where each starts, where its line feed is, and the lines before it in the
+// stretch. `starts` first holds the starts of all the lines the tables let
+// through, and list_bits stores up to eight past the last.
+struct ListedLines {
+  std::array<std::uint16_t, kScanStretch + 16> starts{};
+  std::array<std::uint16_t, kScanStretch> line_feeds{};
+  std::array<std::uint16_t, kScanStretch> indices{};
+};
+
+// The line feeds of a block, in portable code: eight bytes in a word at once.
+inline std::uint64_t line_feed_mask_by_words(const char* block) {
   constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
   constexpr std::uint64_t kLineFeeds = 0x0a0a0a0a0a0a0a0aull;
   // Gathers bit 8k into bit 56 + k: the terms of the product never share a
   // position, so no carry disturbs the top byte.
   constexpr std::uint64_t kGather = 0x0102040810204080ull;
   std::uint64_t mask = 0;
-  counts = 0;
   for (std::size_t w = 0; w < kScanBlock / 8; ++w) {
     std::uint64_t word = 0;
     for (std::size_t i = 0; i < 8; ++i) {
@@ -76,160 +101,140 @@ inline std::uint64_t line_feed_mask_by_words(const char* block, std::uint64_t& c
     // The top bit of each byte of x that is zero, exactly: no borrow
     // crosses from one byte to the next.
     const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x) & ~kLow7;
-    counts += zero >> 7;
     mask |= (((zero >> 7) * kGather) >> 56) << (8 * w);
   }
   return mask;
 }
 
-inline std::uint64_t line_feed_mask(const char* block, std::uint64_t& counts) {
 #if defined(__SSE2__)
+inline std::uint64_t line_feed_mask_by_sse2(const char* block) {
   const __m128i line_feeds = _mm_set1_epi8('\n');
-  __m128i sums = _mm_setzero_si128();
   std::uint64_t mask = 0;
   for (std::size_t i = 0; i < kScanBlock / 16; ++i) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-    const __m128i equal = _mm_cmpeq_epi8(bytes, line_feeds);
-    sums = _mm_sub_epi8(sums, equal);  // each equal byte is -1
-    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(equal));
+    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_feeds)));
     mask |= static_cast<std::uint64_t>(bits) << (16 * i);
   }
-  // Sixteen sums of up to 4 into eight of up to 8.
-  sums = _mm_add_epi8(sums, _mm_unpackhi_epi64(sums, sums));
-  counts = 0;
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(&counts), sums);
   return mask;
-#else
-  return line_feed_mask_by_words(block, counts);
+}
 #endif
-}
 
-inline std::uint64_t line_feed_mask(const char* block) {
-  std::uint64_t counts = 0;
-  return line_feed_mask(block, counts);
-}
+// Every line start is listed, so most blocks list a few lines each, and a
+// line's number and end follow from its place in the list.
+namespace blocks {
 
-// The line feeds of a stretch and the lines before each of its blocks, as
-// the vector scan leaves them.
-struct StretchMasks {
-  std::array<std::uint64_t, kStretchBlocks> line_feeds{};
-  std::array<std::size_t, kStretchBlocks> lines_before{};
-  std::size_t lines = 0;       // line feeds in the stretch
-  std::size_t last_start = 0;  // where its last line starts, which ends after it
+struct Block {
+  explicit Block(const StartBytes&) {}
+  static BlockMasks masks(const char* bytes) {
+#if defined(__SSE2__)
+    return BlockMasks{line_feed_mask_by_sse2(bytes), ~std::uint64_t{0}, ~std::uint64_t{0}};
+#else
+    return BlockMasks{line_feed_mask_by_words(bytes), ~std::uint64_t{0}, ~std::uint64_t{0}};
+#endif
+  }
+  // Without a popcount instruction the compiler's builtin is a call.
+  static std::size_t count(std::uint64_t bits) { return count_bits(bits); }
+  static constexpr std::size_t kListed = 8;
+  static constexpr bool kEveryStart = true;
 };
 
-#if defined(TOLV_VECTOR_SCAN)
-#define TOLV_VECTOR_TARGET __attribute__((target("avx2,popcnt,bmi")))
+#include "lines/line_listing.h"
 
-TOLV_VECTOR_TARGET inline __m256i halves_table(const std::array<unsigned char, 16>& halves) {
+}  // namespace blocks
+
+#if defined(TOLV_VECTOR_SCAN)
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,popcnt,bmi"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,popcnt,bmi")
+#endif
+
+// The tables' groups of the bytes of each block, 32 at a time; few line
+// starts are candidates.
+namespace vectors {
+
+inline __m256i halves_table(const std::array<std::uint8_t, 16>& halves) {
   return _mm256_broadcastsi128_si256(
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(halves.data())));
 }
 
-// The groups of each byte of `v` by the tables `low` and `high`.
-TOLV_VECTOR_TARGET inline __m256i byte_groups(__m256i v, __m256i low, __m256i high) {
-  const __m256i half = _mm256_set1_epi8(0x0f);
-  return _mm256_and_si256(
-      _mm256_shuffle_epi8(low, _mm256_and_si256(v, half)),
-      _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), half)));
-}
+struct Block {
+  explicit Block(const StartBytes& starts)
+      : first_low(halves_table(starts.first_low)),
+        first_high(halves_table(starts.first_high)),
+        second_low(halves_table(starts.second_low)),
+        second_high(halves_table(starts.second_high)),
+        third_low(halves_table(starts.third_low)),
+        third_high(halves_table(starts.third_high)) {}
 
-TOLV_VECTOR_TARGET inline std::uint32_t non_zero_bytes(__m256i v) {
-  return ~static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
-}
-
-// A block's line feeds, the bytes that can begin a wanted line, and those
-// that can with the byte after them.
-struct BlockMasks {
-  std::uint64_t line_feeds;
-  std::uint64_t firsts;
-  std::uint64_t pairs;
-};
-
-struct StartTables {
-  __m256i first_low, first_high, second_low, second_high;
-};
-
-TOLV_VECTOR_TARGET inline BlockMasks block_masks(const char* block, const StartTables& tables) {
-  const __m256i line_feed = _mm256_set1_epi8('\n');
-  BlockMasks masks{0, 0, 0};
-  for (std::size_t part = 0; part < 2; ++part) {
-    const char* const at = block + 32 * part;
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-    const __m256i first = byte_groups(v, tables.first_low, tables.first_high);
-    const __m256i both =
-        _mm256_and_si256(first, byte_groups(next, tables.second_low, tables.second_high));
-    const auto feeds =
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, line_feed)));
-    masks.line_feeds |= static_cast<std::uint64_t>(feeds) << (32 * part);
-    masks.firsts |= static_cast<std::uint64_t>(non_zero_bytes(first)) << (32 * part);
-    masks.pairs |= static_cast<std::uint64_t>(non_zero_bytes(both)) << (32 * part);
-  }
-  return masks;
-}
-
-// Lists at `out` the offsets of the line starts of the `span` bytes (1 up
-// to kScanStretch) at `bytes` that `starts` lets through, leaving out the
-// last line start, and returns how many; `out` must have room for two more.
-// The lines from `first_only_from` on are judged on their first byte. Up
-// to 64 bytes past the span are read and ignored.
-TOLV_VECTOR_TARGET inline std::size_t list_starts_by_vectors(const char* bytes, std::size_t span,
-                                                             const StartBytes& starts,
-                                                             std::size_t first_only_from,
-                                                             StretchMasks& masks,
-                                                             std::uint16_t* out) {
-  const StartTables tables{halves_table(starts.first_low), halves_table(starts.first_high),
-                           halves_table(starts.second_low), halves_table(starts.second_high)};
-  const std::size_t blocks = (span + kScanBlock - 1) / kScanBlock;
-  // The blocks before the first that runs past the span or holds a line
-  // judged on its first byte need no edge masks.
-  const std::size_t plain_blocks = std::min(span, first_only_from) / kScanBlock;
-  std::uint64_t carry = 1;
-  std::size_t lines = 0;
-  std::size_t count = 0;
-  const auto list = [&](std::size_t block, std::uint64_t line_feeds, std::uint64_t wanted) {
-    const auto offset = static_cast<std::uint16_t>(block * kScanBlock);
-    const std::uint64_t listed = ((line_feeds << 1) | carry) & wanted;
-    carry = line_feeds >> 63;
-    masks.line_feeds[block] = line_feeds;
-    masks.lines_before[block] = lines;
-    lines += static_cast<std::size_t>(__builtin_popcountll(line_feeds));
-    list_bits<2>(listed, offset, out + count);
-    count += static_cast<std::size_t>(__builtin_popcountll(listed));
-  };
-  for (std::size_t block = 0; block < plain_blocks; ++block) {
-    const BlockMasks found = block_masks(bytes + block * kScanBlock, tables);
-    list(block, found.line_feeds, found.pairs);
-  }
-  for (std::size_t block = plain_blocks; block < blocks; ++block) {
-    const std::size_t offset = block * kScanBlock;
-    const BlockMasks found = block_masks(bytes + offset, tables);
-    const std::uint64_t inside = block_inside(offset, span);
-    list(block, found.line_feeds & inside,
-         (found.pairs | (found.firsts & block_from(offset, first_only_from))) & inside);
-  }
-  std::size_t last_start = 0;
-  for (std::size_t block = blocks; block-- > 0;) {
-    if (masks.line_feeds[block] != 0) {
-      last_start = block * kScanBlock + highest_bit(masks.line_feeds[block]) + 1;
-      break;
+  BlockMasks masks(const char* bytes) const {
+    const __m256i line_feed = _mm256_set1_epi8('\n');
+    BlockMasks found{0, 0, 0};
+    for (std::size_t part = 0; part < 2; ++part) {
+      const char* const at = bytes + 32 * part;
+      const __m256i v = load(at);
+      const __m256i first = groups(v, first_low, first_high);
+      const __m256i all =
+          _mm256_and_si256(first, _mm256_and_si256(groups(load(at + 1), second_low, second_high),
+                                                   groups(load(at + 2), third_low, third_high)));
+      const auto feeds =
+          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, line_feed)));
+      found.line_feeds |= static_cast<std::uint64_t>(feeds) << (32 * part);
+      found.starts |= static_cast<std::uint64_t>(non_zero_bytes(all)) << (32 * part);
+      found.firsts |= static_cast<std::uint64_t>(non_zero_bytes(first)) << (32 * part);
     }
+    return found;
   }
-  masks.lines = lines;
-  masks.last_start = last_start;
-  // The last line start begins a line that ends after the stretch.
-  if (count > 0 && out[count - 1] == last_start) --count;
-  return count;
-}
-#undef TOLV_VECTOR_TARGET
+  static std::size_t count(std::uint64_t bits) {
+    return static_cast<std::size_t>(__builtin_popcountll(bits));
+  }
+  static constexpr std::size_t kListed = 2;
+  static constexpr bool kEveryStart = false;
+
+ private:
+  static __m256i load(const char* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  }
+  // The groups of each byte of `v` by the tables of its halves.
+  static __m256i groups(__m256i v, __m256i low, __m256i high) {
+    const __m256i half = _mm256_set1_epi8(0x0f);
+    return _mm256_and_si256(
+        _mm256_shuffle_epi8(low, _mm256_and_si256(v, half)),
+        _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), half)));
+  }
+  static std::uint32_t non_zero_bytes(__m256i v) {
+    return ~static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
+  }
+
+  __m256i first_low, first_high, second_low, second_high, third_low, third_high;
+};
+
+#include "lines/line_listing.h"
+
+}  // namespace vectors
+
+#if defined(__clang__)
+#pragma clang attribute pop
 #else
-// Never called: vector_scan_available() is false.
-inline std::size_t list_starts_by_vectors(const char*, std::size_t, const StartBytes&, std::size_t,
-                                          StretchMasks&, std::uint16_t*) {
-  return 0;
-}
+#pragma GCC pop_options
 #endif
+#endif
+
+// The listing of `scan` (blocks or vectors) of the stretch of `span` bytes at
+// `bytes`, as list_lines in line_listing.h gives it.
+template <typename Wanted>
+std::size_t list_stretch(LineScan scan, const StartBytes& starts, const Wanted& wanted,
+                         const char* bytes, std::size_t span, std::size_t available,
+                         StretchMasks& masks, ListedLines& out) {
+#if defined(TOLV_VECTOR_SCAN)
+  if (scan == LineScan::vectors) {
+    return vectors::list_lines(starts, wanted, bytes, span, available, masks, out);
+  }
+#endif
+  static_cast<void>(scan);
+  return blocks::list_lines(starts, wanted, bytes, span, available, masks, out);
+}
 
 }  // namespace tolv::lines

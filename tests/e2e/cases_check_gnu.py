@@ -10,7 +10,7 @@ import shutil
 import subprocess
 import tempfile
 
-from e2e import Case, DRIVES, MAIL_DIRS, all_of, native_text
+from e2e import Case, DRIVES, MAIL_DIRS, all_of, native_text, under_wine
 
 # Findings in an Include below the current directory and in one outside it:
 # a tab-indented Hold (the fix of the missing hold directory), a zero zone
@@ -46,18 +46,17 @@ EMACS_GNU = re.compile(
     r"| *[Ee]rror|[0-9]?(?:[^0-9\n]|$)|[0-9][0-9][0-9])")
 
 
-def under_wine():
-    return os.environ.get("TOLVCTL_E2E_LEG") == "wine"
-
-
 def host_path(name, cwd):
     """The file a line names, as this host opens it from the current
     directory: under Wine a Windows name, through winepath."""
     if under_wine():
         if re.match(r"^[A-Za-z]:\\", name):
+            # In the cases' own prefix: the user's default one may be
+            # made, or held, by another program meanwhile.
             completed = subprocess.run(["winepath", "-u", name], stdout=subprocess.PIPE,
-                                       stderr=subprocess.DEVNULL, check=True,
-                                       env=dict(os.environ, WINEDEBUG="-all"))
+                                       stderr=subprocess.DEVNULL, check=True, timeout=60,
+                                       env=dict(os.environ, WINEDEBUG="-all",
+                                                WINEPREFIX=os.environ["TOLVCTL_WINEPREFIX"]))
             return completed.stdout.decode().strip()
         name = name.replace("\\", "/")
     return os.path.join(cwd, name)

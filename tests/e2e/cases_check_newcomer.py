@@ -8,14 +8,9 @@ import os
 
 from e2e import (AS_ROOT, CHECK_BASE as BASE, Case, DRIVES, MAIL_DIRS, NATIVE_DRIVES, NEEDS_ROOT,
                  WINE_AS_NOBODY, agrees, all_of, as_nobody, findings, has_lines, native_text,
-                 readable_by_nobody, report_of, symlink as symlink_to, text_lines)
+                 readable_by_nobody, report_of, symlink as symlink_to, text_lines, under_wine)
 
 HEAD = "System S\nSysop O\nAddress 2:250/300\n"
-
-
-def under_wine():
-    """Asked while a case runs: the leg is known only then."""
-    return os.environ.get("TOLVCTL_E2E_LEG") == "wine"
 
 
 def separator():

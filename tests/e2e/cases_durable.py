@@ -8,10 +8,10 @@ import re
 import shutil
 
 from e2e import (Case, DIRECTORIES, FAULT_CONFIG as CONFIG, FAULT_SUMMARY as SUMMARY,
-                 OLD_MAIL_SYS, OLD_PRM, PRM_SUCCESS, MAIL_SYS_SUCCESS, WRITE_MAIL_SYS,
-                 WRITE_PRM, all_of, new_mail_sys, new_prm, no_temporary, symlink, unchanged)
+                 MAIL_SYS_SUCCESS, OLD_MAIL_SYS, OLD_PRM, PRM_SUCCESS, SHIM, WRITE_MAIL_SYS,
+                 WRITE_PRM, all_of, new_mail_sys, new_prm, no_temporary, shim_present, symlink,
+                 unchanged)
 
-SHIM = os.environ.get("TOLVCTL_SIGNAL_SHIM", "")
 STRACE = shutil.which("strace")
 NATIVE_SYNC = ("the Windows build renames with MOVEFILE_WRITE_THROUGH, which returns once the "
                "rename is on disk; it has no directory to sync")
@@ -77,12 +77,6 @@ def failing_directory_sync(plan=str(EIO)):
     fails as `plan` says (errno, or errno:count)."""
     return {"LD_PRELOAD": SHIM, "TOLVCTL_FAIL_DIRECTORY_SYNC": plan,
             "ASAN_OPTIONS": "verify_asan_link_order=0"}
-
-
-def shim_present(root):
-    if not os.path.isfile(SHIM):
-        raise AssertionError("TOLVCTL_SIGNAL_SHIM=%r names no file; run the case through ctest"
-                             % SHIM)
 
 
 OLD_FILES = {"Tolvane.Prm": OLD_PRM, "Mail.Sys": OLD_MAIL_SYS}

@@ -9,7 +9,7 @@ from typing import NamedTuple, Optional
 from e2e import (AS_ROOT, Case, DIRECTORIES, FAULT_CONFIG as CONFIG, FAULT_SUMMARY as SUMMARY,
                  NEEDS_ROOT, NO_MOUNT_NAMESPACE, OLD_MAIL_SYS, OLD_PRM, OPEN_PRM, all_of,
                  bind_mounted, both_new, check_entries, chmod_all, modes_are, new_prm, no_temporary,
-                 stops_with, unchanged)
+                 stops_with, umask, unchanged)
 from records import check_mail_sys
 
 OTHER_USER = 65534
@@ -23,12 +23,6 @@ def in_turn(*setups):
         for each in setups:
             each(root)
     return setup
-
-
-def umask(mask):
-    def preexec():
-        os.umask(mask)
-    return preexec
 
 
 class ModeRow(NamedTuple):

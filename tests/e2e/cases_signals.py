@@ -10,11 +10,9 @@ import signal
 from typing import Callable, NamedTuple, Optional
 
 from e2e import (Case, DIRECTORIES, FAULT_CONFIG as CONFIG, FAULT_SUMMARY as SUMMARY,
-                 MAIL_SYS_SUCCESS, OLD_MAIL_SYS, OLD_PRM, PRM_SUCCESS, WRITE_PRM, all_of, both_new,
-                 new_mail_sys, new_prm, no_temporary, stops_with, unchanged)
+                 MAIL_SYS_SUCCESS, OLD_MAIL_SYS, OLD_PRM, PRM_SUCCESS, SHIM, WRITE_PRM, all_of,
+                 both_new, new_mail_sys, new_prm, no_temporary, shim_present, stops_with, unchanged)
 
-# Built beside the program and named by ctest (tests/CMakeLists.txt).
-SHIM = os.environ.get("TOLVCTL_SIGNAL_SHIM", "")
 TERMINATION_SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
 OLD_FILES = {"Tolvane.Prm": OLD_PRM, "Mail.Sys": OLD_MAIL_SYS}
 
@@ -73,12 +71,6 @@ def signals_from_the_start(ignored=()):
         for number in TERMINATION_SIGNALS:
             signal.signal(number, signal.SIG_IGN if number in ignored else signal.SIG_DFL)
     return preexec
-
-
-def shim_present(root):
-    if not os.path.isfile(SHIM):
-        raise AssertionError("TOLVCTL_SIGNAL_SHIM=%r names no file; run the case through ctest"
-                             % SHIM)
 
 
 WARNINGS_AHEAD = "".join("Hold c:\\missing\\dir%d\n" % n for n in range(5000))

@@ -11,7 +11,8 @@ from typing import NamedTuple
 
 from e2e import (AS_ROOT, DIRECTORIES, MAIL_SYS_SUCCESS, NEEDS_ROOT, NOBODY, PRM_SUCCESS,
                  WINDOWS_NEW_PRM as new_prm, WINDOWS_SUMMARY as SUMMARY,
-                 WINDOWS_WITH_OLD as WITH_OLD, Case, all_of, chmod_all, modes_are, no_temporary)
+                 WINDOWS_WITH_OLD as WITH_OLD, Case, all_of, chmod_all, modes_are, no_temporary,
+                 umask)
 
 NATIVE_MODES = {"native": "the native build keeps the mode exactly with fchmod "
                           "(cases_replaced_files.py)"}
@@ -45,12 +46,6 @@ ROWS = [
     ModeRow(0o604, 0o600, umask=0o000),
     ModeRow(0o606, 0o606, umask=0o000),
 ]
-
-
-def umask(mask):
-    def preexec():
-        os.umask(mask)
-    return preexec
 
 
 def mode_case(row):

@@ -300,6 +300,11 @@ def check_result(case: Case, result: Result) -> None:
         case.check(result)
 
 
+def under_wine() -> bool:
+    """Asked while a case runs: the leg is known only then."""
+    return os.environ.get("TOLVCTL_E2E_LEG") == "wine"
+
+
 def native_text(data: bytes) -> str:
     """tolvcheck's output as text with '\n' line ends, after checking that its
     line ends are the platform's own: CR LF under Wine, LF natively."""
@@ -431,6 +436,24 @@ def read_only(relative: str):
     def setup(root: str) -> None:
         os.chmod(os.path.join(root, relative), 0o444)
     return setup
+
+
+def umask(mask: int):
+    def preexec() -> None:
+        os.umask(mask)
+    return preexec
+
+
+# Preloaded into the native program by the cases that strike while it
+# writes; built beside it and named by ctest (tests/CMakeLists.txt).
+SHIM = os.environ.get("TOLVCTL_SIGNAL_SHIM", "")
+
+
+def shim_present(root: str) -> None:
+    """setup: the shim is there to preload."""
+    if not os.path.isfile(SHIM):
+        raise AssertionError("TOLVCTL_SIGNAL_SHIM=%r names no file; run the case through ctest"
+                             % SHIM)
 
 
 def chmod_all(modes: Dict[str, int]):

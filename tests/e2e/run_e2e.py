@@ -53,6 +53,9 @@ def main():
                   os.path.abspath(args.check_program) if args.check_program else None,
                   args.sanitized)
     os.environ["TOLVCTL_E2E_LEG"] = leg.name
+    if leg.emulator:
+        # The Wine prefix of the cases, for the helpers that run Wine themselves.
+        os.environ["TOLVCTL_WINEPREFIX"] = leg.wine_prefix
     # For the cases that measure memory, which the sanitizers multiply.
     os.environ["TOLVCTL_E2E_SANITIZED"] = "1" if args.sanitized else ""
     if leg.check_program:

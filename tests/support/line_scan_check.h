@@ -1,15 +1,21 @@
 // What the unit test and the fuzz target of the line scans share: the lines
-// a LineReader hands out for the same bytes, with either scan, so that the
-// block scan can be held against the plain one.
+// a LineReader hands out for the same bytes, with each scan and filter, so
+// that the block scans can be held against the plain one, and the lines
+// tolvcheck looks at against those it is handed.
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "check/findings.h"
+#include "check/recorder.h"
+#include "check/typo_finder.h"
+#include "config/checked_lines.h"
+#include "config/config_reader.h"
+#include "config/keyword_filter.h"
 #include "lines/line_reader.h"
 
 namespace tolv::testing {
@@ -43,12 +49,15 @@ struct HandedOut {
 };
 
 enum class ScanFilter {
-  every_line,   // all lines, as tolvcheck reads
-  first_bytes,  // lines that start with k or K, not followed by x: a prefix test
-  first_two,    // lines that start with k or K, then k, K or y
-  mixed,        // first_bytes, first_two and the filter alone in turn, taking every
-                // third line as a copy and the next as a view
+  every_line,
+  first_bytes,    // lines that start with k or K, not followed by x: a prefix test
+  first_three,    // lines that start with k or K, then k, K or y, then anything but z
+  keyword_lines,  // tolvctl's
+  checked_lines,  // tolvcheck's
 };
+inline constexpr ScanFilter kScanFilters[] = {ScanFilter::every_line, ScanFilter::first_bytes,
+                                              ScanFilter::first_three, ScanFilter::keyword_lines,
+                                              ScanFilter::checked_lines};
 
 // Lines starting "k" or "K" not followed by "x"; the second byte may lie
 // past the line's end, as the keyword filter's may.
@@ -57,31 +66,43 @@ inline bool starts_like_k(const char* text, std::size_t available) {
   return available < 2 || text[1] != 'x';
 }
 
-// Lines starting "k" or "K", then "k", "K" or "y"; with fewer than three
-// bytes available the first decides, as the keyword filter's first decides
-// with fewer than eight.
+// Lines starting "k" or "K", then "k", "K" or "y", then no "z"; with fewer
+// than four bytes available the first decides, as the keyword filter's
+// first decides with fewer than eight.
 inline bool starts_like_kk(const char* text, std::size_t available) {
   if (available == 0 || (text[0] | 0x20) != 'k') return false;
-  return available < 3 || (text[1] | 0x20) == 'k' || text[1] == 'y';
+  return available < 4 || (((text[1] | 0x20) == 'k' || text[1] == 'y') && text[2] != 'z');
 }
 
-using Pair = lines::StartBytes::Pair;
-
-// "Not x" is no pair the tables can hold: they let every second byte through.
-constexpr std::array<Pair, 512> k_then_anything() {
-  std::array<Pair, 512> pairs{};
-  for (unsigned i = 0; i < 256; ++i) {
-    pairs[2 * i] = {'k', static_cast<unsigned char>(i)};
-    pairs[2 * i + 1] = {'K', static_cast<unsigned char>(i)};
-  }
-  return pairs;
+// "Not x" and "not z" are no rules the tables can hold: they let every
+// such byte through.
+inline const lines::StartBytes& start_k() {
+  static const lines::StartBytes starts = [] {
+    lines::StartRules rules;
+    rules.allow('k', lines::ByteSet::every()).allow('K', lines::ByteSet::every());
+    return lines::StartBytes::of(rules, 2);
+  }();
+  return starts;
+}
+inline const lines::StartBytes& start_kk() {
+  static const lines::StartBytes starts = [] {
+    lines::StartRules rules;
+    const lines::ByteSet seconds = lines::ByteSet::of_letters("ky", 2);
+    rules.allow('k', seconds).allow('K', seconds);
+    return lines::StartBytes::of(rules, 4);
+  }();
+  return starts;
 }
 
-inline constexpr lines::StartBytes kStartK = lines::StartBytes::of(k_then_anything(), 512, 2);
-inline constexpr lines::StartBytes kStartKk =
-    lines::StartBytes::of(std::array<Pair, 6>{Pair{'k', 'k'}, Pair{'k', 'K'}, Pair{'k', 'y'},
-                                              Pair{'K', 'k'}, Pair{'K', 'K'}, Pair{'K', 'y'}},
-                          6, 3);
+// The reader's own filters, built as it builds them from the keyword table.
+inline const KeywordFilter<8>& keyword_filter() {
+  static const KeywordFilter<8> filter(keyword_table());
+  return filter;
+}
+inline const CheckedLineFilter<8>& checked_filter() {
+  static const CheckedLineFilter<8> filter(keyword_table(), keyword_filter());
+  return filter;
+}
 
 // The fast scans this CPU can run, each to be held against the plain one.
 inline std::vector<lines::LineScan> fast_scans() {
@@ -90,37 +111,79 @@ inline std::vector<lines::LineScan> fast_scans() {
   return scans;
 }
 
-inline std::vector<HandedOut> lines_handed_out(std::string_view content, std::size_t buffer,
-                                               std::size_t chunk, lines::LineScan scan,
-                                               ScanFilter filter, std::size_t max_chars) {
+template <typename Wanted>
+std::vector<HandedOut> lines_handed_out(std::string_view content, std::size_t buffer,
+                                        std::size_t chunk, lines::LineScan scan,
+                                        const lines::StartBytes& starts, const Wanted& wanted,
+                                        std::size_t max_chars) {
   ChunkedBytes input(content, chunk);
-  lines::LineReader reader(input, buffer, scan);
+  lines::LineReader reader(input, starts, wanted, scan, buffer);
   std::vector<HandedOut> lines;
-  std::string copy;
   std::string_view line;
-  for (std::size_t call = 1;; ++call) {
-    bool more;
-    if (filter == ScanFilter::every_line) {
-      more = reader.next_line_view(line, max_chars);
-    } else if (filter == ScanFilter::mixed && call % 3 == 0) {
-      more = reader.next_line(copy, max_chars);
-      line = copy;
-    } else if (filter == ScanFilter::mixed && call % 3 == 1) {
-      more = reader.next_line_view(line, max_chars);
-    } else if (filter == ScanFilter::first_two || (filter == ScanFilter::mixed && call % 9 == 5)) {
-      more = reader.next_line_view_if(line, max_chars, kStartKk, starts_like_kk);
-    } else if (filter == ScanFilter::mixed && call % 9 == 8) {
-      // The filter alone: every line is asked.
-      more = reader.next_line_view_if(line, max_chars, starts_like_k);
-    } else {
-      more = reader.next_line_view_if(line, max_chars, kStartK, starts_like_k);
-    }
-    if (!more) break;
+  while (reader.next_line(line, max_chars)) {
     lines.push_back(HandedOut{std::string(line), reader.line_number(), reader.cut()});
   }
   // And the count of all physical lines, as tolvcheck reports it.
   lines.push_back(HandedOut{"(end)", reader.line_number(), false});
   return lines;
+}
+
+inline std::vector<HandedOut> lines_handed_out(std::string_view content, std::size_t buffer,
+                                               std::size_t chunk, lines::LineScan scan,
+                                               ScanFilter filter, std::size_t max_chars) {
+  const auto read = [&](const lines::StartBytes& starts, const auto& wanted) {
+    return lines_handed_out(content, buffer, chunk, scan, starts, wanted, max_chars);
+  };
+  switch (filter) {
+    case ScanFilter::every_line:
+      return read(lines::kEveryStart, lines::every_line);
+    case ScanFilter::first_bytes:
+      return read(start_k(), starts_like_k);
+    case ScanFilter::first_three:
+      return read(start_kk(), starts_like_kk);
+    case ScanFilter::keyword_lines:
+      return read(keyword_filter().start_bytes(), [](const char* text, std::size_t available) {
+        return keyword_filter().may_start(text, available);
+      });
+    case ScanFilter::checked_lines:
+      break;
+  }
+  return read(checked_filter().start_bytes(), [](const char* text, std::size_t available) {
+    return checked_filter().may_want(text, available);
+  });
+}
+
+// Whether tolvcheck does anything with the line, numbered `number`, as the
+// reader hands it to the listener (the line feed removed): a line that may
+// be a keyword's, an indented line, a first line with a byte-order mark,
+// or one whose first word is a near miss.
+inline bool checked_line_matters(std::string_view line, std::size_t number) {
+  static const check::TypoFinder finder(check::keyword_names());
+  return find_keyword(line.substr(0, line.find('\0'))) != nullptr ||
+         finder.indented_keyword(line).has_value() || finder.near_keyword(line).has_value() ||
+         (number == 1 && check::byte_order_mark(line) != check::ByteOrderMark::none);
+}
+
+// The first line tolvcheck looks at that the scan does not hand it, or a
+// wrong count of lines; empty when there is none.
+inline std::string checked_line_missed(std::string_view content, std::size_t buffer,
+                                       std::size_t chunk, lines::LineScan scan) {
+  const auto every =
+      lines_handed_out(content, buffer, chunk, lines::LineScan::plain, ScanFilter::every_line, 254);
+  const auto handed =
+      lines_handed_out(content, buffer, chunk, scan, ScanFilter::checked_lines, 254);
+  if (handed.back().number != every.back().number) return "the count of lines";
+  std::size_t at = 0;
+  for (std::size_t i = 0; i + 1 < every.size(); ++i) {
+    std::string_view line = every[i].line;
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    if (!checked_line_matters(line, every[i].number)) continue;
+    while (at + 1 < handed.size() && handed[at].number < every[i].number) ++at;
+    if (handed[at].number != every[i].number) {
+      return "line " + std::to_string(every[i].number) + ": " + std::string(line);
+    }
+  }
+  return {};
 }
 
 }  // namespace tolv::testing

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "config/keyword_filter.h"
 #include "fake_host.h"
 #include "output/control_record.h"
 #include "platform/path_syntax.h"
@@ -84,6 +85,7 @@ TEST(FindKeyword, MatchesTheStartIgnoringCase) {
 // Every spelling of every keyword, in any letter case and with any tail,
 // must get past the filter, whatever bytes follow the line in the buffer.
 TEST(FindKeyword, TheFilterLetsThroughEveryLineTheMatcherAccepts) {
+  const KeywordFilter<8> filter(keyword_table());
   const std::string tails[] = {
       "", " value", "\n", "\r\n", "x", std::string("\0", 1), "\x1a", std::string(300, 'y')};
   const std::string after_line[] = {"", "\nZone 1\n", std::string("\0\0\0\0", 4), "\xff\xff"};
@@ -101,7 +103,7 @@ TEST(FindKeyword, TheFilterLetsThroughEveryLineTheMatcherAccepts) {
           const std::string line = name + tail;
           ASSERT_EQ(find_keyword(line), &keyword) << line;
           const std::string buffer = line + after;
-          EXPECT_TRUE(may_start_with_keyword(buffer.data(), buffer.size())) << line;
+          EXPECT_TRUE(filter.may_start(buffer.data(), buffer.size())) << line;
         }
       }
     }
@@ -325,7 +327,7 @@ TEST(ConfigReader, BothLineFiltersGiveTheSameSettings) {
   };
   for (const auto& c : cases) {
     std::string outcomes[2];
-    const LineFilter filters[] = {LineFilter::keyword_lines, LineFilter::all_lines};
+    const LineFilter filters[] = {LineFilter::keyword_lines, LineFilter::checked_lines};
     for (std::size_t i = 0; i < 2; ++i) {
       ReaderFixture f;
       f.host.add_drive('M');
@@ -406,7 +408,7 @@ TEST(ReaderListener, HearsFilesLinesSettingsAndPassedOverIncludes) {
       "set System '' 1  NUL at 6",
       "done M:\\Tolvane.Cfg 9",
   };
-  for (const LineFilter filter : {LineFilter::keyword_lines, LineFilter::all_lines}) {
+  for (const LineFilter filter : {LineFilter::keyword_lines, LineFilter::checked_lines}) {
     ReaderFixture f;
     f.state.config_dir = "M:\\";
     f.host.add_file("M:\\Tolvane.Cfg", cfg);
@@ -415,7 +417,7 @@ TEST(ReaderListener, HearsFilesLinesSettingsAndPassedOverIncludes) {
     RecordingObserver observer;
     EXPECT_FALSE(parse_config_file(f.host, f.record, f.state, "Tolvane.Cfg", observer, filter));
     std::vector<std::string> expected = keyword_events;
-    if (filter == LineFilter::all_lines) {
+    if (filter == LineFilter::checked_lines) {
       // The indented line is handed out too, and means nothing.
       expected.insert(expected.begin() + 3, "2   Sysop B");
     }

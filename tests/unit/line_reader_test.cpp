@@ -31,13 +31,27 @@ class ChunkedInput : public platform::InputFile {
   std::size_t pos_ = 0;
 };
 
-std::vector<std::string> read_all(platform::InputFile& input, std::size_t max_chars = 254,
-                                  std::size_t buffer = 64) {
-  LineReader reader(input, buffer);
+// Every scan this CPU can run: the plain one, the reference, first.
+std::vector<LineScan> all_scans() {
+  std::vector<LineScan> scans{LineScan::plain, LineScan::blocks};
+  if (vector_scan_available()) scans.push_back(LineScan::vectors);
+  return scans;
+}
+
+template <typename Wanted>
+std::vector<std::string> read_wanted(platform::InputFile& input, const StartBytes& starts,
+                                     const Wanted& wanted, LineScan scan, std::size_t max_chars,
+                                     std::size_t buffer) {
+  LineReader reader(input, starts, wanted, scan, buffer);
   std::vector<std::string> lines;
-  std::string line;
-  while (reader.next_line(line, max_chars)) lines.push_back(line);
+  std::string_view line;
+  while (reader.next_line(line, max_chars)) lines.emplace_back(line);
   return lines;
+}
+
+std::vector<std::string> read_all(platform::InputFile& input, std::size_t max_chars = 254,
+                                  std::size_t buffer = 64, LineScan scan = LineScan::plain) {
+  return read_wanted(input, kEveryStart, every_line, scan, max_chars, buffer);
 }
 
 using Lines = std::vector<std::string>;
@@ -60,9 +74,12 @@ TEST(LineReader, TextModeRules) {
       {"nul bytes are kept for the caller", std::string("a\0b\n", 4), {std::string("a\0b\n", 4)}},
   };
   for (const auto& c : cases) {
-    for (std::size_t chunk : {1u, 2u, 3u, 64u}) {
-      ChunkedInput input(c.content, chunk);
-      EXPECT_EQ(read_all(input), c.lines) << c.name << ", reads of " << chunk;
+    for (const LineScan scan : all_scans()) {
+      for (std::size_t chunk : {1u, 2u, 3u, 64u}) {
+        ChunkedInput input(c.content, chunk);
+        EXPECT_EQ(read_all(input, 254, 64, scan), c.lines)
+            << c.name << ", reads of " << chunk << ", scan " << static_cast<int>(scan);
+      }
     }
   }
 }
@@ -89,16 +106,20 @@ TEST(LineReader, LongLinesKeepTheirStartAndPassOverTheRest) {
       {"much longer without end", limit + std::string(1000, 'y'), {limit}},
   };
   for (const auto& c : cases) {
-    for (std::size_t chunk : {1u, 7u, 64u}) {
-      ChunkedInput input(c.content, chunk);
-      EXPECT_EQ(read_all(input, 10), c.lines) << c.name << ", reads of " << chunk;
+    for (const LineScan scan : all_scans()) {
+      for (std::size_t chunk : {1u, 7u, 64u}) {
+        ChunkedInput input(c.content, chunk);
+        EXPECT_EQ(read_all(input, 10, 64, scan), c.lines)
+            << c.name << ", reads of " << chunk << ", scan " << static_cast<int>(scan);
+      }
     }
   }
 }
 
-TEST(LineReader, ViewsGiveTheSameLinesAsCopies) {
+TEST(LineReader, LinesInTheBufferReadAsCopiedOnes) {
   // Lines that lie whole in the buffer are translated in place, the others
-  // copied: every mix of the two must read alike.
+  // copied: with a buffer of one byte nearly all are copied. Every mix of
+  // the two must read alike.
   const std::string long_line = std::string(300, 'x') + "\r\n";
   const std::string contents[] = {
       "one\r\ntwo\nthree\r\n\r\n\nlast",
@@ -108,17 +129,16 @@ TEST(LineReader, ViewsGiveTheSameLinesAsCopies) {
       std::string(253, 'y') + "\r\n" + std::string(254, 'z') + "\r\n" + long_line + "end\r\n",
   };
   for (const std::string& content : contents) {
-    for (std::size_t buffer : {1u, 3u, 7u, 64u, 4096u}) {
-      for (std::size_t chunk : {5u, 4096u}) {
-        ChunkedInput copies(content, chunk);
-        const Lines expected = read_all(copies, 254, buffer);
-        ChunkedInput views(content, chunk);
-        LineReader reader(views, buffer);
-        Lines lines;
-        std::string_view line;
-        while (reader.next_line_view(line, 254)) lines.emplace_back(line);
-        EXPECT_EQ(lines, expected)
-            << "buffer of " << buffer << ", reads of " << chunk << ": " << content.substr(0, 20);
+    ChunkedInput copies(content, 1);
+    const Lines expected = read_all(copies, 254, 1);
+    for (const LineScan scan : all_scans()) {
+      for (std::size_t buffer : {1u, 3u, 7u, 64u, 4096u}) {
+        for (std::size_t chunk : {5u, 4096u}) {
+          ChunkedInput views(content, chunk);
+          EXPECT_EQ(read_all(views, 254, buffer, scan), expected)
+              << "buffer of " << buffer << ", reads of " << chunk << ", scan "
+              << static_cast<int>(scan) << ": " << content.substr(0, 20);
+        }
       }
     }
   }
@@ -130,6 +150,18 @@ bool wanted_start(const char* text, std::size_t available) {
   if (available == 0) return false;
   if (text[0] == 'p') return available >= 2 && text[1] == 'q';
   return std::string_view("acetyz").find(text[0]) != std::string_view::npos;
+}
+
+const StartBytes& wanted_starts() {
+  static const StartBytes starts = [] {
+    StartRules rules;
+    for (const char first : std::string_view("acetyz")) {
+      rules.allow(static_cast<unsigned char>(first), ByteSet::every());
+    }
+    rules.allow('p', ByteSet().add('q'));
+    return StartBytes::of(rules, 2);
+  }();
+  return starts;
 }
 
 TEST(LineReader, WantedLinesAreTheCopiesThatTheTestAccepts) {
@@ -145,57 +177,40 @@ TEST(LineReader, WantedLinesAreTheCopiesThatTheTestAccepts) {
       many,
   };
   for (const std::string& content : contents) {
-    for (std::size_t buffer : {1u, 3u, 7u, 64u, 4096u}) {
-      for (std::size_t chunk : {5u, 4096u}) {
-        ChunkedInput copies(content, chunk);
-        Lines expected;
-        for (const std::string& copy : read_all(copies, 254, buffer)) {
-          if (wanted_start(copy.data(), copy.size())) expected.push_back(copy);
+    ChunkedInput copies(content, 1);
+    Lines expected;
+    for (const std::string& copy : read_all(copies, 254, 1)) {
+      if (wanted_start(copy.data(), copy.size())) expected.push_back(copy);
+    }
+    for (const LineScan scan : all_scans()) {
+      for (std::size_t buffer : {1u, 3u, 7u, 64u, 4096u}) {
+        for (std::size_t chunk : {5u, 4096u}) {
+          ChunkedInput views(content, chunk);
+          EXPECT_EQ(read_wanted(views, wanted_starts(), wanted_start, scan, 254, buffer), expected)
+              << "buffer of " << buffer << ", reads of " << chunk << ", scan "
+              << static_cast<int>(scan) << ": " << content.substr(0, 20);
         }
-        ChunkedInput views(content, chunk);
-        LineReader reader(views, buffer);
-        Lines lines;
-        std::string_view line;
-        while (reader.next_line_view_if(line, 254, wanted_start)) lines.emplace_back(line);
-        EXPECT_EQ(lines, expected)
-            << "buffer of " << buffer << ", reads of " << chunk << ": " << content.substr(0, 20);
       }
     }
   }
 }
 
-TEST(LineReader, PlainReadAfterAWantedLineGoesOnRightAfterIt) {
-  const auto starts_with_a = [](const char* text, std::size_t available) {
-    return available > 0 && text[0] == 'a';
-  };
-  ChunkedInput input("x1\na1\nx2\na2\na3\n", 4096);
-  LineReader reader(input);
-  std::string_view line;
-  ASSERT_TRUE(reader.next_line_view_if(line, 254, starts_with_a));
-  EXPECT_EQ(line, "a1\n");
-  ASSERT_TRUE(reader.next_line_view(line, 254));
-  EXPECT_EQ(line, "x2\n");
-  ASSERT_TRUE(reader.next_line_view_if(line, 254, starts_with_a));
-  EXPECT_EQ(line, "a2\n");
-  ASSERT_TRUE(reader.next_line_view_if(line, 254, starts_with_a));
-  EXPECT_EQ(line, "a3\n");
-  EXPECT_FALSE(reader.next_line_view_if(line, 254, starts_with_a));
-}
-
 TEST(LineReader, ReadErrorEndsTheLinesAndIsKept) {
-  ChunkedInput failing("one\ntwo\nthree\n", 3, 6);
-  LineReader reader(failing, 64);
-  Lines lines;
-  std::string line;
-  while (reader.next_line(line, 254)) lines.push_back(line);
-  EXPECT_EQ(lines, (Lines{"one\n", "tw"}));
-  EXPECT_TRUE(reader.failed());
+  for (const LineScan scan : all_scans()) {
+    ChunkedInput failing("one\ntwo\nthree\n", 3, 6);
+    LineReader reader(failing, kEveryStart, every_line, scan, 64);
+    Lines lines;
+    std::string_view line;
+    while (reader.next_line(line, 254)) lines.emplace_back(line);
+    EXPECT_EQ(lines, (Lines{"one\n", "tw"}));
+    EXPECT_TRUE(reader.failed());
 
-  ChunkedInput whole("one\ntwo\n", 3);
-  LineReader complete(whole, 64);
-  while (complete.next_line(line, 254)) {
+    ChunkedInput whole("one\ntwo\n", 3);
+    LineReader complete(whole, kEveryStart, every_line, scan, 64);
+    while (complete.next_line(line, 254)) {
+    }
+    EXPECT_FALSE(complete.failed());
   }
-  EXPECT_FALSE(complete.failed());
 }
 
 // The lines handed out by a filter that wants lines starting with "k", with
@@ -214,6 +229,7 @@ TEST(LineReader, NumbersEveryPhysicalLineAndTellsACutOne) {
   const auto starts_with_k = [](const char* text, std::size_t available) {
     return available > 0 && text[0] == 'k';
   };
+  const StartBytes starts = StartBytes::of(StartRules().allow('k', ByteSet::every()), 1);
   const std::string ten(10, 'k');
   const struct {
     const char* name;
@@ -229,15 +245,18 @@ TEST(LineReader, NumbersEveryPhysicalLineAndTellsACutOne) {
       {"cut then short", ten + std::string(300, 'z') + "\nx\nk", {{ten, 1, true}, {"k", 3, false}}},
   };
   for (const auto& c : cases) {
-    for (std::size_t buffer : {1u, 7u, 4096u}) {
-      ChunkedInput input(c.content, 5);
-      LineReader reader(input, buffer);
-      std::vector<Seen> seen;
-      std::string_view line;
-      while (reader.next_line_view_if(line, 10, starts_with_k)) {
-        seen.push_back({std::string(line), reader.line_number(), reader.cut()});
+    for (const LineScan scan : all_scans()) {
+      for (std::size_t buffer : {1u, 7u, 4096u}) {
+        ChunkedInput input(c.content, 5);
+        LineReader reader(input, starts, starts_with_k, scan, buffer);
+        std::vector<Seen> seen;
+        std::string_view line;
+        while (reader.next_line(line, 10)) {
+          seen.push_back({std::string(line), reader.line_number(), reader.cut()});
+        }
+        EXPECT_TRUE(seen == c.seen)
+            << c.name << ", buffer of " << buffer << ", scan " << static_cast<int>(scan);
       }
-      EXPECT_TRUE(seen == c.seen) << c.name << ", buffer of " << buffer;
     }
   }
 }

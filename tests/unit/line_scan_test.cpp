@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "config/checked_lines.h"
+#include "config/config_reader.h"
+#include "config/keyword_filter.h"
 #include "line_scan_check.h"
 
 namespace tolv::lines {
@@ -19,9 +22,10 @@ using testing::ScanFilter;
 
 std::size_t next(std::minstd_rand& random) { return static_cast<std::size_t>(random()); }
 
-TEST(LineScan, LineFeedMasksAgreeByteForByte) {
+// Each block type's masks against their definition, byte by byte.
+TEST(LineScan, BlockMasksAgreeByteForByte) {
   std::minstd_rand random(7);
-  std::string block(kScanBlock, 'x');
+  std::string block(kScanReach, 'x');
   for (int round = 0; round < 2000; ++round) {
     for (char& c : block) {
       const std::size_t pick = next(random) % 8;
@@ -34,14 +38,27 @@ TEST(LineScan, LineFeedMasksAgreeByteForByte) {
     for (std::size_t i = 0; i < kScanBlock; ++i) {
       if (block[i] == '\n') expected |= std::uint64_t{1} << i;
     }
-    std::uint64_t counts = 0;
-    ASSERT_EQ(line_feed_mask(block.data(), counts), expected);
-    ASSERT_EQ(add_bytes(counts), count_bits(expected));
-    ASSERT_EQ(line_feed_mask_by_words(block.data(), counts), expected);
-    ASSERT_EQ(add_bytes(counts), count_bits(expected));
-    // Spread over the bytes as bits_per_byte spreads it: sums of such
-    // counts must keep fitting a byte.
-    for (std::size_t i = 0; i < 8; ++i) ASSERT_LE((counts >> (8 * i)) & 0xff, 8u);
+    ASSERT_EQ(line_feed_mask_by_words(block.data()), expected);
+    ASSERT_EQ(blocks::Block::masks(block.data()).line_feeds, expected);
+#if defined(TOLV_VECTOR_SCAN)
+    if (!vector_scan_available()) continue;
+    if (round % 2 == 0) {
+      // Now and then a start that the tables let through.
+      for (std::size_t at = next(random) % 8; at + 3 < kScanReach; at += 1 + next(random) % 16) {
+        block.replace(at, 3, round % 4 == 0 ? "Adr" : "\tSy");
+      }
+    }
+    const StartBytes& starts = testing::checked_filter().start_bytes();
+    const BlockMasks found = vectors::Block(starts).masks(block.data());
+    for (std::size_t i = 0; i < kScanBlock; ++i) {
+      const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(block[at]); };
+      ASSERT_EQ((found.line_feeds >> i) & 1, block[i] == '\n' ? 1u : 0u) << i;
+      ASSERT_EQ((found.firsts >> i) & 1, starts.lets_through_first(byte(i)) ? 1u : 0u) << i;
+      ASSERT_EQ((found.starts >> i) & 1,
+                starts.lets_through(byte(i), byte(i + 1), byte(i + 2)) ? 1u : 0u)
+          << i;
+    }
+#endif
   }
 }
 
@@ -72,43 +89,97 @@ TEST(LineScan, ListsTheSetBitsOfABlockInOrder) {
   }
 }
 
-// The tables let through every pair they were built from, and hold the
-// first bytes exactly while there are up to eight groups of them; with
-// more, they let more through, never fewer.
-TEST(LineScan, StartTablesLetThroughTheirPairs) {
-  using Pair = StartBytes::Pair;
-  const auto groups = [](const std::array<unsigned char, 16>& low,
-                         const std::array<unsigned char, 16>& high, unsigned byte) {
-    return static_cast<unsigned>(low[byte & 15] & high[byte >> 4]);
-  };
-  const auto through = [&](const StartBytes& set, unsigned first, unsigned second) {
-    return (groups(set.first_low, set.first_high, first) &
-            groups(set.second_low, set.second_high, second)) != 0;
-  };
-  // Both cases of a letter are one group; '0' and 0xe9 are groups of their own.
-  const std::array<Pair, 6> few{Pair{'a', 'k'}, Pair{'A', 'K'}, Pair{'z', 'o'},
-                                Pair{'Z', 'O'}, Pair{'0', '0'}, Pair{0xe9, 0x01}};
-  const StartBytes set = StartBytes::of(few, few.size(), 8);
-  ASSERT_TRUE(set.by_halves);
-  EXPECT_EQ(set.pairs_from, 8u);
-  for (const Pair& pair : few) EXPECT_TRUE(through(set, pair.first, pair.second));
-  for (unsigned byte = 0; byte < 256; ++byte) {
-    const bool first =
-        byte == 'a' || byte == 'A' || byte == 'z' || byte == 'Z' || byte == '0' || byte == 0xe9;
-    EXPECT_EQ(groups(set.first_low, set.first_high, byte) != 0, first) << byte;
+// What the tables let through of each start, against the rules.
+void expect_tables_hold(const StartRules& rules, const StartBytes& tables, const char* name) {
+  ASSERT_TRUE(tables.exact) << name;
+  for (unsigned first = 0; first < 256; ++first) {
+    const auto a = static_cast<unsigned char>(first);
+    ASSERT_EQ(tables.lets_through_first(a), rules.firsts().has(a)) << name << ", byte " << first;
+    if (!rules.firsts().has(a)) continue;
+    for (unsigned second = 0; second < 256; ++second) {
+      for (unsigned third = 0; third < 256; third += 1 + second % 7) {
+        const auto b = static_cast<unsigned char>(second);
+        const auto c = static_cast<unsigned char>(third);
+        if (rules.allows(a, b, c)) {
+          ASSERT_TRUE(tables.lets_through(a, b, c))
+              << name << ": " << first << " " << second << " " << third;
+        }
+      }
+    }
   }
-  EXPECT_TRUE(through(set, 'a', 'K'));  // a letter's cases share their group
-  EXPECT_FALSE(through(set, 'a', 'o'));
-  EXPECT_FALSE(through(set, 'z', 'k'));
-  EXPECT_FALSE(through(set, '0', 0x01));
+}
 
-  std::array<Pair, 20> many{};
-  for (unsigned i = 0; i < many.size(); ++i) {
-    many[i] = {static_cast<unsigned char>('!' + i), static_cast<unsigned char>('a' + i)};
+// The tables let through every start of their rules and hold the first
+// bytes exactly, however many there are; rules that no eight groups hold
+// let every line through and say so.
+TEST(LineScan, StartTablesHoldTheirRules) {
+  StartRules few;
+  few.allow('a', ByteSet::of_letters("k", 1), ByteSet::of_letters("a", 1))
+      .allow('A', ByteSet::of_letters("k", 1), ByteSet::of_letters("a", 1))
+      .allow('0', ByteSet().add('0'))
+      .allow(0xe9, ByteSet().add(0x01));
+  const StartBytes few_tables = StartBytes::of(few, 8);
+  EXPECT_EQ(few_tables.bytes_from, 8u);
+  expect_tables_hold(few, few_tables, "few");
+  EXPECT_FALSE(few_tables.lets_through('a', 'o', 'a'));
+  EXPECT_FALSE(few_tables.lets_through('a', 'k', 'b'));
+  EXPECT_FALSE(few_tables.lets_through('0', 0x01, 'x'));
+
+  // Every letter in either case, each with a second letter of its own, and
+  // bytes that are no letters: far more than eight first bytes.
+  StartRules many;
+  for (unsigned i = 0; i < 26; ++i) {
+    const char second = static_cast<char>('a' + (i * 7) % 26);
+    many.allow(static_cast<unsigned char>('a' + i), ByteSet::of_letters(&second, 1));
+    many.allow(static_cast<unsigned char>('A' + i), ByteSet::of_letters(&second, 1));
   }
-  const StartBytes wide = StartBytes::of(many, many.size(), 2);
-  for (const Pair& pair : many) EXPECT_TRUE(through(wide, pair.first, pair.second));
-  EXPECT_FALSE(kAnyStart.by_halves);
+  for (const unsigned first : {0x09u, 0x20u, 0xefu, 0xfeu, 0xffu, 0x00u, 0x7fu}) {
+    many.allow(static_cast<unsigned char>(first), ByteSet::every());
+  }
+  expect_tables_hold(many, StartBytes::of(many, 3), "many");
+
+  std::minstd_rand random(5);
+  for (int round = 0; round < 40; ++round) {
+    StartRules rules;
+    for (std::size_t i = 0, count = 1 + next(random) % 40; i < count; ++i) {
+      ByteSet seconds;
+      ByteSet thirds;
+      for (std::size_t j = 0; j < 3; ++j) {
+        seconds.add(static_cast<unsigned char>(next(random)));
+        thirds.add(static_cast<unsigned char>(next(random)));
+      }
+      // Letters in both cases mostly, as the filters have them.
+      const auto first =
+          static_cast<unsigned char>(round % 2 == 0 ? 'A' + next(random) % 58 : next(random) % 256);
+      rules.allow(first, seconds, thirds);
+    }
+    const StartBytes tables = StartBytes::of(rules, 3);
+    if (!tables.exact) {
+      for (unsigned byte = 0; byte < 256; ++byte) {
+        ASSERT_TRUE(tables.lets_through(static_cast<unsigned char>(byte), 0, 0));
+      }
+      continue;
+    }
+    expect_tables_hold(rules, tables, "random");
+  }
+
+  // Bytes whose halves pair with no other's: sixteen groups.
+  StartRules diagonal;
+  for (unsigned half = 0; half < 16; ++half) {
+    diagonal.allow(static_cast<unsigned char>(17 * half), ByteSet::every());
+  }
+  EXPECT_FALSE(StartBytes::of(diagonal, 3).exact);
+}
+
+// The reader's own filters: their tables hold what the filters' rules say.
+TEST(LineScan, TheReadersTablesHoldTheirRules) {
+  EXPECT_TRUE(testing::keyword_filter().start_bytes().exact);
+  EXPECT_TRUE(testing::checked_filter().start_bytes().exact);
+  const StartRules keyword_rules = keyword_start_rules(keyword_table());
+  expect_tables_hold(keyword_rules, testing::keyword_filter().start_bytes(), "keyword lines");
+  StartRules checked = keyword_rules;
+  checked.allow(CheckedLines(keyword_table()).start_rules());
+  expect_tables_hold(checked, testing::checked_filter().start_bytes(), "checked lines");
 }
 
 // Contents that put line feeds, CR LF pairs, Ctrl-Z and long lines at the
@@ -142,10 +213,16 @@ std::vector<std::string> edge_contents() {
   return contents;
 }
 
-// Random bytes, most of them the ones that matter to the reader.
+// Random bytes, most of them the ones that matter to the reader, and words
+// that matter to tolvcheck.
 std::string random_content(std::minstd_rand& random, std::size_t size) {
-  static const char kBytes[] = {'\n', '\n', '\n', '\r', '\r', 'k',
-                                'K',  'x',  'y',  ' ',  '\0', '\x1a'};
+  static const char kBytes[] = {'\n', '\n', '\n', '\r', '\r', 'k',  'K',
+                                'x',  'y',  ' ',  '\t', 'a',  '\0', '\x1a'};
+  static const char* const kWords[] = {
+      "System ",   "Adress ", "NetMial", "Zoen", "  Sysop", "\xEF\xBB\xBFSystem",
+      "ab",        "Sysopp",  "Aka",     "Pnt",  "Include", "\xFF\xFE",
+      "Baud 3",    "Ssyop",   "Nitmail", "oZne", "Dadress", "Sestem",
+      "Pxivatenet"};
   std::string content;
   while (content.size() < size) {
     const std::size_t pick = next(random) % 40;
@@ -153,7 +230,10 @@ std::string random_content(std::minstd_rand& random, std::size_t size) {
       content.append(next(random) % 1500, 'y');  // longer than the limit, or a stretch
     } else if (pick == 1) {
       content += "k\r\n";
+    } else if (pick < 6) {
+      content += kWords[next(random) % std::size(kWords)];
     } else {
+      // Ctrl-Z now and then.
       content.push_back(kBytes[next(random) % (sizeof kBytes - (pick % 5 == 0 ? 0 : 1))]);
     }
   }
@@ -162,8 +242,7 @@ std::string random_content(std::minstd_rand& random, std::size_t size) {
 
 void expect_scans_agree(const std::string& content, std::size_t buffer, std::size_t chunk,
                         std::size_t max_chars) {
-  for (ScanFilter filter : {ScanFilter::every_line, ScanFilter::first_bytes, ScanFilter::first_two,
-                            ScanFilter::mixed}) {
+  for (const ScanFilter filter : testing::kScanFilters) {
     const auto plain = lines_handed_out(content, buffer, chunk, LineScan::plain, filter, max_chars);
     for (LineScan scan : fast_scans()) {
       const auto fast = lines_handed_out(content, buffer, chunk, scan, filter, max_chars);
@@ -175,9 +254,9 @@ void expect_scans_agree(const std::string& content, std::size_t buffer, std::siz
   }
 }
 
-// Both scans hand out the same lines, numbers and cut flags for every
-// buffer size from 1 up.
-TEST(LineScan, BlockScanGivesThePlainScansLines) {
+// Every scan hands out the same lines, numbers and cut flags as the plain
+// one, for every buffer size from 1 to 300 and some larger.
+TEST(LineScan, BlockScansGiveThePlainScansLines) {
   for (const std::string& content : edge_contents()) {
     const std::size_t largest = std::min<std::size_t>(content.size() + 2, 300);
     for (std::size_t buffer = 1; buffer <= largest; ++buffer) {
@@ -189,15 +268,36 @@ TEST(LineScan, BlockScanGivesThePlainScansLines) {
     }
   }
   std::minstd_rand random(2024);
-  for (int round = 0; round < 60; ++round) {
-    const std::string content = random_content(random, next(random) % 5000);
+  for (int round = 0; round < 24; ++round) {
+    const std::string content = random_content(random, next(random) % (round < 16 ? 700 : 5000));
     const std::size_t max_chars = round % 3 == 0 ? 10 : 254;
     const std::size_t chunk = round % 2 == 0 ? 65536 : 1 + next(random) % 700;
-    for (std::size_t buffer = 1; buffer <= 70; ++buffer) {
+    for (std::size_t buffer = 1; buffer <= (round < 16 ? 300 : 40); ++buffer) {
       expect_scans_agree(content, buffer, chunk, max_chars);
     }
-    for (std::size_t buffer : {255u, 1024u, 1500u, 65536u}) {
+    for (std::size_t buffer : {511u, 1024u, 1500u, 65536u}) {
       expect_scans_agree(content, buffer, chunk, max_chars);
+    }
+  }
+}
+
+// tolvcheck is handed every line it does something with: a keyword line,
+// an indented keyword, a byte-order mark, a near miss.
+void expect_checked_lines_handed(const std::string& content, std::size_t buffer) {
+  std::vector<LineScan> scans = fast_scans();
+  scans.push_back(LineScan::plain);
+  for (const LineScan scan : scans) {
+    EXPECT_EQ(testing::checked_line_missed(content, buffer, 4096, scan), "")
+        << "scan " << static_cast<int>(scan) << ", buffer of " << buffer;
+  }
+}
+
+TEST(LineScan, TolvcheckIsHandedTheLinesItLooksAt) {
+  std::minstd_rand random(31);
+  for (int round = 0; round < 40; ++round) {
+    const std::string content = random_content(random, next(random) % 3000);
+    for (std::size_t buffer : {1u, 7u, 64u, 300u, 65536u}) {
+      expect_checked_lines_handed(content, buffer);
     }
   }
 }
