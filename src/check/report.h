@@ -40,6 +40,7 @@ template <typename T>
 struct Kept {
   std::vector<T> items;
   std::size_t count = 0;  // all of them, also those not kept
+  std::size_t not_kept() const { return count - items.size(); }
 };
 
 struct ConfigDirectory {

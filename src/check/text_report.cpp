@@ -16,9 +16,9 @@ std::string host_words(const HostName& host) {
 template <typename T>
 void and_more(const Kept<T>& kept, const char* indent, std::string_view one, std::string_view more,
               std::string_view after, std::string& out) {
-  if (kept.count <= kept.items.size()) return;
-  out += std::string(indent) + "and " + counted(kept.count - kept.items.size(), one, more) +
-         std::string(after) + "\n";
+  if (kept.not_kept() == 0) return;
+  out += std::string(indent) + "and " + counted(kept.not_kept(), one, more) + std::string(after) +
+         "\n";
 }
 
 std::string padded(std::string text, std::size_t width) {
