@@ -239,6 +239,7 @@ def main():
     parser.add_argument("--program", required=True, help="tolvctl; tolvcheck is beside it")
     parser.add_argument("--baseline", help="an older tolvctl, tolvcheck beside it")
     parser.add_argument("--plain-program", help="the plain-scan tolvctl, tolvcheck beside it")
+    parser.add_argument("--words-program", help="the word-wise tolvctl, tolvcheck beside it")
     parser.add_argument("--work", default=os.path.join(os.path.dirname(here), "scratch", "bench"))
     parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--family", action="append", default=[],
@@ -249,6 +250,8 @@ def main():
         builds.append(Build("baseline", args.baseline))
     if args.plain_program:
         builds.append(Build("plain", args.plain_program))
+    if args.words_program:
+        builds.append(Build("words", args.words_program))
     return 0 if measure(builds, args.work, args.runs, args.family) else 1
 
 

@@ -170,7 +170,7 @@ class EffectiveListener final : public ConversionListener {
 
 std::string header(platform::CheckHost& host, const Plan& plan) {
   std::string out = "; The configuration as tolvctl sees it (tolvcheck --effective).\n";
-  out += "; TOLVANE: " + (plan.tolvane ? "'" + shown(*plan.tolvane) + "'" : "not set") + "\n";
+  out += "; TOLVANE: " + value_words(plan.tolvane) + "\n";
   out += "; current directory: " + shown(host.host_path(".").value_or("unknown")) + "\n";
   out += "; configuration directory: " + chosen_directory_words(plan.choice, plan.prefix) + "\n";
   for (const char letter : plan.drives) {

@@ -16,7 +16,9 @@ older release such as /work/baseline), and the configurations are hostile
 misses, Include loops). For each, in the same tree at the same path, both
 builds run tolvcheck (text, --json, --effective), then tolvctl, then
 tolvcheck again and --dump (text and --json) of the files tolvctl wrote;
-every console byte, exit status and file must be the same.
+every console byte, exit status and file must be the same. With --all it
+goes on after a difference, shows the first one of each step and output,
+and counts the configurations that differ in each.
 
 The seed is fixed; --count or TOLVCTL_DIFFERENTIAL_COUNT asks for more
 configurations than the normal run's, --seed or TOLVCTL_DIFFERENTIAL_SEED
@@ -182,6 +184,8 @@ def old_against_new(args, count, seed):
             return 77
     rng = random.Random(seed)
     converted = 0
+    # Per step and output, the configurations that differ there (--all).
+    differing = {}
     scratch = tempfile.mkdtemp(prefix="tolvctl-differential-")
     # Both builds run at the same path, so that the paths they print agree.
     root, prefix = os.path.join(scratch, "root"), os.path.join(scratch, "prefix")
@@ -191,13 +195,27 @@ def old_against_new(args, count, seed):
             before = run_build(old, root, prefix, files, modes, env, place)
             after = run_build(new, root, prefix, files, modes, env, place)
             for (label, was), (_, now) in zip(before, after):
-                if was != now:
+                if was == now:
+                    continue
+                keys = [key for key in ("stdout", "stderr", "status", "files")
+                        if was[key] != now[key]]
+                first = all(label + " " + key not in differing for key in keys)
+                if first:
                     print_configuration(number, seed, files, modes, env)
-                    for key in ("stdout", "stderr", "status", "files"):
-                        if was[key] != now[key]:
-                            print(first_difference(label, key, was[key], now[key]))
+                    for key in keys:
+                        print(first_difference(label, key, was[key], now[key]))
+                if not args.all:
                     return 1
+                for key in keys:
+                    differing.setdefault(label + " " + key, []).append(number)
             converted += dict(after)["tolvctl"]["status"] == 0
+        if differing:
+            print("%d hostile configurations (seed %d); they differ in:" % (count, seed))
+            for where, numbers in sorted(differing.items()):
+                print("  %s: %d configurations (%s)" % (
+                    where, len(numbers), ", ".join(str(n) for n in numbers[:8])
+                    + (", ..." if len(numbers) > 8 else "")))
+            return 1
         print("%d hostile configurations (seed %d), %d of them converted: %s and %s agree"
               % (count, seed, converted, args.old, args.new))
         return 0
@@ -212,6 +230,9 @@ def main():
     parser.add_argument("--wine", default="wine")
     parser.add_argument("--old", help="directory of the older tolvctl and tolvcheck")
     parser.add_argument("--new", help="directory of the newer tolvctl and tolvcheck")
+    parser.add_argument("--all", action="store_true",
+                        help="old against new: go on after a difference, show the first of each "
+                        "kind and count them")
     parser.add_argument("--count", type=int,
                         default=int(os.environ.get("TOLVCTL_DIFFERENTIAL_COUNT", DEFAULT_COUNT)))
     parser.add_argument("--seed", type=int,
