@@ -126,7 +126,7 @@ void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
     return;
   }
   // A comment or a blank line has no first word, and so no near miss.
-  if (const auto keyword = typos_.near_keyword_passed_over(raw)) {
+  if (const auto keyword = answers_.near_keyword_passed_over(raw)) {
     note_near_miss(raw, *keyword, file);
   }
 }

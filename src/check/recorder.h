@@ -13,6 +13,7 @@
 #include "check/findings.h"
 #include "check/report.h"
 #include "check/typo_finder.h"
+#include "check/word_answers.h"
 #include "conversion/conversion.h"
 #include "platform/report_queries.h"
 
@@ -144,6 +145,7 @@ class Recorder : public ConversionListener {
   platform::CheckHost& host_;
   Report& report_;
   TypoFinder typos_;
+  WordAnswers answers_{typos_};
   std::vector<OpenFile> open_;
   // What the action of the line being read told, for setting_applied.
   std::optional<AddressOutcome> address_outcome_;

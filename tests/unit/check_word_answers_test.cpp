@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "check/recorder.h"
+#include "check/typo_finder.h"
+#include "check/word_answers.h"
+
+namespace tolv::check {
+namespace {
+
+// Lines whose first words the cache keys, or must leave to the finder.
+std::vector<std::string> lines_to_ask() {
+  std::vector<std::string> lines = {
+      "NetMial c:\\mail",
+      "netmial",
+      "NETMIAL;",
+      "NetMial2 x",
+      "NetMail c:\\mail",
+      "Pointt 1",
+      "Point 1",
+      "Piont",
+      "Ssyop Jane",
+      "Akaa",
+      "Aka",
+      "Ak",
+      "A",
+      "",
+      "; comment",
+      "2:250/300",
+      "\xef\xbb\xbfNetMial",
+      "Net\xe9Mial",
+      "PrivateNte 900",
+      "Privatenetxxxxxx",                // sixteen letters: the longest the cache keeps
+      "PrivateNetxxxxxxx 1",             // seventeen
+      "Adddressssssssssssssssssssssss",  // far longer
+      "Abcdefghijklmnop",
+      "Abcdefghijklmnopq",
+      "Abcdefghijklmnop9",
+  };
+  // Every word one edit from a keyword, in two cases: far more words than
+  // the cache has room for, so that many share an entry and turn each other
+  // out.
+  for (const std::string_view name : keyword_names()) {
+    const std::string keyword(name);
+    for (std::size_t at = 0; at <= keyword.size(); ++at) {
+      std::vector<std::string> words;
+      if (at < keyword.size()) {
+        words.push_back(keyword.substr(0, at) + keyword.substr(at + 1));
+        for (const char c : {'a', 'e', 'q'}) {
+          words.push_back(keyword.substr(0, at) + c + keyword.substr(at + 1));
+        }
+      }
+      if (at + 1 < keyword.size()) {
+        std::string swapped = keyword;
+        std::swap(swapped[at], swapped[at + 1]);
+        words.push_back(swapped);
+      }
+      for (const char c : {'e', 's', 'z'})
+        words.push_back(keyword.substr(0, at) + c + keyword.substr(at));
+      for (std::string& word : words) {
+        lines.push_back(word + " value");
+        for (char& c : word) c = static_cast<char>(c ^ 0x20);
+        lines.push_back(word);
+      }
+    }
+  }
+  return lines;
+}
+
+TEST(CheckWordAnswers, AnswerAsTheFinderDoes) {
+  const TypoFinder finder(keyword_names());
+  WordAnswers answers(finder);
+  const std::vector<std::string> lines = lines_to_ask();
+  ASSERT_GT(lines.size(), 1024u);
+  // Each line twice, forwards, backwards and forwards again: answers from
+  // the finder, from the cache, and from entries another word has taken in
+  // between.
+  for (int pass = 0; pass < 3; ++pass) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[pass == 1 ? lines.size() - 1 - i : i];
+      for (int again = 0; again < 2; ++again) {
+        EXPECT_EQ(answers.near_keyword_passed_over(line), finder.near_keyword_passed_over(line))
+            << "pass " << pass << ": " << line;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tolv::check
