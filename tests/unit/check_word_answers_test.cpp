@@ -44,6 +44,7 @@ std::vector<std::string> lines_to_ask() {
   // out.
   for (const std::string_view name : keyword_names()) {
     const std::string keyword(name);
+    lines.push_back(keyword + " value");
     for (std::size_t at = 0; at <= keyword.size(); ++at) {
       std::vector<std::string> words;
       if (at < keyword.size()) {
@@ -82,6 +83,11 @@ TEST(CheckWordAnswers, AnswerAsTheFinderDoes) {
       const std::string& line = lines[pass == 1 ? lines.size() - 1 - i : i];
       for (int again = 0; again < 2; ++again) {
         EXPECT_EQ(answers.near_keyword_passed_over(line), finder.near_keyword_passed_over(line))
+            << "pass " << pass << ": " << line;
+        const std::string indented = (i % 2 ? " \t" : "\t") + line;
+        EXPECT_EQ(answers.indented_keyword(indented), finder.indented_keyword(indented))
+            << "pass " << pass << ": " << indented;
+        EXPECT_EQ(answers.indented_keyword(line), finder.indented_keyword(line))
             << "pass " << pass << ": " << line;
       }
     }
