@@ -63,7 +63,7 @@ class WordAnswers {
       return (finder_.*ask)(line);
     }
     const std::uint64_t mixed = (word[0] * kMix ^ word[1]) * kMix;
-    Entry& entry = table[mixed >> 56];
+    Entry& entry = table[static_cast<std::size_t>(mixed >> 56)];
     if (entry.size != size || entry.word != word) {
       entry.word = word;
       entry.size = static_cast<std::uint8_t>(size);
