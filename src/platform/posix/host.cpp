@@ -218,8 +218,9 @@ class PosixHost final : public SystemHost {
     // and mapping a name can cost a system call for each of its parts;
     // nothing in a run creates or removes a directory.
     last_mapped_.known = false;
-    if (is_too_long(path)) return false;
+    // Never keeps a name too long, so what it keeps is answered first.
     if (const bool* known = directory_answers_.find(path)) return *known;
+    if (is_too_long(path)) return false;
     const auto mapped = drives_.map_name(path);
     last_mapped_ = {true, path, mapped && mapped->unlisted};
     struct stat info {};
