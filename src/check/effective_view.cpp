@@ -9,6 +9,7 @@
 #include "check/report.h"
 #include "config/config_reader.h"
 #include "conversion/conversion.h"
+#include "lines/block_bits.h"
 #include "platform/console.h"
 #include "platform/path_syntax.h"
 
@@ -92,7 +93,7 @@ class EffectiveListener final : public ConversionListener {
     const auto index = static_cast<std::size_t>(keyword.kind);
     mix(index);
     mix(static_cast<std::size_t>(effect));
-    for (const char c : line_) mix(static_cast<unsigned char>(c));
+    mix_line();
     if (effect == Effect::replaces) seen_.last_replacing[index] = ordinal;
     const bool kept = effect == Effect::kept || (effect == Effect::replaces && plan_ != nullptr &&
                                                  plan_->last_replacing[index] == ordinal);
@@ -138,7 +139,21 @@ class EffectiveListener final : public ConversionListener {
     if (platform::has_drive_prefix(path)) seen_.drives.insert(platform::ascii_upper(path[0]));
   }
 
-  void mix(std::size_t value) { seen_.fingerprint = (seen_.fingerprint ^ value) * 1099511628211u; }
+  static constexpr std::uint64_t kPrime = 1099511628211u;
+  void mix(std::size_t value) { seen_.fingerprint = (seen_.fingerprint ^ value) * kPrime; }
+  // Eight bytes a step, as the fingerprint is only held against the other
+  // reading's; in a local, which no store through the line's bytes changes.
+  void mix_line() {
+    std::uint64_t fingerprint = seen_.fingerprint;
+    std::size_t at = 0;
+    for (; at + 8 <= line_.size(); at += 8) {
+      fingerprint = (fingerprint ^ lines::eight_bytes(line_.data() + at)) * kPrime;
+    }
+    for (; at < line_.size(); ++at) {
+      fingerprint = (fingerprint ^ static_cast<unsigned char>(line_[at])) * kPrime;
+    }
+    seen_.fingerprint = fingerprint;
+  }
 
   platform::CheckHost& host_;
   const Plan* plan_;
@@ -155,7 +170,7 @@ class EffectiveListener final : public ConversionListener {
 
 std::string header(platform::CheckHost& host, const Plan& plan) {
   std::string out = "; The configuration as tolvctl sees it (tolvcheck --effective).\n";
-  out += "; TOLVANE: " + (plan.tolvane ? "'" + shown(*plan.tolvane) + "'" : "not set") + "\n";
+  out += "; TOLVANE: " + value_words(plan.tolvane) + "\n";
   out += "; current directory: " + shown(host.host_path(".").value_or("unknown")) + "\n";
   out += "; configuration directory: " + chosen_directory_words(plan.choice, plan.prefix) + "\n";
   for (const char letter : plan.drives) {

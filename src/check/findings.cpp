@@ -23,36 +23,28 @@ void add_finding(Report& report, std::optional<Origin> at, FindingKind kind, std
 }
 
 void note_keyword_line(Report& report, const LineAt& line, const KeywordLine& taken) {
+  const auto at = [&line] { return line.origin(); };
   if (line.cut) {
-    add_finding_made(report, FindingKind::long_line, [&] {
-      return Finding{line.origin(),
-                     FindingKind::long_line,
-                     "the line is longer than " + std::to_string(kMaxLineChars) +
-                         " characters; tolvctl reads the first " + std::to_string(kMaxLineChars) +
-                         " and passes the rest over",
-                     {}};
+    add_finding_made(report, FindingKind::long_line, at, [] {
+      return "the line is longer than " + std::to_string(kMaxLineChars) +
+             " characters; tolvctl reads the first " + std::to_string(kMaxLineChars) +
+             " and passes the rest over";
     });
   }
   if (taken.nul_at != std::string_view::npos) {
-    add_finding_made(report, FindingKind::nul_in_line, [&] {
-      return Finding{line.origin(),
-                     FindingKind::nul_in_line,
-                     "a NUL byte at column " + std::to_string(taken.nul_at + 1) +
-                         " ends the line for tolvctl; the rest is passed over",
-                     {}};
+    add_finding_made(report, FindingKind::nul_in_line, at, [&] {
+      return "a NUL byte at column " + std::to_string(taken.nul_at + 1) +
+             " ends the line for tolvctl; the rest is passed over";
     });
   }
   const std::string_view value = taken.value;
   if (!value.empty() && platform::is_ascii_letter(value[0])) {
-    add_finding_made(report, FindingKind::glued_keyword, [&] {
+    add_finding_made(report, FindingKind::glued_keyword, at, [&] {
       std::size_t word = 0;
       while (word < value.size() && platform::is_ascii_letter(value[word])) ++word;
       const std::string name(taken.keyword.name);
-      return Finding{line.origin(),
-                     FindingKind::glued_keyword,
-                     name + std::string(value.substr(0, word)) + " is read as the keyword " + name +
-                         " with the value '" + std::string(value) + "'; put a blank after " + name,
-                     {}};
+      return name + std::string(value.substr(0, word)) + " is read as the keyword " + name +
+             " with the value '" + std::string(value) + "'; put a blank after " + name;
     });
   }
 }

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "check/report.h"
 #include "config/reader_events.h"
@@ -27,10 +26,14 @@ inline bool count_finding(Report& report, FindingKind kind) {
   return true;
 }
 
-// Adds a finding made by `make` (which returns a Finding) when it is kept.
-template <typename Make>
-void add_finding_made(Report& report, FindingKind kind, Make&& make) {
-  if (count_finding(report, kind)) report.findings.items.push_back(std::forward<Make>(make)());
+// Adds a finding of this kind when it is kept: only then does `at` make its
+// line and `words` its message.
+template <typename At, typename Words>
+void add_finding_made(Report& report, FindingKind kind, const At& at, const Words& words,
+                      std::string_view keyword = {}) {
+  if (count_finding(report, kind)) {
+    report.findings.items.push_back(Finding{at(), kind, words(), keyword});
+  }
 }
 
 void add_finding(Report& report, std::optional<Origin> at, FindingKind kind, std::string message);

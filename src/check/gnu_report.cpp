@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "check/findings.h"
 #include "check/first_to_fix.h"
 #include "config/config_reader.h"
 
@@ -144,12 +145,13 @@ std::string render_gnu(const Report& report) {
     for (const Finding* other : told) said = said || other == &finding;
     if (!said) add_line(out, finding_line(finding, "warning"));
   }
-  if (report.findings.count > report.findings.items.size()) {
-    add_line(out, GnuLine{nullptr, 0, "note",
-                          counted(report.findings.count - report.findings.items.size(),
-                                  "more finding is", "more findings are") +
-                              " not listed: only the first 20 of each kind are",
-                          "findings_count"});
+  if (report.findings.not_kept() != 0) {
+    add_line(out,
+             GnuLine{nullptr, 0, "note",
+                     counted(report.findings.not_kept(), "more finding is", "more findings are") +
+                         " not listed: only the first " + std::to_string(kKeptFindingsOfAKind) +
+                         " of each kind are",
+                     "findings_count"});
   }
   return out;
 }

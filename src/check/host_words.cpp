@@ -38,14 +38,16 @@ HostName host_name_of(const platform::CheckHost& host, const std::string& name) 
   return result;
 }
 
+bool names_current_drive_root(std::string_view value) {
+  return !value.empty() && platform::is_separator(value[0]) &&
+         platform::parse_path(value).base == platform::PathBase::current_drive;
+}
+
 std::optional<std::string> leading_separator_words(const platform::CheckHost& host,
                                                    std::string_view keyword, std::string_view value,
                                                    bool exists,
                                                    const std::optional<std::string>& host_path) {
-  if (value.empty() || !platform::is_separator(value[0]) ||
-      platform::parse_path(value).base != platform::PathBase::current_drive) {
-    return std::nullopt;
-  }
+  if (!names_current_drive_root(value)) return std::nullopt;
   const std::optional<platform::CurrentDrive> drive = host.current_drive();
   if (!drive) return std::nullopt;
   std::string words = std::string(keyword) + " " + std::string(value) + " starts with " + value[0] +

@@ -20,6 +20,11 @@ HostName host_name_of(const platform::CheckHost& host, const std::string& name);
 // mapped (and where it was looked for), or the system's own reason.
 std::string no_host_path_words(const platform::CheckHost& host, const std::string& name);
 
+// Whether a directory value starts with a separator that tolvctl reads as
+// the root of the current drive: \\.\X:\ and \\?\X:\ are drive paths, and a
+// network name no root.
+bool names_current_drive_root(std::string_view value);
+
 // For a directory value that starts with a separator on a host that
 // emulates drive letters: which drive's root it means and what that gives
 // here. nullopt where there is nothing to say (on Windows, or for another

@@ -14,7 +14,7 @@ json optional_text(const std::optional<std::string>& bytes) {
   return bytes ? text(*bytes) : json(nullptr);
 }
 
-// Words the report holds only sometimes: null when there are none.
+// Text the report holds only sometimes (words, a name): null when there is none.
 json optional_words(const std::string& words) { return words.empty() ? json() : text(words); }
 
 json origin_json(const std::optional<Origin>& origin) {
@@ -22,7 +22,7 @@ json origin_json(const std::optional<Origin>& origin) {
   return {{"file", text(origin->file)},
           {"line", origin->line},
           {"text", text(origin->text)},
-          {"host_file", origin->host_file.empty() ? json(nullptr) : text(origin->host_file)}};
+          {"host_file", optional_words(origin->host_file)}};
 }
 
 json address_json(const NodeAddress& address) {

@@ -47,8 +47,8 @@ DecodedField reserved_field(const ImageReader& image, std::size_t begin, std::si
   }
   if (nonzero != 0) {
     field.value = "not zero";
-    field.note = std::to_string(nonzero) + " byte" + (nonzero == 1 ? "" : "s") +
-                 " not zero, the first at offset " + std::to_string(first);
+    field.note = counted(nonzero, "byte", "bytes") + " not zero, the first at offset " +
+                 std::to_string(first);
   }
   return field;
 }
@@ -146,13 +146,6 @@ std::string comparable(const DecodedField& field) {
   return field.value + '\0' + field.note;
 }
 
-// A value as the comparison sees it: a reference as set or not set.
-std::string value_words(const DecodedField& field) {
-  if (field.present) return *field.present ? "set" : "not set";
-  if (field.text) return "'" + shown(*field.text) + "'";
-  return shown(field.value);
-}
-
 }  // namespace
 
 std::string record_words(const DecodedRecord& record) {
@@ -164,6 +157,23 @@ std::string record_words(const DecodedRecord& record) {
   if (version == control_layout::kVersionNumber) return "a version 16 control file" + file;
   return "a control file with version byte " + std::to_string(version) +
          ", not the version 16 that tolvctl writes" + file;
+}
+
+std::optional<std::string> read_up_to(platform::InputFile& file, std::size_t limit) {
+  std::string bytes;
+  char buffer[4096];
+  while (bytes.size() <= limit) {
+    const std::ptrdiff_t got = file.read(buffer, sizeof buffer);
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
+// A reference's value is already "set" or "not set".
+std::string field_value_words(const DecodedField& field) {
+  return field.text ? quoted(*field.text) : shown(field.value);
 }
 
 DecodedRecord decode_record(RecordKind kind, std::string_view image) {
@@ -180,7 +190,7 @@ std::vector<FieldDifference> differing_fields(const DecodedRecord& old_record,
     if (comparable(field) == comparable(other)) continue;
     const std::string name =
         field.name == "reserved" ? "reserved bytes at " + std::to_string(field.offset) : field.name;
-    FieldDifference difference{name, value_words(field), value_words(other)};
+    FieldDifference difference{name, field_value_words(field), field_value_words(other)};
     // Equal words differ in what the note says, such as bytes past a text.
     if (difference.old_value == difference.new_value) {
       if (!field.note.empty()) difference.old_value += " (" + field.note + ")";

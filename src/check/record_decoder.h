@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "output/records.h"
+#include "platform/files.h"
 #include "state/conversion_state.h"
 
 namespace tolv::check {
@@ -34,6 +35,15 @@ struct DecodedRecord {
 // What the file is, in a few words: "a Mail.Sys file (174 bytes)", or for a
 // control file its version as the version byte gives it.
 std::string record_words(const DecodedRecord& record);
+
+// A file's bytes up to a bound: once more than `limit` are in, the rest is
+// left unread, since the file is then no record of either kind. nullopt when
+// a read fails.
+std::optional<std::string> read_up_to(platform::InputFile& file, std::size_t limit);
+
+// A field's value in words, as the dump and the fields that differ show it:
+// a text quoted, a reference as set or not set.
+std::string field_value_words(const DecodedField& field);
 
 // The image must be exactly the record's size (record_kind_of_size).
 DecodedRecord decode_record(RecordKind kind, std::string_view image);

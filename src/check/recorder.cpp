@@ -98,12 +98,10 @@ void Recorder::note_byte_order_mark(std::string_view raw) {
   if (const ByteOrderMark mark = byte_order_mark(raw); mark != ByteOrderMark::none) {
     // The keyword line the mark hides, if it hides one.
     const Keyword* hidden = mark == ByteOrderMark::utf8 ? find_keyword(raw.substr(3)) : nullptr;
-    add_finding_made(report_, FindingKind::byte_order_mark, [&] {
+    note(FindingKind::byte_order_mark, hidden ? hidden->name : std::string_view(), [&] {
       // A command only where the host is POSIX: Windows users save it again.
       const std::string command_file = emulates_drives_ ? open_.back().host_file : std::string();
-      return Finding{current_origin(), FindingKind::byte_order_mark,
-                     byte_order_mark_words(mark, raw, command_file),
-                     hidden ? hidden->name : std::string_view()};
+      return byte_order_mark_words(mark, raw, command_file);
     });
   }
 }
@@ -178,36 +176,28 @@ void Recorder::record_directory(const Keyword& keyword, std::string_view value) 
     std::optional<std::string> words = relative_directory_words(
         host_, keyword.name, value, report_.directory.prefix, tested_directory_);
     if (words) {
-      add_finding_made(report_, FindingKind::relative_directory, [&] {
-        return Finding{current_origin(), FindingKind::relative_directory, std::move(*words),
-                       keyword.name};
-      });
+      note(FindingKind::relative_directory, keyword.name, [&] { return std::move(*words); });
     }
   }
-  // \\.\X:\ and \\?\X:\ are drive paths, and a network name no root.
-  if (emulates_drives_ && !value.empty() && platform::is_separator(value[0]) &&
-      platform::parse_path(value).base == platform::PathBase::current_drive) {
+  if (emulates_drives_ && names_current_drive_root(value)) {
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-    add_finding_made(report_, FindingKind::leading_separator, [&] {
+    note(FindingKind::leading_separator, keyword.name, [&] {
       const std::optional<std::string> shown = host_.host_path(tested_directory_);
-      return Finding{current_origin(), FindingKind::leading_separator,
-                     leading_separator_words(host_, keyword.name, value, directory.exists, shown)
-                         .value_or(std::string()),
-                     keyword.name};
+      return leading_separator_words(host_, keyword.name, value, directory.exists, shown)
+          .value_or(std::string());
     });
   }
 }
 
 void Recorder::warning(const Warning& warning) {
-  const FindingKind kind = finding_kind(warning.kind);
-  add_finding_made(report_, kind, [&] {
+  note(finding_kind(warning.kind), [&] {
     WarningWords words = warning_words(warning);
     std::string message = std::move(words.first);
     if (!words.second.empty()) message += " " + std::string(words.second);
     if (warning.doubt != platform::Failure::none) {
       message += " (" + std::string(platform::failure_text(warning.doubt)) + ")";
     }
-    return Finding{current_origin(), kind, std::move(message), {}};
+    return message;
   });
 }
 
@@ -252,25 +242,19 @@ void Recorder::setting_applied(const KeywordLine& line, const ControlRecord& rec
       break;
     case KeywordKind::boss:
       if (boss_holds_zone_) {
-        add_finding_made(report_, FindingKind::boss_full_address, [&] {
-          return Finding{current_origin(),
-                         FindingKind::boss_full_address,
-                         std::string(name) + " " + std::string(skip_blanks(value)) +
-                             " is a full address: tolvctl takes the number before the colon, " +
-                             std::to_string(state.private_net) +
-                             ", as the private net; write the boss as net/node",
-                         {}};
+        note(FindingKind::boss_full_address, [&] {
+          return std::string(name) + " " + std::string(skip_blanks(value)) +
+                 " is a full address: tolvctl takes the number before the colon, " +
+                 std::to_string(state.private_net) +
+                 ", as the private net; write the boss as net/node";
         });
       }
       break;
     case KeywordKind::address:
       if (address_outcome_ == AddressOutcome::rejected) {
-        add_finding_made(report_, FindingKind::address_rejected, [&] {
-          return Finding{current_origin(),
-                         FindingKind::address_rejected,
-                         std::string(name) + " " + std::string(address_text_) +
-                             " is neither zone:net/node nor net/node; tolvctl passes the line over",
-                         {}};
+        note(FindingKind::address_rejected, [&] {
+          return std::string(name) + " " + std::string(address_text_) +
+                 " is neither zone:net/node nor net/node; tolvctl passes the line over";
         });
       }
       break;
@@ -300,13 +284,17 @@ void Recorder::config_dir_chosen(ConfigDirChoice why, const std::optional<std::s
                                  const std::optional<std::string>& prefix) {
   ConfigDirectory& directory = report_.directory;
   directory.chosen_by = why;
-  // With TOLVANE unset nothing is looked for; build_report asks.
-  directory.config_file_here = why == ConfigDirChoice::config_in_current_directory;
+  // With TOLVANE unset the reader looked for nothing, so the report asks.
+  directory.config_file_here =
+      why == ConfigDirChoice::config_in_current_directory ||
+      (why == ConfigDirChoice::tolvane_unset && host_.entry_exists(kConfigFile));
   directory.tolvane = tolvane;
   directory.prefix = prefix;
   directory.host = host_name_of(host_, prefix.value_or("."));
   // tolvctl counts any entry of that name as there.
-  if (directory.config_file_here) directory.entry = entry_words(host_.entry_kind(kConfigFile));
+  if (why == ConfigDirChoice::config_in_current_directory) {
+    directory.entry = entry_words(host_.entry_kind(kConfigFile));
+  }
 }
 
 void Recorder::file_opened(const std::string& name, const std::string& path, int depth) {

@@ -118,6 +118,17 @@ class Recorder : public ConversionListener {
   };
 
   std::optional<Origin> current_origin() const;
+  // A finding on the line being read, when it is kept: only then are its
+  // origin and its words made. `keyword`: the one the line was meant for.
+  template <typename Words>
+  void note(FindingKind kind, std::string_view keyword, const Words& words) {
+    const auto here = [this] { return current_origin(); };
+    add_finding_made(report_, kind, here, words, keyword);
+  }
+  template <typename Words>
+  void note(FindingKind kind, const Words& words) {
+    note(kind, std::string_view(), words);
+  }
   // Out of line, so that the every-line path saves few registers.
   [[gnu::noinline]] void note_byte_order_mark(std::string_view raw);
   // Adds the finding, which has been counted.

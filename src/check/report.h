@@ -40,6 +40,7 @@ template <typename T>
 struct Kept {
   std::vector<T> items;
   std::size_t count = 0;  // all of them, also those not kept
+  std::size_t not_kept() const { return count - items.size(); }
 };
 
 struct ConfigDirectory {
@@ -167,7 +168,6 @@ struct Outcome {
   bool complete = false;
   std::optional<std::string> stop_message;  // tolvctl's exact words
   std::optional<std::string> stop_reason;   // the indented reason line that follows
-  bool read_stop = false;                   // the reading itself stopped the run
   std::vector<MissingPiece> missing;        // for an incomplete setup
   // For a complete one; when an output cannot be replaced, those written
   // before tolvctl stops at it.
@@ -203,6 +203,10 @@ const char* report_words(ExistingState state);
 // Configuration bytes as they are, but control characters as \xNN, so that
 // a stray byte cannot move the cursor or end a line.
 std::string shown(std::string_view text);
+
+// A value as the configuration gives it: shown, in quotes; "not set" for none.
+std::string quoted(std::string_view text);
+std::string value_words(const std::optional<std::string>& value);
 
 // "1 line", "2 lines": the number and the word that agrees with it.
 std::string counted(std::size_t count, std::string_view one, std::string_view more);

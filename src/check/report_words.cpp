@@ -103,6 +103,12 @@ std::string shown(std::string_view text) {
   return result;
 }
 
+std::string quoted(std::string_view text) { return "'" + shown(text) + "'"; }
+
+std::string value_words(const std::optional<std::string>& value) {
+  return value ? quoted(*value) : std::string("not set");
+}
+
 std::string counted(std::size_t count, std::string_view one, std::string_view more) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : more);
 }

@@ -8,8 +8,6 @@ namespace tolv::check {
 
 namespace {
 
-std::string quoted(std::string_view text) { return "'" + shown(text) + "'"; }
-
 std::string host_words(const HostName& host) {
   return host.path ? shown(*host.path) : "nowhere: " + shown(host.why_none);
 }
@@ -18,9 +16,9 @@ std::string host_words(const HostName& host) {
 template <typename T>
 void and_more(const Kept<T>& kept, const char* indent, std::string_view one, std::string_view more,
               std::string_view after, std::string& out) {
-  if (kept.count <= kept.items.size()) return;
-  out += std::string(indent) + "and " + counted(kept.count - kept.items.size(), one, more) +
-         std::string(after) + "\n";
+  if (kept.not_kept() == 0) return;
+  out += std::string(indent) + "and " + counted(kept.not_kept(), one, more) + std::string(after) +
+         "\n";
 }
 
 std::string padded(std::string text, std::size_t width) {
@@ -66,10 +64,6 @@ void files_section(const Report& report, std::string& out) {
     out += shown(skipped.name) + " passed over: " + skip_words(skipped) + "\n";
   }
   and_more(report.skipped, "  ", "more file", "more files", " passed over", out);
-}
-
-std::string value_words(const std::optional<std::string>& value) {
-  return value ? quoted(*value) : std::string("not set");
 }
 
 void settings_section(const Report& report, std::string& out) {
@@ -211,8 +205,7 @@ std::string render_dump_text(const std::string& path, const DecodedRecord& recor
   for (const DecodedField& field : record.fields) {
     char numbers[32];
     std::snprintf(numbers, sizeof numbers, "  %6zu  %4zu  ", field.offset, field.size);
-    out +=
-        numbers + padded(field.name, 17) + (field.text ? quoted(*field.text) : shown(field.value));
+    out += numbers + padded(field.name, 17) + field_value_words(field);
     if (!field.note.empty()) out += "  " + field.note;
     out += "\n";
   }

@@ -4,10 +4,10 @@
 
 #include "check/check_run.h"
 #include "check/command_line.h"
-#include "check/dump.h"
 #include "check/effective_view.h"
 #include "check/gnu_report.h"
 #include "check/json_report.h"
+#include "check/record_decoder.h"
 #include "check/text_report.h"
 #include "platform/console.h"
 
@@ -18,6 +18,40 @@ namespace {
 // tolvcheck's own output: plain text with the platform's line ends.
 void write_text(platform::CheckHost& host, platform::Stream stream, std::string_view text) {
   platform::print(host, stream, text, platform::kNativeLineEnd);
+}
+
+// More than either record: enough to tell the size of any file that is not one.
+constexpr std::size_t kDumpReadLimit = std::size_t{1024} * 1024;
+
+// Reads one file by its name on this host and decodes it, or says why not.
+DumpedFile dump_file(platform::CheckHost& host, const std::string& path) {
+  DumpedFile dumped{path, std::nullopt, {}};
+  // Names on the command line are the host's own, as for any other tool.
+  const platform::OpenedInput opened = host.open_host_file(path);
+  if (!opened.file) {
+    dumped.error = std::string("cannot be opened: ") + platform::failure_text(opened.failure);
+    return dumped;
+  }
+  const std::optional<std::string> bytes = read_up_to(*opened.file, kDumpReadLimit);
+  if (!bytes) {
+    dumped.error = platform::failure_text(platform::Failure::read_error);
+    return dumped;
+  }
+  const std::optional<RecordKind> kind = record_kind_of_size(bytes->size());
+  if (!kind) {
+    dumped.error = bytes->size() > kDumpReadLimit
+                       ? "more than " + std::to_string(kDumpReadLimit) + " bytes"
+                       : counted(bytes->size(), "byte", "bytes");
+    const char* joint = ": neither a ";
+    for (const RecordKind each : kRecordKinds) {
+      dumped.error += joint + std::string(record_file_name(each)) + " (" +
+                      std::to_string(record_size(each)) + " bytes)";
+      joint = " nor a ";
+    }
+    return dumped;
+  }
+  dumped.record = decode_record(*kind, *bytes);
+  return dumped;
 }
 
 // Each file is written out as soon as it is decoded, so that the memory

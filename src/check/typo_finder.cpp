@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "lines/block_bits.h"
-#include "platform/path_syntax.h"
 
 namespace tolv::check {
 
@@ -23,14 +22,14 @@ bool same_letters(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same_letter);
 }
 
-std::size_t letter_index(char letter) {  // 0 for a or A
-  return static_cast<std::size_t>((static_cast<unsigned char>(letter) | 0x20u) - 'a');
+std::size_t letter_index(char letter) {  // 0 for a or A, 26 up for no letter
+  return static_cast<unsigned char>((static_cast<unsigned char>(letter) | 0x20u) - 'a');
 }
 
 // The letters that start `text`, or none when a digit follows them.
 std::string_view first_word(std::string_view text) {
   std::size_t end = 0;
-  while (end < text.size() && platform::is_ascii_letter(text[end])) ++end;
+  while (end < text.size() && letter_index(text[end]) < 26) ++end;
   return end < text.size() && text[end] >= '0' && text[end] <= '9' ? "" : text.substr(0, end);
 }
 

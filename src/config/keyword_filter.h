@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "config/keyword.h"
+#include "lines/block_bits.h"
 #include "lines/start_bytes.h"
 
 namespace tolv {
@@ -46,11 +47,7 @@ constexpr std::uint64_t folded_prefix(const char* text, std::size_t count) {
 
 // folded_prefix(text, 8) in a form the compiler makes one load.
 inline std::uint64_t folded_eight(const char* text) {
-  std::uint64_t bits = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    bits |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
-  }
-  return bits | 0x2020202020202020ull;
+  return lines::eight_bytes(text) | 0x2020202020202020ull;
 }
 
 constexpr unsigned char first_folded(const Keyword& keyword) {

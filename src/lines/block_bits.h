@@ -22,6 +22,16 @@ inline unsigned lowest_bit(std::uint64_t bits) {
 inline unsigned highest_bit(std::uint64_t bits) {
   return 63u - static_cast<unsigned>(__builtin_clzll(bits));
 }
+// Eight bytes from `bytes`, the first the lowest, on a CPU of either byte
+// order; the compiler makes it one load where it can.
+inline std::uint64_t eight_bytes(const char* bytes) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    word |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+  }
+  return word;
+}
+
 // In portable code: without a popcount instruction the compiler's builtin
 // is a call.
 inline std::size_t count_bits(std::uint64_t bits) {

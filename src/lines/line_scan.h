@@ -93,11 +93,7 @@ inline std::uint64_t line_feed_mask_by_words(const char* block) {
   constexpr std::uint64_t kGather = 0x0102040810204080ull;
   std::uint64_t mask = 0;
   for (std::size_t w = 0; w < kScanBlock / 8; ++w) {
-    std::uint64_t word = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-      word |= static_cast<std::uint64_t>(static_cast<unsigned char>(block[8 * w + i])) << (8 * i);
-    }
-    const std::uint64_t x = word ^ kLineFeeds;
+    const std::uint64_t x = eight_bytes(block + 8 * w) ^ kLineFeeds;
     // The top bit of each byte of x that is zero, exactly: no borrow
     // crosses from one byte to the next.
     const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x) & ~kLow7;

@@ -31,7 +31,8 @@ MAN_PAGES = ["tolvctl.1", "tolvcheck.1", "tolvane.cfg.5", "tolvane.prm.5"]
 ZIP_TEXTS = ["README.txt", "LICENSE.txt", "NEWS.txt"] + [page + ".txt" for page in MAN_PAGES]
 # What only the native pages say: the zip's pages, the Windows flavour of
 # the same templates, say it the Windows way.
-LINUX_ONLY = ["/usr/share/doc/tolvctl/sample", "env | grep", "$ cd ~", "A drive that is not mapped"]
+LINUX_ONLY = ["/usr/share/doc/tolvctl/sample", "env | grep", "$ cd ~", "A drive that is not mapped",
+              "$ od -A d"]
 WINDOWS_ONLY = ["set TOLVANE", "cd /d C:\\Tolvane", "md mail\\netmail"]
 # The editor kit of editors/, and where the .deb puts each file.
 EDITOR_KIT = {

@@ -175,6 +175,21 @@ TEST(ConfigReader, IncludeLoopsAreSkippedWithAWarning) {
   EXPECT_EQ(f.record.system_name, "Done");
 }
 
+TEST(ConfigReader, ALoopByTheNameThatOpenedTheFileIsNotOpenedAgain) {
+  ReaderFixture f;
+  // Another spelling is opened to learn its identity once, then known.
+  f.host.add_file("Tolvane.Cfg",
+                  "Include Tolvane.Cfg\nInclude tolvane.cfg\nInclude Tolvane.Cfg\n"
+                  "Include tolvane.cfg\n");
+  f.read();
+  EXPECT_EQ(f.host.opened, (std::vector<std::string>{"Tolvane.Cfg", "tolvane.cfg"}));
+  EXPECT_EQ(f.host.out,
+            "Include loop: Tolvane.Cfg is already being read\r\n"
+            "Include loop: tolvane.cfg is already being read\r\n"
+            "Include loop: Tolvane.Cfg is already being read\r\n"
+            "Include loop: tolvane.cfg is already being read\r\n");
+}
+
 TEST(ConfigReader, AtMostSeventeenFilesAreOpenAtOnce) {
   ReaderFixture f;
   // Tolvane.Cfg includes F1, F1 includes F2, and so on: 20 different files.

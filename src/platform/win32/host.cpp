@@ -138,22 +138,33 @@ class Win32Host final : public SystemHost {
         console_kinds_[static_cast<int>(stream)] = win32::console_kind(handle);
       }
     }
+    pending_.reserve(kConsoleChunk);
   }
+  Win32Host(const Win32Host&) = delete;
+  Win32Host& operator=(const Win32Host&) = delete;
+  ~Win32Host() override { flush_console(); }
 
-  // A console that cannot take the text must not stop the conversion; the
-  // first failure is kept for whoever asks.
+  // Standard output is held back and written in large pieces, as the POSIX
+  // host does: under Wine each write costs more than a microsecond, 99,000
+  // warnings a tenth of a second. Standard error carries the banner and goes
+  // out at once, after what was held back; error stops go out when the
+  // process ends just after them. Printing allocates nothing.
   void write_console(Stream stream, std::string_view bytes) override {
-    const HANDLE handle = standard_handle(stream);
-    Failure& failure = console_failures_[stream == Stream::out ? 0 : 1];
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
-      if (failure == Failure::none && !bytes.empty()) failure = Failure::other;
+    if (stream != Stream::out) {
+      flush_console();
+      write_console_now(stream, bytes);
       return;
     }
-    if (win32::write_console_text(handle, console_kinds_[static_cast<int>(stream)], bytes)) return;
-    if (failure == Failure::none) failure = win32::error_failure(::GetLastError());
+    if (pending_.size() + bytes.size() > pending_.capacity()) flush_console();
+    if (bytes.size() > pending_.capacity()) {
+      write_console_now(stream, bytes);
+    } else {
+      pending_.append(bytes);
+    }
   }
 
   Failure console_failure(Stream stream) override {
+    flush_console();
     return console_failures_[stream == Stream::out ? 0 : 1];
   }
 
@@ -239,6 +250,9 @@ class Win32Host final : public SystemHost {
 
   WriteOutcome replace_file(const std::string& path, const unsigned char* data,
                             std::size_t size) override {
+    // What was printed before the write shows even when the write is held
+    // up by another program.
+    flush_console();
     // What the run writes changes what exists.
     attributes_.forget_all();
     return win32::replace_file(path, data, size);
@@ -255,11 +269,33 @@ class Win32Host final : public SystemHost {
   }
 
   [[noreturn]] void exit_process(int status) override {
-    // Every write went straight to its handle, so nothing is left to flush.
+    flush_console();
     ::ExitProcess(static_cast<UINT>(status));
   }
 
  private:
+  static constexpr std::size_t kConsoleChunk = std::size_t{16} * 1024;
+
+  // A console that cannot take the text must not stop the conversion; the
+  // first failure is kept for whoever asks.
+  void write_console_now(Stream stream, std::string_view bytes) {
+    if (bytes.empty()) return;
+    const HANDLE handle = standard_handle(stream);
+    Failure& failure = console_failures_[stream == Stream::out ? 0 : 1];
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+      if (failure == Failure::none) failure = Failure::other;
+      return;
+    }
+    if (win32::write_console_text(handle, console_kinds_[static_cast<int>(stream)], bytes)) return;
+    if (failure == Failure::none) failure = win32::error_failure(::GetLastError());
+  }
+
+  void flush_console() {
+    write_console_now(Stream::out, pending_);
+    pending_.clear();
+  }
+
+  std::string pending_;
   Failure console_failures_[2] = {Failure::none, Failure::none};
   static HANDLE standard_handle(Stream stream) {
     return ::GetStdHandle(stream == Stream::out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
