@@ -171,7 +171,7 @@ def measure(builds, work, runs, chosen=(), out=sys.stdout):
     beside = []
     with memory_scratch(os.path.join(work, "families")) as scratch:
         print("5. tolvcheck and tolvcheck --effective against tolvctl on each family of lines, "
-              "in {}".format(where(os.path.join(scratch, "x"))), file=out)
+              "in {}".format(where(scratch)), file=out)
         print("   (medians of {} runs taken in turn, {} where tolvctl takes under {:.0f} ms; "
               "builds: {})".format(runs, runs * FEW_MS_FACTOR, FEW_MS * 1e3,
                                    ", ".join(build.label for build in builds)), file=out)

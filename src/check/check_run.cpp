@@ -5,6 +5,7 @@
 #include "check/host_words.h"
 #include "check/record_decoder.h"
 #include "check/recorder.h"
+#include "config/config_directory.h"
 #include "conversion/conversion.h"
 #include "output/control_record.h"
 #include "output/mail_sys_record.h"
@@ -143,6 +144,12 @@ Report build_report(platform::CheckHost& host) {
   const ConversionState& state = conversion.state;
   const ReadResult& stop = conversion.read_stop;
 
+  // With TOLVANE unset the reader looks for nothing: whether Tolvane.Cfg is
+  // here is asked for the report's words alone.
+  ConfigDirectory& chosen = report.directory;
+  if (chosen.chosen_by == ConfigDirChoice::tolvane_unset) {
+    chosen.config_file_here = host.entry_exists(kConfigFile);
+  }
   note_inputs_not_read(report, recorder, host, state);
   // Only the last line of each keyword decides, so only its host path.
   for (Directory& directory : report.directories) {

@@ -284,17 +284,14 @@ void Recorder::config_dir_chosen(ConfigDirChoice why, const std::optional<std::s
                                  const std::optional<std::string>& prefix) {
   ConfigDirectory& directory = report_.directory;
   directory.chosen_by = why;
-  // With TOLVANE unset the reader looked for nothing, so the report asks.
-  directory.config_file_here =
-      why == ConfigDirChoice::config_in_current_directory ||
-      (why == ConfigDirChoice::tolvane_unset && host_.entry_exists(kConfigFile));
+  // With TOLVANE unset nothing is looked for; build_report asks, once the
+  // reading is over: asked before it, the lookup slows every directory test.
+  directory.config_file_here = why == ConfigDirChoice::config_in_current_directory;
   directory.tolvane = tolvane;
   directory.prefix = prefix;
   directory.host = host_name_of(host_, prefix.value_or("."));
   // tolvctl counts any entry of that name as there.
-  if (why == ConfigDirChoice::config_in_current_directory) {
-    directory.entry = entry_words(host_.entry_kind(kConfigFile));
-  }
+  if (directory.config_file_here) directory.entry = entry_words(host_.entry_kind(kConfigFile));
 }
 
 void Recorder::file_opened(const std::string& name, const std::string& path, int depth) {

@@ -1,5 +1,7 @@
 #include "config/directory_setting.h"
 
+#include <algorithm>
+
 #include "config/directory_text.h"
 #include "config/reader_events.h"
 #include "platform/path_syntax.h"
@@ -12,7 +14,11 @@ bool names_existing_directory(const platform::ReadOnlyHost& host, const std::str
   // colon is ever the second byte of a character.
   std::size_t prefix = 0;
   (void)platform::namespace_prefix(name, &prefix);
-  if (name.find_first_of("*?", prefix) != std::string::npos) return false;
+  // Byte by byte: find_first_of would search its set for every byte.
+  const auto is_wildcard = [](char c) { return c == '*' || c == '?'; };
+  if (std::any_of(name.begin() + static_cast<std::ptrdiff_t>(prefix), name.end(), is_wildcard)) {
+    return false;
+  }
   if (name.size() == 2 && name[1] == ':') return false;
   if (name.empty()) return false;
   if (platform::is_network_share_root(name, lead)) return false;

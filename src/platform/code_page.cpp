@@ -16,7 +16,8 @@ std::size_t LeadBytes::last_character(std::string_view text) const {
 }
 
 std::size_t LeadBytes::find_separator(std::string_view text, std::size_t from) const {
-  if (!any()) return text.find_first_of("\\/", from);
+  // Byte by byte, also with no lead bytes: find_first_of would search its
+  // set of two for every byte.
   for (std::size_t pos = from; pos < text.size(); pos += character_size(text, pos)) {
     if (is_separator(text[pos])) return pos;
   }

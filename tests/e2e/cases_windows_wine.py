@@ -9,9 +9,8 @@ from typing import Callable, NamedTuple
 
 from e2e import (Case, DIRECTORIES, IN_USE, MAIL_SYS_SUCCESS, PRM_SUCCESS, WINDOWS_FILES as FILES,
                  WINDOWS_KEPT as KEPT, WINDOWS_NEW_PRM as new_prm, WINDOWS_SUMMARY as SUMMARY,
-                 WINDOWS_WITH_OLD as WITH_OLD, all_of, error_stop, has_lines, holds,
-                 no_temporary, prm_held_and_indexer, release_prm_when_caught, scene_case, summary,
-                 windows_name)
+                 WINDOWS_WITH_OLD as WITH_OLD, all_of, error_stop, has_lines, holds, locks,
+                 no_temporary, prm_held_and_indexer, release_prm_when_caught, scene_case, summary)
 from records import mail_sys_fields
 
 # Code page 932: ヂ is 83 61 and ア 83 41 (their second bytes are the
@@ -60,12 +59,6 @@ OMEGA = "T:\\\u03a9mega"  # Ω, which code page 1252 shows as O at best
 CWD_NOT_SHOWN = "the current directory holds a character that code page 1252 cannot show"
 # Wine reads Unix names and the environment in the Unix locale's encoding.
 UTF_8 = {"LC_ALL": "C.UTF-8"}
-
-
-def locks(relative):
-    def start(scene, root):
-        scene.start(relative, "lock", windows_name(os.path.join(root, relative)), wait_for="held")
-    return start
 
 
 HELD_TEMPORARY = re.compile(

@@ -8,18 +8,12 @@ runs. Each row holds the manual page to what Wine does."""
 import os
 
 from e2e import (DIRECTORIES, INCOMPLETE, MAIL_SYS_SUCCESS, PRM_SUCCESS, WINDOWS_FILES as FILES,
-                 WINDOWS_SUMMARY as SUMMARY, Case, DEFAULT_ADDRESS, error_stop, scene_case,
-                 summary, windows_name)
+                 WINDOWS_SUMMARY as SUMMARY, Case, DEFAULT_ADDRESS, error_stop, locks, scene_case,
+                 summary)
 
 WINE_ONLY = {"native": "the native build meets no Wine"}
 # Five directories of 60 characters below the scratch root: over 300.
 LONG_CWD = "/".join(["c" * 60] * 5)
-
-
-def locks(relative):
-    def start(scene, root):
-        scene.start(relative, "lock", windows_name(os.path.join(root, relative)), wait_for="held")
-    return start
 
 
 def said_by_wine(text):

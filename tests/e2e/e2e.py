@@ -780,6 +780,12 @@ def holds(relative: str, access: str, share: str):
     return start
 
 
+def locks(relative: str):
+    def start(scene, root):
+        scene.start(relative, "lock", windows_name(os.path.join(root, relative)), wait_for="held")
+    return start
+
+
 def prm_held_and_indexer(hold_ms: int):
     def start(scene, root):
         holds("Tolvane.Prm", "r", "rw")(scene, root)

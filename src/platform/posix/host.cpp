@@ -217,9 +217,12 @@ class PosixHost final : public SystemHost {
     // A large configuration names the same few directories again and again,
     // and mapping a name can cost a system call for each of its parts;
     // nothing in a run creates or removes a directory.
-    if (is_too_long(path)) return false;
+    last_mapped_.known = false;
+    // Never keeps a name too long, so what it keeps is answered first.
     if (const bool* known = directory_answers_.find(path)) return *known;
+    if (is_too_long(path)) return false;
     const auto mapped = drives_.map_name(path);
+    last_mapped_ = {true, path, mapped && mapped->unlisted};
     struct stat info {};
     const bool answer = mapped && mapped->kind == NameKind::ordinary && !mapped->missing &&
                         ::stat(system_name(mapped->path), &info) == 0 && S_ISDIR(info.st_mode);
@@ -229,6 +232,10 @@ class PosixHost final : public SystemHost {
   }
 
   Failure lookup_doubt(const std::string& path) const override {
+    // Asked of a directory just found missing: the name is mapped once.
+    if (last_mapped_.known && last_mapped_.path == path) {
+      return last_mapped_.unlisted ? Failure::unlisted : Failure::none;
+    }
     const auto mapped = drives_.map_name(path);
     return mapped && mapped->unlisted ? Failure::unlisted : Failure::none;
   }
@@ -250,6 +257,7 @@ class PosixHost final : public SystemHost {
     WriteOutcome outcome = replace_host_file(target->path, data, size);
     drives_.directory_changed();
     host_paths_.forget_all();
+    last_mapped_.known = false;
     return outcome;
   }
 
@@ -334,6 +342,13 @@ class PosixHost final : public SystemHost {
   Failure console_failures_[2] = {Failure::none, Failure::none};
   mutable BoundedCache<bool> directory_answers_;
   mutable BoundedCache<std::optional<std::string>> host_paths_;
+  // What is_directory last mapped, for lookup_doubt.
+  struct LastMapped {
+    bool known = false;
+    std::string path;
+    bool unlisted = false;
+  };
+  mutable LastMapped last_mapped_;
 };
 
 }  // namespace
