@@ -60,25 +60,21 @@ ACCESS_MASK rights_of(unsigned bits) {
   return mask == 0 ? 0 : mask | READ_CONTROL | SYNCHRONIZE;
 }
 
-SID world_sid() {
-  SID world{};
-  world.Revision = SID_REVISION;
-  world.SubAuthorityCount = 1;
-  world.IdentifierAuthority = SECURITY_WORLD_SID_AUTHORITY;
-  world.SubAuthority[0] = SECURITY_WORLD_RID;
-  return world;
+// A SID of one sub-authority, as the well-known ones are.
+SID well_known_sid(SID_IDENTIFIER_AUTHORITY authority, DWORD rid) {
+  SID sid{};
+  sid.Revision = SID_REVISION;
+  sid.SubAuthorityCount = 1;
+  sid.IdentifierAuthority = authority;
+  sid.SubAuthority[0] = rid;
+  return sid;
 }
+
+SID world_sid() { return well_known_sid(SECURITY_WORLD_SID_AUTHORITY, SECURITY_WORLD_RID); }
 
 // The null SID: in no process's token, so Wine takes its entry for the
 // owner's bits alone.
-SID null_sid() {
-  SID nobody{};
-  nobody.Revision = SID_REVISION;
-  nobody.SubAuthorityCount = 1;
-  nobody.IdentifierAuthority = SECURITY_NULL_SID_AUTHORITY;
-  nobody.SubAuthority[0] = SECURITY_NULL_RID;
-  return nobody;
-}
+SID null_sid() { return well_known_sid(SECURITY_NULL_SID_AUTHORITY, SECURITY_NULL_RID); }
 
 bool classes_of(Descriptor& descriptor, Classes& classes, PSID* owner_out = nullptr) {
   if (descriptor.empty()) return false;
