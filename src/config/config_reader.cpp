@@ -196,7 +196,7 @@ class Reader {
   template <bool checked, typename Wanted>
   LinesRead read_lines(platform::InputFile& file, const lines::StartBytes& starts,
                        const Wanted& wanted) {
-    lines::LineReader lines(file, starts, wanted);
+    lines::LineReader lines(file, starts, wanted, lines::build_line_scan(starts));
     std::string_view line;
     while (!stop_ && lines.next_line(line, kMaxLineChars)) {
       if (!line.empty() && line.back() == '\n') line.remove_suffix(1);

@@ -81,8 +81,10 @@ class LineBuffer {
 template <typename Wanted>
 class LineReader : public LineBuffer {
  public:
-  LineReader(platform::InputFile& file, const StartBytes& starts, Wanted wanted,
-             LineScan scan = build_line_scan(), std::size_t buffer_size = 64 * 1024)
+  // `scan` is build_line_scan(starts), or another where a test holds one
+  // scan against another.
+  LineReader(platform::InputFile& file, const StartBytes& starts, Wanted wanted, LineScan scan,
+             std::size_t buffer_size = 64 * 1024)
       : LineBuffer(file, buffer_size), starts_(starts), wanted_(wanted), scan_(scan) {}
 
   // The next wanted line, as a view valid until the next call: its first

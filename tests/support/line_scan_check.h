@@ -107,7 +107,10 @@ inline const CheckedLineFilter<8>& checked_filter() {
 // The fast scans this CPU can run, each to be held against the plain one.
 inline std::vector<lines::LineScan> fast_scans() {
   std::vector<lines::LineScan> scans{lines::LineScan::blocks};
-  if (lines::vector_scan_available()) scans.push_back(lines::LineScan::vectors);
+  if (lines::vector_scan_available()) {
+    scans.push_back(lines::LineScan::pairs);
+    scans.push_back(lines::LineScan::triples);
+  }
   return scans;
 }
 

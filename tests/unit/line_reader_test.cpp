@@ -34,7 +34,10 @@ class ChunkedInput : public platform::InputFile {
 // Every scan this CPU can run: the plain one, the reference, first.
 std::vector<LineScan> all_scans() {
   std::vector<LineScan> scans{LineScan::plain, LineScan::blocks};
-  if (vector_scan_available()) scans.push_back(LineScan::vectors);
+  if (vector_scan_available()) {
+    scans.push_back(LineScan::pairs);
+    scans.push_back(LineScan::triples);
+  }
   return scans;
 }
 
