@@ -121,7 +121,7 @@ void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
   if (!raw.empty() && (raw[0] == ' ' || raw[0] == '\t')) {
     // No keyword line starts with a blank. Looked at here, not in
     // note_near_miss, as a configuration may indent every line.
-    const auto keyword = answers_.indented_keyword(raw);
+    const auto keyword = typos_.indented_keyword(raw);
     if (keyword && count_finding(report_, FindingKind::indented_keyword)) note_indented(*keyword);
     return;
   }

@@ -1,17 +1,11 @@
 #include "check/typo_finder.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <cstdint>
-
-#include "lines/block_bits.h"
 
 namespace tolv::check {
 
 namespace {
 
-// The longest word worth comparing: two letters more than the longest keyword.
-constexpr std::size_t kMaxWord = 16;
 // Keywords shorter than this allow one edit and no changed letter.
 constexpr std::size_t kShortKeyword = 6;
 
@@ -26,11 +20,16 @@ std::size_t letter_index(char letter) {  // 0 for a or A, 26 up for no letter
   return static_cast<unsigned char>((static_cast<unsigned char>(letter) | 0x20u) - 'a');
 }
 
-// The letters that start `text`, or none when a digit follows them.
-std::string_view first_word(std::string_view text) {
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The letters that start `text`, or none when a digit follows them or
+// there are more than `longest`.
+std::string_view first_word(std::string_view text, std::size_t longest) {
+  const std::size_t most = std::min(text.size(), longest + 1);
   std::size_t end = 0;
-  while (end < text.size() && letter_index(text[end]) < 26) ++end;
-  return end < text.size() && text[end] >= '0' && text[end] <= '9' ? "" : text.substr(0, end);
+  while (end < most && letter_index(text[end]) < 26) ++end;
+  if (end > longest || (end < text.size() && is_digit(text[end]))) return {};
+  return text.substr(0, end);
 }
 
 // Whether at most `edits` edits make `word` the keyword: letters added,
@@ -54,12 +53,6 @@ bool within(std::string_view word, std::string_view keyword, std::size_t edits, 
   return rest(1, 0) || rest(0, 1) || (may_change && rest(1, 1)) || (swapped && rest(2, 2));
 }
 
-std::uint32_t letters_of(std::string_view text) {
-  std::uint32_t letters = 0;
-  for (const char c : text) letters |= std::uint32_t{1} << letter_index(c);
-  return letters;
-}
-
 // Whether `word` starts as a near miss of `keyword` may, and is as long.
 bool may_be_near(std::string_view word, std::string_view keyword) {
   if (keyword.size() < 2) return false;
@@ -77,29 +70,22 @@ bool may_be_near(std::string_view word, std::string_view keyword) {
 
 }  // namespace
 
-const TypoFinder::Keyword* TypoFinder::near_miss(std::string_view word,
-                                                 const std::vector<Keyword>& keywords) {
-  if (word.size() < 3 || word.size() > kMaxWord) return nullptr;
-  // Each letter that only one of the two has costs an edit, and a changed
-  // letter at most two such: most words are turned away on that.
-  const std::uint32_t letters = letters_of(word);
+const std::string_view* TypoFinder::near_miss(std::string_view word,
+                                              const std::vector<std::string_view>& keywords) {
   // The first keyword one edit away, unless the word is a keyword.
-  const Keyword* one_away = nullptr;
-  for (const Keyword& keyword : keywords) {
-    if (!may_be_near(word, keyword.name)) continue;
-    if (same_letters(word, keyword.name)) return nullptr;
-    const bool may_change = keyword.name.size() >= kShortKeyword;
-    if (one_away == nullptr &&
-        lines::count_bits(letters ^ keyword.letters) <= (may_change ? 2 : 1) &&
-        within(word, keyword.name, 1, may_change)) {
+  const std::string_view* one_away = nullptr;
+  for (const std::string_view& keyword : keywords) {
+    if (!may_be_near(word, keyword)) continue;
+    if (same_letters(word, keyword)) return nullptr;
+    if (one_away == nullptr && within(word, keyword, 1, keyword.size() >= kShortKeyword)) {
       one_away = &keyword;
     }
   }
   if (one_away != nullptr) return one_away;
   // Else the first two away, which only a longer keyword allows.
-  for (const Keyword& keyword : keywords) {
-    if (keyword.name.size() >= kShortKeyword && may_be_near(word, keyword.name) &&
-        lines::count_bits(letters ^ keyword.letters) <= 4 && within(word, keyword.name, 2, true)) {
+  for (const std::string_view& keyword : keywords) {
+    if (keyword.size() >= kShortKeyword && may_be_near(word, keyword) &&
+        within(word, keyword, 2, true)) {
       return &keyword;
     }
   }
@@ -109,36 +95,47 @@ const TypoFinder::Keyword* TypoFinder::near_miss(std::string_view word,
 TypoFinder::TypoFinder(const std::vector<std::string_view>& keywords) {
   for (const std::string_view name : keywords) {
     if (name.empty()) continue;
-    const Keyword keyword{name, letters_of(name)};
-    by_first_[letter_index(name[0])].push_back(keyword);
-    if (name.size() > 1 && !same_letter(name[1], name[0])) {
-      by_first_[letter_index(name[1])].push_back(keyword);
-    }
+    const std::size_t longest = name.size() + (name.size() < kShortKeyword ? 1 : 2);
+    const auto add = [&](char first) {
+      by_first_[letter_index(first)].push_back(name);
+      for (const char c : {first, static_cast<char>(first ^ 0x20)}) {  // in either case
+        std::size_t& bound = longest_[static_cast<unsigned char>(c)];
+        bound = std::max(bound, longest);
+      }
+    };
+    add(name[0]);
+    if (name.size() > 1 && !same_letter(name[1], name[0])) add(name[1]);
   }
 }
 
 std::optional<std::string_view> TypoFinder::near_keyword(std::string_view line,
                                                          bool passed_over) const {
-  const std::string_view word = first_word(line);
-  if (word.empty()) return std::nullopt;
-  const std::vector<Keyword>& keywords = by_first_[letter_index(word[0])];
-  const Keyword* const keyword = near_miss(word, keywords);
+  if (line.empty()) return std::nullopt;
+  const std::string_view word = first_word(line, longest_near_miss(line[0]));
+  if (word.size() < 3) return std::nullopt;
+  const std::vector<std::string_view>& keywords = by_first_[letter_index(word[0])];
+  const std::string_view* const keyword = near_miss(word, keywords);
   if (keyword == nullptr) return std::nullopt;
-  if (!passed_over) return keyword->name;
-  for (const Keyword& name : keywords) {
-    if (same_letters(word.substr(0, name.name.size()), name.name)) return std::nullopt;
+  if (!passed_over) return *keyword;
+  for (const std::string_view name : keywords) {
+    if (same_letters(word.substr(0, name.size()), name)) return std::nullopt;
   }
-  return keyword->name;
+  return *keyword;
 }
 
 std::optional<std::string_view> TypoFinder::indented_keyword(std::string_view line) const {
   std::size_t start = 0;
   while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
-  if (start == 0) return std::nullopt;
-  const std::string_view word = first_word(line.substr(start));
-  if (word.empty()) return std::nullopt;
-  for (const Keyword& keyword : by_first_[letter_index(word[0])]) {
-    if (same_letters(word, keyword.name)) return keyword.name;
+  if (start == 0 || start == line.size() || letter_index(line[start]) >= 26) return std::nullopt;
+  const std::string_view word = line.substr(start);
+  for (const std::string_view keyword : by_first_[letter_index(word[0])]) {
+    if (word.size() < keyword.size()) continue;
+    // The keyword is the whole word: neither a letter nor a digit follows.
+    const char after = word.size() > keyword.size() ? word[keyword.size()] : ' ';
+    if (letter_index(after) >= 26 && !is_digit(after) &&
+        same_letters(word.substr(0, keyword.size()), keyword)) {
+      return keyword;
+    }
   }
   return std::nullopt;
 }
