@@ -31,11 +31,12 @@ void note_keyword_line(Report& report, const LineAt& line, const KeywordLine& ta
              " and passes the rest over";
     });
   }
-  if (taken.nul_at != std::string_view::npos) {
-    add_finding_made(report, FindingKind::nul_in_line, at, [&] {
-      return "a NUL byte at column " + std::to_string(taken.nul_at + 1) +
-             " ends the line for tolvctl; the rest is passed over";
-    });
+  if (taken.nul_at != std::string_view::npos &&
+      add_finding_made(report, FindingKind::nul_in_line, at, [&] {
+        return "a NUL byte at column " + std::to_string(taken.nul_at + 1) +
+               " ends the line for tolvctl; the rest is passed over";
+      })) {
+    report.findings.items.back().points_at = taken.nul_at;
   }
   const std::string_view value = taken.value;
   if (!value.empty() && platform::is_ascii_letter(value[0])) {

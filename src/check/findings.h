@@ -26,14 +26,14 @@ inline bool count_finding(Report& report, FindingKind kind) {
   return true;
 }
 
-// Adds a finding of this kind when it is kept: only then does `at` make its
-// line and `words` its message.
+// Adds a finding of this kind when it is kept, and says whether it is: only
+// then does `at` make its line and `words` its message.
 template <typename At, typename Words>
-void add_finding_made(Report& report, FindingKind kind, const At& at, const Words& words,
+bool add_finding_made(Report& report, FindingKind kind, const At& at, const Words& words,
                       std::string_view keyword = {}) {
-  if (count_finding(report, kind)) {
-    report.findings.items.push_back(Finding{at(), kind, words(), keyword});
-  }
+  if (!count_finding(report, kind)) return false;
+  report.findings.items.push_back(Finding{at(), kind, words(), keyword});
+  return true;
 }
 
 void add_finding(Report& report, std::optional<Origin> at, FindingKind kind, std::string message);

@@ -16,8 +16,9 @@ bool blank(char c) { return c == ' ' || c == '\t'; }
 
 // Where on its line a finding points: the keyword of an indented line, the
 // value of a keyword line whose value is at fault, the point where a line is
-// cut; else the line's start.
+// cut or where the reader found a NUL; else the line's start.
 std::size_t finding_offset(const Finding& finding) {
+  if (finding.points_at) return *finding.points_at;
   const std::string& text = finding.at->text;
   std::size_t offset = 0;
   switch (finding.kind) {
@@ -45,10 +46,6 @@ std::size_t finding_offset(const Finding& finding) {
     }
     case FindingKind::long_line:
       return text.size();
-    case FindingKind::nul_in_line: {
-      const std::size_t nul = text.find('\0');
-      return nul == std::string::npos ? text.size() : nul;
-    }
     default:
       return 0;
   }

@@ -102,7 +102,7 @@ class CheckedLineFilter {
       : keyword_lines_(keyword_lines),
         others_(keywords),
         start_bytes_(lines::StartBytes::of(
-            keyword_start_rules(keywords).allow(others_.start_rules()), kPrefixChars)) {}
+            keyword_start_rules(keywords, 3).allow(others_.start_rules()), kPrefixChars)) {}
 
   bool may_want(const char* text, std::size_t available) const {
     return others_.may_want(text, available) || keyword_lines_.may_start(text, available);

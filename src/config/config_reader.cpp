@@ -196,21 +196,23 @@ class Reader {
   template <bool checked, typename Wanted>
   LinesRead read_lines(platform::InputFile& file, const lines::StartBytes& starts,
                        const Wanted& wanted) {
-    lines::LineReader lines(file, starts, wanted);
-    std::string_view line;
-    while (!stop_ && lines.next_line(line, kMaxLineChars)) {
-      if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-      listener_.line_read(line, lines.line_number(), lines.cut());
-      if (checked && !starts_like_a_keyword(line.data(), line.size())) continue;
-      // The line is a C text for the mailer: a NUL ends it.
-      const std::size_t nul = line.find('\0');
-      if (nul != std::string_view::npos) line = line.substr(0, nul);
-      const Keyword* const keyword = find_keyword(line);
-      if (keyword == nullptr) continue;
-      const std::string_view value = line.substr(keyword->name.size());
-      context_.keyword = keyword;
-      keyword->apply(context_, value);
-      if (!stop_) listener_.setting_applied(KeywordLine{*keyword, value, nul}, record_, state_);
+    lines::LineReader lines(file, starts, wanted, lines::build_line_scan(starts));
+    if (!stop_) {
+      lines.read(kMaxLineChars, [this](std::string_view line, std::size_t number, bool cut) {
+        listener_.line_read(line, number, cut);
+        if (checked && !starts_like_a_keyword(line.data(), line.size())) return true;
+        // The line is a C text for the mailer: a NUL ends it.
+        const std::size_t nul = line.find('\0');
+        if (nul != std::string_view::npos) line = line.substr(0, nul);
+        const Keyword* const keyword = find_keyword(line);
+        if (keyword == nullptr) return true;
+        const std::string_view value = line.substr(keyword->name.size());
+        context_.keyword = keyword;
+        keyword->apply(context_, value);
+        if (stop_) return false;
+        listener_.setting_applied(KeywordLine{*keyword, value, nul}, record_, state_);
+        return true;
+      });
     }
     return LinesRead{lines.line_number(), lines.failed()};
   }

@@ -66,15 +66,17 @@ constexpr std::size_t widest_bucket(const Keyword (&keywords)[N]) {
   return widest;
 }
 
-// The first three bytes of the lines that may start with a keyword: each
-// keyword's first three letters in either case, anything after a shorter one.
+// The first bytes of the lines that may start with a keyword: each
+// keyword's first `letters` (2 or 3) letters in either case, anything after
+// a shorter one.
 template <typename Keywords>
-constexpr lines::StartRules keyword_start_rules(const Keywords& keywords) {
+constexpr lines::StartRules keyword_start_rules(const Keywords& keywords, std::size_t letters) {
   lines::StartRules rules;
   for (const Keyword& keyword : keywords) {
-    const auto letter_at = [&keyword](std::size_t at) {
-      return keyword.name.size() > at ? lines::ByteSet::of_letters(&keyword.name[at], 1)
-                                      : lines::ByteSet::every();
+    const auto letter_at = [&keyword, letters](std::size_t at) {
+      return keyword.name.size() > at && at < letters
+                 ? lines::ByteSet::of_letters(&keyword.name[at], 1)
+                 : lines::ByteSet::every();
     };
     const unsigned char lower = first_folded(keyword);
     rules.allow(lower, letter_at(1), letter_at(2));
@@ -104,15 +106,17 @@ class KeywordFilter {
       rows_[lower][slot] = &keyword;
       rows_[upper][slot] = &keyword;
     }
-    start_bytes_ = lines::StartBytes::of(keyword_start_rules(keywords), kPrefixChars);
+    start_bytes_ =
+        lines::StartBytes::of(keyword_start_rules(keywords, kStartLetters), kPrefixChars);
   }
 
   // Almost every line fails this test, so it compares without branches.
-  // With fewer than eight bytes, the first decides.
+  // With fewer than eight bytes, or a first byte that starts no keyword
+  // (as most lines handed to tolvcheck have), the first decides.
   bool may_start(const char* text, std::size_t available) const {
     if (available == 0) return false;
     const auto& candidates = starts_[static_cast<unsigned char>(*text)];
-    if (available < kPrefixChars) return candidates[0].bits != 0;
+    if (available < kPrefixChars || candidates[0].bits == 0) return candidates[0].bits != 0;
     const std::uint64_t start = folded_eight(text);
     // The least difference, not an OR of compares: compares of a short
     // bucket cost more in vector registers than a scalar minimum.
@@ -136,9 +140,13 @@ class KeywordFilter {
     return nullptr;
   }
 
-  // The first three bytes that may_start can accept (it judges a line with
+  // The first two bytes that may_start can accept (it judges a line with
   // fewer than kPrefixChars bytes on its first), as tables.
   constexpr const lines::StartBytes& start_bytes() const { return start_bytes_; }
+
+  // Two: a third byte costs the scan more on every block than it saves
+  // may_start on the few lines that begin like a keyword.
+  static constexpr std::size_t kStartLetters = 2;
 
  private:
   // The first eight letters of a keyword, fewer for a shorter one. No folded

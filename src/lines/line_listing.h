@@ -1,16 +1,16 @@
 // The listing of a stretch's lines from the masks of its blocks, written
 // once for every block type: line_scan.h includes this file in the
-// namespace of each, where `Block` names that type, so it has no guard.
-// (Only line_scan.h includes it.)
+// namespace of each, so that it is compiled for that namespace's CPU, and
+// it has no guard. (Only line_scan.h includes it.)
 
 // Lists in `out` the lines that end in the `span` bytes (1 up to
-// kScanStretch) at `bytes`, whose first bytes the block type lets through
+// kScanStretch) at `bytes`, whose first bytes `Block` lets through
 // by `starts` and that `wanted` accepts, and returns how many. `available`
 // bytes lie from `bytes` to the clean end; the lines with fewer than
 // starts.bytes_from of them are judged on their first byte. Up to
 // kScanReach bytes from the start of each block are read; those past the
 // span are ignored.
-template <typename Wanted>
+template <typename Block, typename Wanted>
 std::size_t list_lines(const StartBytes& starts, const Wanted& wanted, const char* bytes,
                        std::size_t span, std::size_t available, StretchMasks& masks,
                        ListedLines& out) {

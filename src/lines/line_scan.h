@@ -6,7 +6,7 @@
 // every other CPU (a 32-bit Windows machine without SSE2 among them)
 // compares the bytes of a 64-bit word at once, in portable code. A 64-bit
 // x86 CPU that has AVX2, which the program asks at run time, also tests the
-// first three bytes of every line in the same pass.
+// first two or three bytes of every line in the same pass.
 #pragma once
 
 #include <algorithm>
@@ -30,8 +30,8 @@ namespace tolv::lines {
 enum class LineScan {
   plain,    // one memchr per line: the reference
   blocks,   // lines listed from bit masks of line feeds over blocks
-  vectors,  // the same, passing over lines by their first three bytes; blocks
-            // where the CPU cannot
+  pairs,    // the same, passing over lines by their first two bytes (AVX2)
+  triples,  // the same by their first three bytes (AVX2)
 };
 
 // Whether this CPU runs the vector scan: asked once.
@@ -45,20 +45,22 @@ inline bool vector_scan_available() {
 #endif
 }
 
-// The vector scan where this CPU has it, else the block scan; the CMake
-// option TOLVCTL_FAST_SCAN=OFF keeps the plain scan, so that a whole build
-// can be tested on it.
-inline LineScan build_line_scan() {
+// The vector scan that tests as many bytes as `starts` do, where this CPU
+// has it, else the block scan; the CMake option TOLVCTL_FAST_SCAN=OFF keeps
+// the plain scan, so that a whole build can be tested on it.
+inline LineScan build_line_scan(const StartBytes& starts) {
 #if defined(TOLVCTL_PLAIN_SCAN)
+  static_cast<void>(starts);
   return LineScan::plain;
 #else
-  return vector_scan_available() ? LineScan::vectors : LineScan::blocks;
+  if (!vector_scan_available()) return LineScan::blocks;
+  return starts.bytes_tested == 2 ? LineScan::pairs : LineScan::triples;
 #endif
 }
 
 // What a block type finds in a block, bit i for byte i: the line feeds, the
-// bytes that can start a wanted line with the two bytes after them, and
-// those that can on their own.
+// bytes that can start a wanted line with the bytes after them, and those
+// that can on their own.
 struct BlockMasks {
   std::uint64_t line_feeds;
   std::uint64_t starts;
@@ -146,8 +148,8 @@ struct Block {
 #pragma GCC target("avx2,popcnt,bmi")
 #endif
 
-// The tables' groups of the bytes of each block, 32 at a time; few line
-// starts are candidates.
+// The tables' groups of the bytes of each block, 32 at a time, of a line's
+// first `Bytes` (2 or 3) bytes; few line starts are candidates.
 namespace vectors {
 
 inline __m256i halves_table(const std::array<std::uint8_t, 16>& halves) {
@@ -155,7 +157,9 @@ inline __m256i halves_table(const std::array<std::uint8_t, 16>& halves) {
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(halves.data())));
 }
 
+template <std::size_t Bytes>
 struct Block {
+  static_assert(Bytes == 2 || Bytes == 3, "a line's first two or three bytes");
   explicit Block(const StartBytes& starts)
       : first_low(halves_table(starts.first_low)),
         first_high(halves_table(starts.first_high)),
@@ -171,9 +175,10 @@ struct Block {
       const char* const at = bytes + 32 * part;
       const __m256i v = load(at);
       const __m256i first = groups(v, first_low, first_high);
-      const __m256i all =
-          _mm256_and_si256(first, _mm256_and_si256(groups(load(at + 1), second_low, second_high),
-                                                   groups(load(at + 2), third_low, third_high)));
+      __m256i all = _mm256_and_si256(first, groups(load(at + 1), second_low, second_high));
+      if constexpr (Bytes == 3) {
+        all = _mm256_and_si256(all, groups(load(at + 2), third_low, third_high));
+      }
       const auto feeds =
           static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, line_feed)));
       found.line_feeds |= static_cast<std::uint64_t>(feeds) << (32 * part);
@@ -218,19 +223,24 @@ struct Block {
 #endif
 #endif
 
-// The listing of `scan` (blocks or vectors) of the stretch of `span` bytes at
+// The listing of `scan` (any but plain) of the stretch of `span` bytes at
 // `bytes`, as list_lines in line_listing.h gives it.
 template <typename Wanted>
 std::size_t list_stretch(LineScan scan, const StartBytes& starts, const Wanted& wanted,
                          const char* bytes, std::size_t span, std::size_t available,
                          StretchMasks& masks, ListedLines& out) {
 #if defined(TOLV_VECTOR_SCAN)
-  if (scan == LineScan::vectors) {
-    return vectors::list_lines(starts, wanted, bytes, span, available, masks, out);
+  if (scan == LineScan::pairs) {
+    return vectors::list_lines<vectors::Block<2>>(starts, wanted, bytes, span, available, masks,
+                                                  out);
+  }
+  if (scan == LineScan::triples) {
+    return vectors::list_lines<vectors::Block<3>>(starts, wanted, bytes, span, available, masks,
+                                                  out);
   }
 #endif
   static_cast<void>(scan);
-  return blocks::list_lines(starts, wanted, bytes, span, available, masks, out);
+  return blocks::list_lines<blocks::Block>(starts, wanted, bytes, span, available, masks, out);
 }
 
 }  // namespace tolv::lines

@@ -33,16 +33,13 @@ class Stretch {
     at_ = at;
     end_ = at + span;
     number_ = number;
-    next_hit_ = 0;
   }
 
-  // The next wanted line, if one is left.
-  bool next(Line& line) {
-    if (next_hit_ == hits_) return false;
-    const std::size_t hit = next_hit_++;
-    line = Line{at_ + listed_.starts[hit], at_ + listed_.line_feeds[hit],
+  // The wanted lines, in turn: `hit` < hits().
+  std::size_t hits() const { return hits_; }
+  Line line(std::size_t hit) const {
+    return Line{at_ + listed_.starts[hit], at_ + listed_.line_feeds[hit],
                 number_ + listed_.indices[hit] + 1};
-    return true;
   }
 
   // Where the stretch ends, and whether a line feed is in it.
@@ -60,7 +57,6 @@ class Stretch {
   std::size_t end_ = 0;
   std::size_t number_ = 0;
   std::size_t hits_ = 0;
-  std::size_t next_hit_ = 0;
 };
 
 }  // namespace tolv::lines

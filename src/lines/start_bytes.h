@@ -89,7 +89,8 @@ class StartRules {
 // starts than the rules, never fewer. Rules that no eight such groups hold
 // are not `exact`, which the filters assert when they are compiled.
 // A line with fewer than `bytes_from` bytes available is judged on its
-// first byte alone, as a filter may judge it.
+// first byte alone, as a filter may judge it. `bytes_tested` is 2 where the
+// tables let every third byte through, so that a scan need not look.
 struct StartBytes {
   std::array<std::uint8_t, 16> first_low{};
   std::array<std::uint8_t, 16> first_high{};
@@ -98,6 +99,7 @@ struct StartBytes {
   std::array<std::uint8_t, 16> third_low{};
   std::array<std::uint8_t, 16> third_high{};
   std::size_t bytes_from = 3;
+  std::size_t bytes_tested = 3;
   bool exact = false;
 
   static constexpr StartBytes of(const StartRules& rules, std::size_t bytes_from);
@@ -109,12 +111,17 @@ struct StartBytes {
       for (std::uint8_t& groups : *table) groups = 0xff;
     }
     tables.bytes_from = bytes_from < 3 ? 3 : bytes_from;
+    tables.bytes_tested = 2;
     tables.exact = true;
     return tables;
   }
 
   constexpr bool lets_through_first(unsigned char first) const {
     return (first_low[first & 15u] & first_high[first >> 4]) != 0;
+  }
+  constexpr bool lets_through(unsigned char first, unsigned char second) const {
+    return (first_low[first & 15u] & first_high[first >> 4] & second_low[second & 15u] &
+            second_high[second >> 4]) != 0;
   }
   constexpr bool lets_through(unsigned char first, unsigned char second,
                               unsigned char third) const {
@@ -228,6 +235,10 @@ constexpr StartBytes StartBytes::of(const StartRules& rules, std::size_t bytes_f
   }
   StartBytes tables;
   tables.bytes_from = bytes_from < 3 ? 3 : bytes_from;
+  tables.bytes_tested = 2;
+  for (std::size_t g = 0; g < count; ++g) {
+    if (groups[g].third.size() != 256) tables.bytes_tested = 3;
+  }
   tables.exact = count <= start_groups::kBits;
   if (!tables.exact) {
     StartBytes every_start = every(bytes_from);

@@ -13,14 +13,14 @@ import tempfile
 from e2e import Case, DRIVES, MAIL_DIRS, all_of, native_text, under_wine
 
 # Findings in an Include below the current directory and in one outside it:
-# a tab-indented Hold (the fix of the missing hold directory), a zero zone
-# and a near miss.
+# a tab-indented Hold (the fix of the missing hold directory), a zero zone,
+# a near miss and a NUL that ends a line.
 TREE = {
     "cfg/Tolvane.Cfg": "System S\nSysop O\nAddress 2:250/300\nNetMail m:\\mail\\netmail\n"
                        "NetFile m:\\mail\\inbound\nInclude inc\\more.inc\n"
                        "Include ..\\other\\far.inc\n",
     "cfg/inc/more.inc": "; the hold directory\n\t  Hold m:\\mail\\hold\nZone 0\n",
-    "other/far.inc": "NetMial m:\\mail\\netmail\n",
+    "other/far.inc": "NetMial m:\\mail\\netmail\nZone 2\0 the rest\n",
 }
 # (file below the root, line, column, severity, the character the column
 # points at, kind), in the order the lines come.
@@ -29,6 +29,7 @@ EXPECTED = [
     (None, None, None, "error", None, "stop"),
     ("cfg/inc/more.inc", 3, 6, "warning", "0", "illegal_zone"),
     ("other/far.inc", 1, 1, "warning", "N", "near_keyword"),
+    ("other/far.inc", 2, 7, "warning", "\0", "nul_in_line"),
 ]
 
 LOCATED = re.compile(r"^(?P<file>.+?):(?P<line>[0-9]+):(?P<col>[0-9]+): "

@@ -107,7 +107,10 @@ inline const CheckedLineFilter<8>& checked_filter() {
 // The fast scans this CPU can run, each to be held against the plain one.
 inline std::vector<lines::LineScan> fast_scans() {
   std::vector<lines::LineScan> scans{lines::LineScan::blocks};
-  if (lines::vector_scan_available()) scans.push_back(lines::LineScan::vectors);
+  if (lines::vector_scan_available()) {
+    scans.push_back(lines::LineScan::pairs);
+    scans.push_back(lines::LineScan::triples);
+  }
   return scans;
 }
 
@@ -119,10 +122,10 @@ std::vector<HandedOut> lines_handed_out(std::string_view content, std::size_t bu
   ChunkedBytes input(content, chunk);
   lines::LineReader reader(input, starts, wanted, scan, buffer);
   std::vector<HandedOut> lines;
-  std::string_view line;
-  while (reader.next_line(line, max_chars)) {
-    lines.push_back(HandedOut{std::string(line), reader.line_number(), reader.cut()});
-  }
+  reader.read(max_chars, [&lines](std::string_view line, std::size_t number, bool cut) {
+    lines.push_back(HandedOut{std::string(line), number, cut});
+    return true;
+  });
   // And the count of all physical lines, as tolvcheck reports it.
   lines.push_back(HandedOut{"(end)", reader.line_number(), false});
   return lines;
@@ -154,7 +157,7 @@ inline std::vector<HandedOut> lines_handed_out(std::string_view content, std::si
 }
 
 // Whether tolvcheck does anything with the line, numbered `number`, as the
-// reader hands it to the listener (the line feed removed): a line that may
+// reader hands it to the listener: a line that may
 // be a keyword's, an indented line, a first line with a byte-order mark,
 // or one whose first word is a near miss.
 inline bool checked_line_matters(std::string_view line, std::size_t number) {
@@ -175,8 +178,7 @@ inline std::string checked_line_missed(std::string_view content, std::size_t buf
   if (handed.back().number != every.back().number) return "the count of lines";
   std::size_t at = 0;
   for (std::size_t i = 0; i + 1 < every.size(); ++i) {
-    std::string_view line = every[i].line;
-    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    const std::string_view line = every[i].line;
     if (!checked_line_matters(line, every[i].number)) continue;
     while (at + 1 < handed.size() && handed[at].number < every[i].number) ++at;
     if (handed[at].number != every[i].number) {

@@ -34,7 +34,10 @@ class ChunkedInput : public platform::InputFile {
 // Every scan this CPU can run: the plain one, the reference, first.
 std::vector<LineScan> all_scans() {
   std::vector<LineScan> scans{LineScan::plain, LineScan::blocks};
-  if (vector_scan_available()) scans.push_back(LineScan::vectors);
+  if (vector_scan_available()) {
+    scans.push_back(LineScan::pairs);
+    scans.push_back(LineScan::triples);
+  }
   return scans;
 }
 
@@ -44,8 +47,10 @@ std::vector<std::string> read_wanted(platform::InputFile& input, const StartByte
                                      std::size_t buffer) {
   LineReader reader(input, starts, wanted, scan, buffer);
   std::vector<std::string> lines;
-  std::string_view line;
-  while (reader.next_line(line, max_chars)) lines.emplace_back(line);
+  reader.read(max_chars, [&lines](std::string_view line, std::size_t, bool) {
+    lines.emplace_back(line);
+    return true;
+  });
   return lines;
 }
 
@@ -63,15 +68,15 @@ TEST(LineReader, TextModeRules) {
     Lines lines;
   } cases[] = {
       {"empty file", "", {}},
-      {"lf ends", "one\ntwo\n", {"one\n", "two\n"}},
-      {"crlf becomes lf", "one\r\ntwo\r\n", {"one\n", "two\n"}},
-      {"lone cr stays", "a\rb\r\r\n", {"a\rb\r\n"}},
+      {"lf ends", "one\ntwo\n", {"one", "two"}},
+      {"crlf ends", "one\r\ntwo\r\n", {"one", "two"}},
+      {"lone cr stays", "a\rb\r\r\n", {"a\rb\r"}},
       {"cr at the very end stays", "a\r", {"a\r"}},
-      {"last line without line end", "one\ntwo", {"one\n", "two"}},
-      {"ctrl-z ends the file", "one\ntw\x1ao\nthree\n", {"one\n", "tw"}},
+      {"last line without line end", "one\ntwo", {"one", "two"}},
+      {"ctrl-z ends the file", "one\ntw\x1ao\nthree\n", {"one", "tw"}},
       {"ctrl-z at the start", "\x1aone\n", {}},
-      {"empty lines", "\n\r\n", {"\n", "\n"}},
-      {"nul bytes are kept for the caller", std::string("a\0b\n", 4), {std::string("a\0b\n", 4)}},
+      {"empty lines", "\n\r\n", {"", ""}},
+      {"nul bytes are kept for the caller", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
   };
   for (const auto& c : cases) {
     for (const LineScan scan : all_scans()) {
@@ -87,7 +92,7 @@ TEST(LineReader, TextModeRules) {
 TEST(LineReader, CrLfPairSplitAcrossTheBuffer) {
   // Buffer of 4: "abc\r" fills it, the "\n" comes with the next read.
   ChunkedInput input("abc\r\nxyz\r\n", 100);
-  EXPECT_EQ(read_all(input, 254, 4), (Lines{"abc\n", "xyz\n"}));
+  EXPECT_EQ(read_all(input, 254, 4), (Lines{"abc", "xyz"}));
 }
 
 TEST(LineReader, LongLinesKeepTheirStartAndPassOverTheRest) {
@@ -97,12 +102,11 @@ TEST(LineReader, LongLinesKeepTheirStartAndPassOverTheRest) {
     std::string content;
     Lines lines;
   } cases[] = {
-      {"nine and lf fit", std::string(9, 'x') + "\nnext\n", {std::string(9, 'x') + "\n", "next\n"}},
-      {"nine, cr lf fit",
-       std::string(9, 'x') + "\r\nnext\n",
-       {std::string(9, 'x') + "\n", "next\n"}},
-      {"ten: the line feed is cut", limit + "\nnext\n", {limit, "next\n"}},
-      {"longer: rest passed over", limit + "System Y\nnext\n", {limit, "next\n"}},
+      {"nine and lf fit", std::string(9, 'x') + "\nnext\n", {std::string(9, 'x'), "next"}},
+      {"nine, cr lf fit", std::string(9, 'x') + "\r\nnext\n", {std::string(9, 'x'), "next"}},
+      {"nine and a lone cr fit", std::string(9, 'x') + "\r\rnext\n", {std::string(9, 'x') + "\r"}},
+      {"ten fit", limit + "\nnext\n", {limit, "next"}},
+      {"longer: rest passed over", limit + "System Y\nnext\n", {limit, "next"}},
       {"much longer without end", limit + std::string(1000, 'y'), {limit}},
   };
   for (const auto& c : cases) {
@@ -200,15 +204,16 @@ TEST(LineReader, ReadErrorEndsTheLinesAndIsKept) {
     ChunkedInput failing("one\ntwo\nthree\n", 3, 6);
     LineReader reader(failing, kEveryStart, every_line, scan, 64);
     Lines lines;
-    std::string_view line;
-    while (reader.next_line(line, 254)) lines.emplace_back(line);
-    EXPECT_EQ(lines, (Lines{"one\n", "tw"}));
+    reader.read(254, [&lines](std::string_view line, std::size_t, bool) {
+      lines.emplace_back(line);
+      return true;
+    });
+    EXPECT_EQ(lines, (Lines{"one", "tw"}));
     EXPECT_TRUE(reader.failed());
 
     ChunkedInput whole("one\ntwo\n", 3);
     LineReader complete(whole, kEveryStart, every_line, scan, 64);
-    while (complete.next_line(line, 254)) {
-    }
+    complete.read(254, [](std::string_view, std::size_t, bool) { return true; });
     EXPECT_FALSE(complete.failed());
   }
 }
@@ -236,11 +241,11 @@ TEST(LineReader, NumbersEveryPhysicalLineAndTellsACutOne) {
     std::string content;
     std::vector<Seen> seen;
   } cases[] = {
-      {"passed over lines count", "x\nk1\n\nx\nk5", {{"k1\n", 2, false}, {"k5", 5, false}}},
-      {"ten and lf are not cut", ten + "\nk2\n", {{ten, 1, false}, {"k2\n", 2, false}}},
-      {"ten and cr lf are not cut", ten + "\r\nk2\r\n", {{ten, 1, false}, {"k2\n", 2, false}}},
-      {"eleven are cut", ten + "k\nk2\n", {{ten, 1, true}, {"k2\n", 2, false}}},
-      {"eleven with cr", ten + "\r\r\nk2\n", {{ten, 1, true}, {"k2\n", 2, false}}},
+      {"passed over lines count", "x\nk1\n\nx\nk5", {{"k1", 2, false}, {"k5", 5, false}}},
+      {"ten and lf are not cut", ten + "\nk2\n", {{ten, 1, false}, {"k2", 2, false}}},
+      {"ten and cr lf are not cut", ten + "\r\nk2\r\n", {{ten, 1, false}, {"k2", 2, false}}},
+      {"eleven are cut", ten + "k\nk2\n", {{ten, 1, true}, {"k2", 2, false}}},
+      {"eleven with cr", ten + "\r\r\nk2\n", {{ten, 1, true}, {"k2", 2, false}}},
       {"long last line is cut", "x\n" + ten + std::string(500, 'y'), {{ten, 2, true}}},
       {"cut then short", ten + std::string(300, 'z') + "\nx\nk", {{ten, 1, true}, {"k", 3, false}}},
   };
@@ -250,13 +255,43 @@ TEST(LineReader, NumbersEveryPhysicalLineAndTellsACutOne) {
         ChunkedInput input(c.content, 5);
         LineReader reader(input, starts, starts_with_k, scan, buffer);
         std::vector<Seen> seen;
-        std::string_view line;
-        while (reader.next_line(line, 10)) {
-          seen.push_back({std::string(line), reader.line_number(), reader.cut()});
-        }
+        reader.read(10, [&seen](std::string_view line, std::size_t number, bool cut) {
+          seen.push_back({std::string(line), number, cut});
+          return true;
+        });
         EXPECT_TRUE(seen == c.seen)
             << c.name << ", buffer of " << buffer << ", scan " << static_cast<int>(scan);
       }
+    }
+  }
+}
+
+// Where the caller stops, the reader has taken the lines up to that one,
+// by copy or in the buffer, and goes on after it when asked again.
+TEST(LineReader, StopsWhereTheCallerStops) {
+  const auto starts_with_k = [](const char* text, std::size_t available) {
+    return available > 0 && text[0] == 'k';
+  };
+  const StartBytes starts = StartBytes::of(StartRules().allow('k', ByteSet::every()), 1);
+  const std::string content = "k1\nx\r\nk3\r\n" + std::string(300, 'y') + "\nk5\nk6";
+  for (const LineScan scan : all_scans()) {
+    for (std::size_t buffer : {1u, 7u, 4096u}) {
+      ChunkedInput input(content, 5);
+      LineReader reader(input, starts, starts_with_k, scan, buffer);
+      const auto stop_at = [&](std::string_view last) {
+        Lines seen;
+        reader.read(254, [&](std::string_view line, std::size_t, bool) {
+          seen.emplace_back(line);
+          return line != last;
+        });
+        return seen;
+      };
+      const std::string where = "buffer of " + std::to_string(buffer) + ", scan " +
+                                std::to_string(static_cast<int>(scan));
+      EXPECT_EQ(stop_at("k3"), (Lines{"k1", "k3"})) << where;
+      EXPECT_EQ(reader.line_number(), 3u) << where;
+      EXPECT_EQ(stop_at(""), (Lines{"k5", "k6"})) << where;
+      EXPECT_EQ(reader.line_number(), 6u) << where;
     }
   }
 }

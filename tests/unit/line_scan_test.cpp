@@ -49,12 +49,16 @@ TEST(LineScan, BlockMasksAgreeByteForByte) {
       }
     }
     const StartBytes& starts = testing::checked_filter().start_bytes();
-    const BlockMasks found = vectors::Block(starts).masks(block.data());
+    const BlockMasks pairs = vectors::Block<2>(starts).masks(block.data());
+    const BlockMasks triples = vectors::Block<3>(starts).masks(block.data());
     for (std::size_t i = 0; i < kScanBlock; ++i) {
       const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(block[at]); };
-      ASSERT_EQ((found.line_feeds >> i) & 1, block[i] == '\n' ? 1u : 0u) << i;
-      ASSERT_EQ((found.firsts >> i) & 1, starts.lets_through_first(byte(i)) ? 1u : 0u) << i;
-      ASSERT_EQ((found.starts >> i) & 1,
+      for (const BlockMasks& found : {pairs, triples}) {
+        ASSERT_EQ((found.line_feeds >> i) & 1, block[i] == '\n' ? 1u : 0u) << i;
+        ASSERT_EQ((found.firsts >> i) & 1, starts.lets_through_first(byte(i)) ? 1u : 0u) << i;
+      }
+      ASSERT_EQ((pairs.starts >> i) & 1, starts.lets_through(byte(i), byte(i + 1)) ? 1u : 0u) << i;
+      ASSERT_EQ((triples.starts >> i) & 1,
                 starts.lets_through(byte(i), byte(i + 1), byte(i + 2)) ? 1u : 0u)
           << i;
     }
@@ -120,6 +124,7 @@ TEST(LineScan, StartTablesHoldTheirRules) {
       .allow(0xe9, ByteSet().add(0x01));
   const StartBytes few_tables = StartBytes::of(few, 8);
   EXPECT_EQ(few_tables.bytes_from, 8u);
+  EXPECT_EQ(few_tables.bytes_tested, 3u);
   expect_tables_hold(few, few_tables, "few");
   EXPECT_FALSE(few_tables.lets_through('a', 'o', 'a'));
   EXPECT_FALSE(few_tables.lets_through('a', 'k', 'b'));
@@ -137,6 +142,8 @@ TEST(LineScan, StartTablesHoldTheirRules) {
     many.allow(static_cast<unsigned char>(first), ByteSet::every());
   }
   expect_tables_hold(many, StartBytes::of(many, 3), "many");
+  // No rule of these looks at a third byte, so a scan need not.
+  EXPECT_EQ(StartBytes::of(many, 3).bytes_tested, 2u);
 
   std::minstd_rand random(5);
   for (int round = 0; round < 40; ++round) {
@@ -175,9 +182,9 @@ TEST(LineScan, StartTablesHoldTheirRules) {
 TEST(LineScan, TheReadersTablesHoldTheirRules) {
   EXPECT_TRUE(testing::keyword_filter().start_bytes().exact);
   EXPECT_TRUE(testing::checked_filter().start_bytes().exact);
-  const StartRules keyword_rules = keyword_start_rules(keyword_table());
-  expect_tables_hold(keyword_rules, testing::keyword_filter().start_bytes(), "keyword lines");
-  StartRules checked = keyword_rules;
+  expect_tables_hold(keyword_start_rules(keyword_table(), 2),
+                     testing::keyword_filter().start_bytes(), "keyword lines");
+  StartRules checked = keyword_start_rules(keyword_table(), 3);
   checked.allow(CheckedLines(keyword_table()).start_rules());
   expect_tables_hold(checked, testing::checked_filter().start_bytes(), "checked lines");
 }
