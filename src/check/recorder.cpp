@@ -126,7 +126,11 @@ void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
     return;
   }
   // A comment or a blank line has no first word, and so no near miss.
-  if (const auto keyword = answers_.near_keyword_passed_over(raw)) {
+  if (!near_miss_keyword_.empty() && raw == near_miss_line_) {
+    note_near_miss(raw, near_miss_keyword_, file);
+  } else if (const auto keyword = answers_.near_keyword_passed_over(raw)) {
+    near_miss_line_.assign(raw);
+    near_miss_keyword_ = *keyword;
     note_near_miss(raw, *keyword, file);
   }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "lines/block_bits.h"
+
 namespace tolv::check {
 
 namespace {
@@ -18,18 +20,6 @@ bool same_letters(std::string_view a, std::string_view b) {
 
 std::size_t letter_index(char letter) {  // 0 for a or A, 26 up for no letter
   return static_cast<unsigned char>((static_cast<unsigned char>(letter) | 0x20u) - 'a');
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The letters that start `text`, or none when a digit follows them or
-// there are more than `longest`.
-std::string_view first_word(std::string_view text, std::size_t longest) {
-  const std::size_t most = std::min(text.size(), longest + 1);
-  std::size_t end = 0;
-  while (end < most && letter_index(text[end]) < 26) ++end;
-  if (end > longest || (end < text.size() && is_digit(text[end]))) return {};
-  return text.substr(0, end);
 }
 
 // Whether at most `edits` edits make `word` the keyword: letters added,
@@ -55,37 +45,46 @@ bool within(std::string_view word, std::string_view keyword, std::size_t edits, 
 
 // Whether `word` starts as a near miss of `keyword` may, and is as long.
 bool may_be_near(std::string_view word, std::string_view keyword) {
-  if (keyword.size() < 2) return false;
-  const bool same_first = same_letter(word[0], keyword[0]);
-  if (!same_first && !same_letter(word[0], keyword[1])) return false;
   const bool short_keyword = keyword.size() < kShortKeyword;
   const std::size_t apart =
-      word.size() > keyword.size() ? word.size() - keyword.size() : keyword.size() - word.size();
-  if (apart > (short_keyword ? 1 : 2)) return false;
-  const bool swapped = same_letter(word[0], keyword[1]) && same_letter(word[1], keyword[0]);
-  const bool second = !short_keyword || same_letter(word[1], keyword[1]) ||
-                      (keyword.size() > 2 && same_letter(word[1], keyword[2]));
-  return swapped || (same_first && second);
+      std::max(word.size(), keyword.size()) - std::min(word.size(), keyword.size());
+  if (keyword.size() < 2 || apart > (short_keyword ? 1 : 2)) return false;
+  if (same_letter(word[0], keyword[1]) && same_letter(word[1], keyword[0])) return true;  // swapped
+  return same_letter(word[0], keyword[0]) &&
+         (!short_keyword || same_letter(word[1], keyword[1]) ||
+          (keyword.size() > 2 && same_letter(word[1], keyword[2])));
+}
+
+std::uint32_t letters_of(std::string_view text) {
+  std::uint32_t letters = 0;
+  for (const char c : text) letters |= std::uint32_t{1} << letter_index(c);
+  return letters;
 }
 
 }  // namespace
 
-const std::string_view* TypoFinder::near_miss(std::string_view word,
-                                              const std::vector<std::string_view>& keywords) {
+const TypoFinder::Keyword* TypoFinder::near_miss(std::string_view word,
+                                                 const std::vector<Keyword>& keywords) {
+  // Each letter that only one of the two has costs an edit, and a changed
+  // letter at most two such: most words are turned away on that.
+  const std::uint32_t letters = letters_of(word);
   // The first keyword one edit away, unless the word is a keyword.
-  const std::string_view* one_away = nullptr;
-  for (const std::string_view& keyword : keywords) {
-    if (!may_be_near(word, keyword)) continue;
-    if (same_letters(word, keyword)) return nullptr;
-    if (one_away == nullptr && within(word, keyword, 1, keyword.size() >= kShortKeyword)) {
+  const Keyword* one_away = nullptr;
+  for (const Keyword& keyword : keywords) {
+    if (!may_be_near(word, keyword.name)) continue;
+    if (same_letters(word, keyword.name)) return nullptr;
+    const bool may_change = keyword.name.size() >= kShortKeyword;
+    if (one_away == nullptr &&
+        lines::count_bits(letters ^ keyword.letters) <= (may_change ? 2u : 1u) &&
+        within(word, keyword.name, 1, may_change)) {
       one_away = &keyword;
     }
   }
   if (one_away != nullptr) return one_away;
   // Else the first two away, which only a longer keyword allows.
-  for (const std::string_view& keyword : keywords) {
-    if (keyword.size() >= kShortKeyword && may_be_near(word, keyword) &&
-        within(word, keyword, 2, true)) {
+  for (const Keyword& keyword : keywords) {
+    if (keyword.name.size() >= kShortKeyword && may_be_near(word, keyword.name) &&
+        lines::count_bits(letters ^ keyword.letters) <= 4 && within(word, keyword.name, 2, true)) {
       return &keyword;
     }
   }
@@ -95,32 +94,31 @@ const std::string_view* TypoFinder::near_miss(std::string_view word,
 TypoFinder::TypoFinder(const std::vector<std::string_view>& keywords) {
   for (const std::string_view name : keywords) {
     if (name.empty()) continue;
-    const std::size_t longest = name.size() + (name.size() < kShortKeyword ? 1 : 2);
-    const auto add = [&](char first) {
-      by_first_[letter_index(first)].push_back(name);
-      for (const char c : {first, static_cast<char>(first ^ 0x20)}) {  // in either case
-        std::size_t& bound = longest_[static_cast<unsigned char>(c)];
-        bound = std::max(bound, longest);
-      }
-    };
-    add(name[0]);
-    if (name.size() > 1 && !same_letter(name[1], name[0])) add(name[1]);
+    longest_ = std::max(longest_, name.size() + (name.size() < kShortKeyword ? 1 : 2));
+    const Keyword keyword{name, letters_of(name)};
+    by_first_[letter_index(name[0])].push_back(keyword);
+    if (name.size() > 1 && !same_letter(name[1], name[0])) {
+      by_first_[letter_index(name[1])].push_back(keyword);
+    }
   }
 }
 
 std::optional<std::string_view> TypoFinder::near_keyword(std::string_view line,
                                                          bool passed_over) const {
-  if (line.empty()) return std::nullopt;
-  const std::string_view word = first_word(line, longest_near_miss(line[0]));
-  if (word.size() < 3) return std::nullopt;
-  const std::vector<std::string_view>& keywords = by_first_[letter_index(word[0])];
-  const std::string_view* const keyword = near_miss(word, keywords);
+  // The first word, of letters up to no digit; a longer one than longest_ is none.
+  std::size_t end = 0;
+  while (end < line.size() && end <= longest_ && letter_index(line[end]) < 26) ++end;
+  const bool digit = end < line.size() && line[end] >= '0' && line[end] <= '9';
+  if (end < 3 || end > longest_ || digit) return std::nullopt;
+  const std::string_view word = line.substr(0, end);
+  const std::vector<Keyword>& keywords = by_first_[letter_index(word[0])];
+  const Keyword* const keyword = near_miss(word, keywords);
   if (keyword == nullptr) return std::nullopt;
-  if (!passed_over) return *keyword;
-  for (const std::string_view name : keywords) {
-    if (same_letters(word.substr(0, name.size()), name)) return std::nullopt;
+  if (!passed_over) return keyword->name;
+  for (const Keyword& start : keywords) {
+    if (same_letters(word.substr(0, start.name.size()), start.name)) return std::nullopt;
   }
-  return *keyword;
+  return keyword->name;
 }
 
 std::optional<std::string_view> TypoFinder::indented_keyword(std::string_view line) const {
@@ -128,13 +126,13 @@ std::optional<std::string_view> TypoFinder::indented_keyword(std::string_view li
   while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
   if (start == 0 || start == line.size() || letter_index(line[start]) >= 26) return std::nullopt;
   const std::string_view word = line.substr(start);
-  for (const std::string_view keyword : by_first_[letter_index(word[0])]) {
-    if (word.size() < keyword.size()) continue;
+  for (const Keyword& keyword : by_first_[letter_index(word[0])]) {
+    const std::size_t size = keyword.name.size();
     // The keyword is the whole word: neither a letter nor a digit follows.
-    const char after = word.size() > keyword.size() ? word[keyword.size()] : ' ';
-    if (letter_index(after) >= 26 && !is_digit(after) &&
-        same_letters(word.substr(0, keyword.size()), keyword)) {
-      return keyword;
+    const char after = word.size() > size ? word[size] : ' ';
+    if (word.size() >= size && letter_index(after) >= 26 && (after < '0' || after > '9') &&
+        same_letters(word.substr(0, size), keyword.name)) {
+      return keyword.name;
     }
   }
   return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -33,25 +34,24 @@ class TypoFinder {
     return near_keyword(line, true);
   }
 
-  // No word longer than this that starts with `first` is a near miss.
-  std::size_t longest_near_miss(char first) const {
-    return longest_[static_cast<unsigned char>(first)];
-  }
-
+  // No longer word is a near miss.
+  std::size_t longest_near_miss() const { return longest_; }
   // The keyword of a line that starts with blanks or tabs followed by
   // exactly one of the keywords as a word, if any.
   std::optional<std::string_view> indented_keyword(std::string_view line) const;
 
  private:
+  struct Keyword {
+    std::string_view name;
+    std::uint32_t letters;  // a bit for each letter it has
+  };
   std::optional<std::string_view> near_keyword(std::string_view line, bool passed_over) const;
-  static const std::string_view* near_miss(std::string_view word,
-                                           const std::vector<std::string_view>& keywords);
+  static const Keyword* near_miss(std::string_view word, const std::vector<Keyword>& keywords);
 
   // For each letter, in table order, the keywords it starts or is second
   // in: all a word starting with it may be near, or start with.
-  std::array<std::vector<std::string_view>, 26> by_first_;
-  // For each byte, the longest word it starts that may be a near miss.
-  std::array<std::size_t, 256> longest_{};
+  std::array<std::vector<Keyword>, 26> by_first_;
+  std::size_t longest_ = 0;
 };
 
 }  // namespace tolv::check

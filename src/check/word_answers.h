@@ -3,7 +3,6 @@
 // the lines it is asked about.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -22,22 +21,19 @@ class WordAnswers {
 
   // What the finder's near_keyword_passed_over(line) answers.
   std::optional<std::string_view> near_keyword_passed_over(std::string_view line) {
-    if (line.empty()) return std::nullopt;
-    const std::size_t longest = finder_.longest_near_miss(line[0]);
     // The word, folded, kept in two integers, not bytes, so that comparing
     // it need not wait for stores.
     Word word{};
     std::size_t size = 0;
-    const std::size_t most = std::min(line.size(), std::min(longest, kLongest) + 1);
-    for (; size < most; ++size) {
+    for (; size < line.size(); ++size) {
       const char letter = static_cast<char>(line[size] | 0x20);
       if (letter < 'a' || letter > 'z') break;
-      if (size < kLongest) {
-        word[size / 8] |= std::uint64_t{static_cast<unsigned char>(letter)} << (size % 8 * 8);
-      }
+      if (size == kLongest) break;
+      word[size / 8] |= std::uint64_t{static_cast<unsigned char>(letter)} << (size % 8 * 8);
     }
-    if (size > longest) return std::nullopt;
-    if (size > kLongest) return finder_.near_keyword_passed_over(line);
+    if (size > finder_.longest_near_miss()) return std::nullopt;
+    // Words the integers cannot hold, and those of no word, are the finder's.
+    if (size == kLongest) return finder_.near_keyword_passed_over(line);
     if (size == 0 || (size < line.size() && line[size] >= '0' && line[size] <= '9')) {
       return finder_.near_keyword_passed_over(line);
     }
