@@ -121,12 +121,16 @@ void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
   if (!raw.empty() && (raw[0] == ' ' || raw[0] == '\t')) {
     // No keyword line starts with a blank. Looked at here, not in
     // note_near_miss, as a configuration may indent every line.
-    const auto keyword = answers_.indented_keyword(raw);
+    const auto keyword = typos_.indented_keyword(raw);
     if (keyword && count_finding(report_, FindingKind::indented_keyword)) note_indented(*keyword);
     return;
   }
   // A comment or a blank line has no first word, and so no near miss.
-  if (const auto keyword = answers_.near_keyword_passed_over(raw)) {
+  if (!near_miss_keyword_.empty() && raw == near_miss_line_) {
+    note_near_miss(raw, near_miss_keyword_, file);
+  } else if (const auto keyword = answers_.near_keyword_passed_over(raw)) {
+    near_miss_line_.assign(raw);
+    near_miss_keyword_ = *keyword;
     note_near_miss(raw, *keyword, file);
   }
 }

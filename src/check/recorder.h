@@ -146,6 +146,11 @@ class Recorder : public ConversionListener {
   Report& report_;
   TypoFinder typos_;
   WordAnswers answers_{typos_};
+  // The latest line that is a near miss, and of which keyword: such a line
+  // tends to come many times over, and comparing it costs less than even
+  // the answers' lookup. No keyword before the first.
+  std::string near_miss_line_;
+  std::string_view near_miss_keyword_;
   std::vector<OpenFile> open_;
   // What the action of the line being read told, for setting_applied.
   std::optional<AddressOutcome> address_outcome_;

@@ -1,8 +1,6 @@
 #include "check/typo_finder.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <cstdint>
 
 #include "lines/block_bits.h"
 
@@ -10,8 +8,6 @@ namespace tolv::check {
 
 namespace {
 
-// The longest word worth comparing: two letters more than the longest keyword.
-constexpr std::size_t kMaxWord = 16;
 // Keywords shorter than this allow one edit and no changed letter.
 constexpr std::size_t kShortKeyword = 6;
 
@@ -24,13 +20,6 @@ bool same_letters(std::string_view a, std::string_view b) {
 
 std::size_t letter_index(char letter) {  // 0 for a or A, 26 up for no letter
   return static_cast<unsigned char>((static_cast<unsigned char>(letter) | 0x20u) - 'a');
-}
-
-// The letters that start `text`, or none when a digit follows them.
-std::string_view first_word(std::string_view text) {
-  std::size_t end = 0;
-  while (end < text.size() && letter_index(text[end]) < 26) ++end;
-  return end < text.size() && text[end] >= '0' && text[end] <= '9' ? "" : text.substr(0, end);
 }
 
 // Whether at most `edits` edits make `word` the keyword: letters added,
@@ -54,32 +43,28 @@ bool within(std::string_view word, std::string_view keyword, std::size_t edits, 
   return rest(1, 0) || rest(0, 1) || (may_change && rest(1, 1)) || (swapped && rest(2, 2));
 }
 
+// Whether `word` starts as a near miss of `keyword` may, and is as long.
+bool may_be_near(std::string_view word, std::string_view keyword) {
+  const bool short_keyword = keyword.size() < kShortKeyword;
+  const std::size_t apart =
+      std::max(word.size(), keyword.size()) - std::min(word.size(), keyword.size());
+  if (keyword.size() < 2 || apart > (short_keyword ? 1 : 2)) return false;
+  if (same_letter(word[0], keyword[1]) && same_letter(word[1], keyword[0])) return true;  // swapped
+  return same_letter(word[0], keyword[0]) &&
+         (!short_keyword || same_letter(word[1], keyword[1]) ||
+          (keyword.size() > 2 && same_letter(word[1], keyword[2])));
+}
+
 std::uint32_t letters_of(std::string_view text) {
   std::uint32_t letters = 0;
   for (const char c : text) letters |= std::uint32_t{1} << letter_index(c);
   return letters;
 }
 
-// Whether `word` starts as a near miss of `keyword` may, and is as long.
-bool may_be_near(std::string_view word, std::string_view keyword) {
-  if (keyword.size() < 2) return false;
-  const bool same_first = same_letter(word[0], keyword[0]);
-  if (!same_first && !same_letter(word[0], keyword[1])) return false;
-  const bool short_keyword = keyword.size() < kShortKeyword;
-  const std::size_t apart =
-      word.size() > keyword.size() ? word.size() - keyword.size() : keyword.size() - word.size();
-  if (apart > (short_keyword ? 1 : 2)) return false;
-  const bool swapped = same_letter(word[0], keyword[1]) && same_letter(word[1], keyword[0]);
-  const bool second = !short_keyword || same_letter(word[1], keyword[1]) ||
-                      (keyword.size() > 2 && same_letter(word[1], keyword[2]));
-  return swapped || (same_first && second);
-}
-
 }  // namespace
 
 const TypoFinder::Keyword* TypoFinder::near_miss(std::string_view word,
                                                  const std::vector<Keyword>& keywords) {
-  if (word.size() < 3 || word.size() > kMaxWord) return nullptr;
   // Each letter that only one of the two has costs an edit, and a changed
   // letter at most two such: most words are turned away on that.
   const std::uint32_t letters = letters_of(word);
@@ -90,7 +75,7 @@ const TypoFinder::Keyword* TypoFinder::near_miss(std::string_view word,
     if (same_letters(word, keyword.name)) return nullptr;
     const bool may_change = keyword.name.size() >= kShortKeyword;
     if (one_away == nullptr &&
-        lines::count_bits(letters ^ keyword.letters) <= (may_change ? 2 : 1) &&
+        lines::count_bits(letters ^ keyword.letters) <= (may_change ? 2u : 1u) &&
         within(word, keyword.name, 1, may_change)) {
       one_away = &keyword;
     }
@@ -109,6 +94,7 @@ const TypoFinder::Keyword* TypoFinder::near_miss(std::string_view word,
 TypoFinder::TypoFinder(const std::vector<std::string_view>& keywords) {
   for (const std::string_view name : keywords) {
     if (name.empty()) continue;
+    longest_ = std::max(longest_, name.size() + (name.size() < kShortKeyword ? 1 : 2));
     const Keyword keyword{name, letters_of(name)};
     by_first_[letter_index(name[0])].push_back(keyword);
     if (name.size() > 1 && !same_letter(name[1], name[0])) {
@@ -119,14 +105,18 @@ TypoFinder::TypoFinder(const std::vector<std::string_view>& keywords) {
 
 std::optional<std::string_view> TypoFinder::near_keyword(std::string_view line,
                                                          bool passed_over) const {
-  const std::string_view word = first_word(line);
-  if (word.empty()) return std::nullopt;
+  // The first word, of letters up to no digit; a longer one than longest_ is none.
+  std::size_t end = 0;
+  while (end < line.size() && end <= longest_ && letter_index(line[end]) < 26) ++end;
+  const bool digit = end < line.size() && line[end] >= '0' && line[end] <= '9';
+  if (end < 3 || end > longest_ || digit) return std::nullopt;
+  const std::string_view word = line.substr(0, end);
   const std::vector<Keyword>& keywords = by_first_[letter_index(word[0])];
   const Keyword* const keyword = near_miss(word, keywords);
   if (keyword == nullptr) return std::nullopt;
   if (!passed_over) return keyword->name;
-  for (const Keyword& name : keywords) {
-    if (same_letters(word.substr(0, name.name.size()), name.name)) return std::nullopt;
+  for (const Keyword& start : keywords) {
+    if (same_letters(word.substr(0, start.name.size()), start.name)) return std::nullopt;
   }
   return keyword->name;
 }
@@ -134,11 +124,16 @@ std::optional<std::string_view> TypoFinder::near_keyword(std::string_view line,
 std::optional<std::string_view> TypoFinder::indented_keyword(std::string_view line) const {
   std::size_t start = 0;
   while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
-  if (start == 0) return std::nullopt;
-  const std::string_view word = first_word(line.substr(start));
-  if (word.empty()) return std::nullopt;
+  if (start == 0 || start == line.size() || letter_index(line[start]) >= 26) return std::nullopt;
+  const std::string_view word = line.substr(start);
   for (const Keyword& keyword : by_first_[letter_index(word[0])]) {
-    if (same_letters(word, keyword.name)) return keyword.name;
+    const std::size_t size = keyword.name.size();
+    // The keyword is the whole word: neither a letter nor a digit follows.
+    const char after = word.size() > size ? word[size] : ' ';
+    if (word.size() >= size && letter_index(after) >= 26 && (after < '0' || after > '9') &&
+        same_letters(word.substr(0, size), keyword.name)) {
+      return keyword.name;
+    }
   }
   return std::nullopt;
 }

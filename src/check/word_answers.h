@@ -1,6 +1,6 @@
-// The near-miss finder's latest answers, by folded first word: a
-// configuration repeats its few words many times, and the finder is the
-// dearest part of a line it is asked about.
+// The near-miss finder's latest answers, by first word: a configuration
+// repeats its few words many times, and the finder is the dearest part of
+// the lines it is asked about.
 #pragma once
 
 #include <array>
@@ -21,19 +21,34 @@ class WordAnswers {
 
   // What the finder's near_keyword_passed_over(line) answers.
   std::optional<std::string_view> near_keyword_passed_over(std::string_view line) {
-    return answer(near_, line, 0, &TypoFinder::near_keyword_passed_over);
-  }
-  // What the finder's indented_keyword(line) answers.
-  std::optional<std::string_view> indented_keyword(std::string_view line) {
-    std::size_t start = 0;
-    while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
-    if (start == 0) return std::nullopt;
-    return answer(indented_, line, start, &TypoFinder::indented_keyword);
+    // The word, folded, kept in two integers, not bytes, so that comparing
+    // it need not wait for stores.
+    Word word{};
+    std::size_t size = 0;
+    for (; size < line.size(); ++size) {
+      const char letter = static_cast<char>(line[size] | 0x20);
+      if (letter < 'a' || letter > 'z') break;
+      if (size == kLongest) break;
+      word[size / 8] |= std::uint64_t{static_cast<unsigned char>(letter)} << (size % 8 * 8);
+    }
+    if (size > finder_.longest_near_miss()) return std::nullopt;
+    // Words the integers cannot hold, and those of no word, are the finder's.
+    if (size == kLongest) return finder_.near_keyword_passed_over(line);
+    if (size == 0 || (size < line.size() && line[size] >= '0' && line[size] <= '9')) {
+      return finder_.near_keyword_passed_over(line);
+    }
+    const std::uint64_t mixed = (word[0] * kMix ^ word[1]) * kMix;
+    Entry& entry = table_[static_cast<std::size_t>(mixed >> 56)];
+    if (entry.size != size || entry.word != word) {
+      entry.word = word;
+      entry.size = static_cast<std::uint8_t>(size);
+      entry.answer = finder_.near_keyword_passed_over(line.substr(0, size));
+    }
+    return entry.answer;
   }
 
  private:
-  // The finder finds nothing in a longer word; such a word is asked of it.
-  static constexpr std::size_t kLongest = 16;
+  static constexpr std::size_t kLongest = 16;   // what two integers hold
   static constexpr std::size_t kEntries = 256;  // an index of the mix's top byte
   static constexpr std::uint64_t kMix = 0x9e3779b97f4a7c15;
   using Word = std::array<std::uint64_t, 2>;
@@ -42,39 +57,9 @@ class WordAnswers {
     std::uint8_t size = 0;  // none is kept for an empty word
     std::optional<std::string_view> answer;
   };
-  using Table = std::array<Entry, kEntries>;
-  using Question = std::optional<std::string_view> (TypoFinder::*)(std::string_view) const;
-
-  // The answer to `ask` of a line whose word starts at `start`.
-  std::optional<std::string_view> answer(Table& table, std::string_view line, std::size_t start,
-                                         Question ask) {
-    // The finder's word, folded: letters not followed by a digit. Kept in
-    // two integers, not bytes, so that comparing it need not wait for stores.
-    Word word{};
-    std::size_t size = 0;
-    for (; start + size < line.size(); ++size) {
-      const char letter = static_cast<char>(line[start + size] | 0x20);
-      if (letter < 'a' || letter > 'z') break;
-      if (size == kLongest) return (finder_.*ask)(line);
-      word[size / 8] |= std::uint64_t{static_cast<unsigned char>(letter)} << (size % 8 * 8);
-    }
-    const std::size_t end = start + size;
-    if (size == 0 || (end < line.size() && line[end] >= '0' && line[end] <= '9')) {
-      return (finder_.*ask)(line);
-    }
-    const std::uint64_t mixed = (word[0] * kMix ^ word[1]) * kMix;
-    Entry& entry = table[static_cast<std::size_t>(mixed >> 56)];
-    if (entry.size != size || entry.word != word) {
-      entry.word = word;
-      entry.size = static_cast<std::uint8_t>(size);
-      entry.answer = (finder_.*ask)(line.substr(0, end));
-    }
-    return entry.answer;
-  }
 
   const TypoFinder& finder_;
-  Table near_{};
-  Table indented_{};
+  std::array<Entry, kEntries> table_{};
 };
 
 }  // namespace tolv::check

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
+#include <vector>
 
 #include "check/findings.h"
 #include "check/recorder.h"
@@ -70,6 +72,41 @@ TEST(CheckRun, KeepsTheLatestOverridesAndCountsThemAll) {
   EXPECT_EQ(system.overridden.items[2].value, "Name 997");
   EXPECT_EQ(report.findings.count, 500u);
   EXPECT_EQ(report.findings.items.size(), kKeptFindingsOfAKind);
+}
+
+// A line that comes again, or another of the same length, gets the finding
+// of its own words, however the lines before it were answered.
+TEST(CheckRun, EachLineThatWasMeantForAKeywordNamesItsOwn) {
+  testing::FakeHost host = mail_host();
+  host.add_file("Tolvane.Cfg", std::string(kComplete) +
+                                   "NetMial a\nNetMial a\nNetfiel a\nNetMial a\nNetMial b\n"
+                                   "\tHold M:\\Hold\n\tHold M:\\Hold\n\tZone 2\nNetMial a\n"
+                                   "NetMial2 a\n");
+  const Report report = build_report(host);
+  const struct {
+    std::size_t line;
+    FindingKind kind;
+    std::string_view keyword;
+  } expected[] = {
+      {7, FindingKind::near_keyword, "NetMail"},   {8, FindingKind::near_keyword, "NetMail"},
+      {9, FindingKind::near_keyword, "NetFile"},   {10, FindingKind::near_keyword, "NetMail"},
+      {11, FindingKind::near_keyword, "NetMail"},  {12, FindingKind::indented_keyword, "Hold"},
+      {13, FindingKind::indented_keyword, "Hold"}, {14, FindingKind::indented_keyword, "Zone"},
+      {15, FindingKind::near_keyword, "NetMail"},
+  };
+  std::vector<const Finding*> found;
+  for (const Finding& finding : report.findings.items) {
+    if (finding.kind == FindingKind::near_keyword ||
+        finding.kind == FindingKind::indented_keyword) {
+      found.push_back(&finding);
+    }
+  }
+  ASSERT_EQ(found.size(), std::size(expected));
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    EXPECT_EQ(found[i]->at->line, expected[i].line) << i;
+    EXPECT_EQ(found[i]->kind, expected[i].kind) << i;
+    EXPECT_EQ(found[i]->keyword, expected[i].keyword) << i;
+  }
 }
 
 // What the report says tolvctl would do is what tolvctl does on the same

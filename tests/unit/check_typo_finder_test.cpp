@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "check/recorder.h"
 #include "check/typo_finder.h"
@@ -52,6 +54,8 @@ TEST(CheckTypoFinder, MisspeltKeywordsAreNearMisses) {
       {"Adddress", "Address"},  // eight letters and nothing after them
       {"PrivateNte", "PrivateNet"},
       {"Adddress;", "Address"},
+      {"PrivateNetxx 900", "PrivateNet"},  // the longest a near miss may be
+      {"Systemxx Jane", "System"},
   };
   for (const auto& c : cases) {
     const std::optional<std::string_view> found = near_keyword(c.line);
@@ -146,6 +150,8 @@ TEST(CheckTypoFinder, MailerLinesAreNotNearMisses) {
       "Adddress9",  // a digit just past the first eight bytes
       "PrivatNet2",
       "PrivateNetPrivateNet",  // too long a word to be compared
+      "PrivateNetxxx 900",     // a letter longer than the longest near miss
+      "Systemxxx Jane",
   };
   for (const char* line : lines) {
     const std::optional<std::string_view> found = near_keyword(line);
@@ -264,6 +270,13 @@ TEST(CheckTypoFinder, IndentedKeywords) {
       {"  ; System in a comment", nullptr},
       {"   ", nullptr},
       {"  Zone2", nullptr},
+      {"\tZone", "Zone"},  // the keyword ends the line
+      {"  zONE;2", "Zone"},
+      {"  Zone\xe9", "Zone"},  // a byte above ASCII ends the word
+      {"  Sysopp Jane", nullptr},
+      {"  Sys", nullptr},  // shorter than the keywords it begins
+      {"  2Zone", nullptr},
+      {" \t", nullptr},
   };
   for (const auto& c : cases) {
     const std::optional<std::string_view> found = indented_keyword(c.line);
@@ -271,6 +284,46 @@ TEST(CheckTypoFinder, IndentedKeywords) {
       EXPECT_FALSE(found.has_value()) << "'" << c.line << "' taken for " << found.value_or("");
     } else {
       EXPECT_EQ(found.value_or("(none)"), c.keyword) << "'" << c.line << "'";
+    }
+  }
+}
+
+// An indented line's keyword is its whole first word, whatever surrounds
+// it: the finder agrees with that definition on every keyword and on words
+// one letter off, before each byte that may follow.
+TEST(CheckTypoFinder, IndentedKeywordIsTheWholeFirstWord) {
+  const auto defined = [](std::string_view line) -> std::optional<std::string_view> {
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == 0 || start == std::string_view::npos) return std::nullopt;
+    std::size_t end = start;
+    while (end < line.size() && std::isalpha(static_cast<unsigned char>(line[end])) &&
+           static_cast<unsigned char>(line[end]) < 0x80) {
+      ++end;
+    }
+    if (end < line.size() && line[end] >= '0' && line[end] <= '9') return std::nullopt;
+    for (const std::string_view name : kNames) {
+      std::string word(line.substr(start, end - start));
+      std::string folded(name);
+      for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (word == folded) return name;
+    }
+    return std::nullopt;
+  };
+  for (const std::string_view name : kNames) {
+    const std::string keyword(name);
+    std::vector<std::string> words = {keyword, keyword.substr(0, keyword.size() - 1), keyword + "s",
+                                      "X" + keyword};
+    for (std::string word : words) {
+      for (int round = 0; round < 2; ++round) {
+        for (const char* after : {"", " x", "\t", "7", ";", "\x80", "q"}) {
+          for (const char* blanks : {"", " ", "\t ", "   "}) {
+            const std::string line = std::string(blanks) + word + after;
+            EXPECT_EQ(kFinder.indented_keyword(line), defined(line)) << "'" << line << "'";
+          }
+        }
+        for (char& c : word) c = static_cast<char>(c ^ 0x20);
+      }
     }
   }
 }

@@ -10,7 +10,8 @@
 namespace tolv::check {
 namespace {
 
-// Lines whose first words the cache keys, or must leave to the finder.
+// Lines whose first words the cache keys, answers itself, or must leave to
+// the finder.
 std::vector<std::string> lines_to_ask() {
   std::vector<std::string> lines = {
       "NetMial c:\\mail",
@@ -32,12 +33,18 @@ std::vector<std::string> lines_to_ask() {
       "\xef\xbb\xbfNetMial",
       "Net\xe9Mial",
       "PrivateNte 900",
-      "Privatenetxxxxxx",                // sixteen letters: the longest the cache keeps
+      "Privatenetxxxxxx",                // sixteen letters: the most the cache holds
       "PrivateNetxxxxxxx 1",             // seventeen
       "Adddressssssssssssssssssssssss",  // far longer
       "Abcdefghijklmnop",
       "Abcdefghijklmnopq",
       "Abcdefghijklmnop9",
+      // Around the longest near miss a first letter allows.
+      "Systemxx Jane",
+      "Systemxxx Jane",
+      "PrivateNetxx",
+      "PrivateNetxxx",
+      "Zonexx",
   };
   // Every word one edit from a keyword, in two cases: far more words than
   // the cache has room for, so that many share an entry and turn each other
@@ -83,11 +90,6 @@ TEST(CheckWordAnswers, AnswerAsTheFinderDoes) {
       const std::string& line = lines[pass == 1 ? lines.size() - 1 - i : i];
       for (int again = 0; again < 2; ++again) {
         EXPECT_EQ(answers.near_keyword_passed_over(line), finder.near_keyword_passed_over(line))
-            << "pass " << pass << ": " << line;
-        const std::string indented = (i % 2 ? " \t" : "\t") + line;
-        EXPECT_EQ(answers.indented_keyword(indented), finder.indented_keyword(indented))
-            << "pass " << pass << ": " << indented;
-        EXPECT_EQ(answers.indented_keyword(line), finder.indented_keyword(line))
             << "pass " << pass << ": " << line;
       }
     }
