@@ -120,15 +120,17 @@ class LineReader : public LineBuffer {
   // line that does not, unless on_line stops.
   template <typename OnLine>
   bool in_buffer(std::size_t max_chars, OnLine& on_line) {
+    // Locals, so that the loop does not go back to memory after memchr.
     const char* const data = buffer_.data();
+    const std::size_t clean_end = clean_end_;
     std::size_t at = pos_;
     std::size_t number = line_number_;
-    while (at < clean_end_) {
-      const void* found = std::memchr(data + at, '\n', clean_end_ - at);
+    while (at < clean_end) {
+      const void* found = std::memchr(data + at, '\n', clean_end - at);
       if (found == nullptr) break;
       const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - data);
       ++number;
-      if (wanted_(data + at, clean_end_ - at) &&
+      if (wanted_(data + at, clean_end - at) &&
           !hand_out(at, newline, number, max_chars, on_line)) {
         return false;
       }
