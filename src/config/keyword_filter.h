@@ -111,12 +111,11 @@ class KeywordFilter {
   }
 
   // Almost every line fails this test, so it compares without branches.
-  // With fewer than eight bytes, or a first byte that starts no keyword
-  // (as most lines handed to tolvcheck have), the first decides.
+  // With fewer than eight bytes, the first decides.
   bool may_start(const char* text, std::size_t available) const {
     if (available == 0) return false;
     const auto& candidates = starts_[static_cast<unsigned char>(*text)];
-    if (available < kPrefixChars || candidates[0].bits == 0) return candidates[0].bits != 0;
+    if (available < kPrefixChars) return candidates[0].bits != 0;
     const std::uint64_t start = folded_eight(text);
     // The least difference, not an OR of compares: compares of a short
     // bucket cost more in vector registers than a scalar minimum.
