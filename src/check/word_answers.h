@@ -38,7 +38,7 @@ class WordAnswers {
       return finder_.near_keyword_passed_over(line);
     }
     const std::uint64_t mixed = (word[0] * kMix ^ word[1]) * kMix;
-    Entry& entry = table_[static_cast<std::size_t>(mixed >> 56)];
+    Entry& entry = table_[static_cast<std::size_t>(mixed >> (64 - kIndexBits))];
     if (entry.size != size || entry.word != word) {
       entry.word = word;
       entry.size = static_cast<std::uint8_t>(size);
@@ -48,8 +48,10 @@ class WordAnswers {
   }
 
  private:
-  static constexpr std::size_t kLongest = 16;   // what two integers hold
-  static constexpr std::size_t kEntries = 256;  // an index of the mix's top byte
+  static constexpr std::size_t kLongest = 16;  // what two integers hold
+  // Indexed by the mix's top bits: room enough that the few dozen words of
+  // a configuration seldom share an entry.
+  static constexpr unsigned kIndexBits = 10;
   static constexpr std::uint64_t kMix = 0x9e3779b97f4a7c15;
   using Word = std::array<std::uint64_t, 2>;
   struct Entry {
@@ -59,7 +61,7 @@ class WordAnswers {
   };
 
   const TypoFinder& finder_;
-  std::array<Entry, kEntries> table_{};
+  std::array<Entry, std::size_t{1} << kIndexBits> table_{};
 };
 
 }  // namespace tolv::check

@@ -46,8 +46,8 @@ std::vector<std::string> lines_to_ask() {
       "PrivateNetxxx",
       "Zonexx",
   };
-  // Every word one edit from a keyword, in two cases: far more words than
-  // the cache has room for, so that many share an entry and turn each other
+  // Every word one edit from a keyword, in two cases: more words than the
+  // cache has room for, so that many share an entry and turn each other
   // out.
   for (const std::string_view name : keyword_names()) {
     const std::string keyword(name);
