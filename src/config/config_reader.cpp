@@ -88,6 +88,12 @@ inline bool starts_like_a_keyword(const char* text, std::size_t available) {
   return kKeywordFilter.may_start(text, available);
 }
 
+// No keyword line starts with a blank: tolvcheck is handed such lines for
+// their indent alone, and this answers for them before the prefix test.
+inline bool is_blank_first(std::string_view line) {
+  return !line.empty() && (line[0] == ' ' || line[0] == '\t');
+}
+
 // tolvcheck's lines: those tolvctl reads, and the others it looks at.
 constexpr CheckedLineFilter<widest_bucket(kKeywords)> kCheckedLines(kKeywords, kKeywordFilter);
 static_assert(kKeywordFilter.start_bytes().exact && kCheckedLines.start_bytes().exact,
@@ -200,7 +206,9 @@ class Reader {
     if (!stop_) {
       lines.read(kMaxLineChars, [this](std::string_view line, std::size_t number, bool cut) {
         listener_.line_read(line, number, cut);
-        if (checked && !starts_like_a_keyword(line.data(), line.size())) return true;
+        if (checked && (is_blank_first(line) || !starts_like_a_keyword(line.data(), line.size()))) {
+          return true;
+        }
         // The line is a C text for the mailer: a NUL ends it.
         const std::size_t nul = line.find('\0');
         if (nul != std::string_view::npos) line = line.substr(0, nul);
