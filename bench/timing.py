@@ -52,13 +52,16 @@ def timed_run(argv, cwd, env, statuses=(0,)):
 
 def alternate(runs, commands, cwd, env, statuses=(0,)):
     """Runs the commands in turn, `runs` times each, after one warm-up round;
-    returns per command the list of wall times in seconds."""
+    returns per command the list of wall times in seconds. Each round starts
+    one command later than the last: a command run first in every round, or
+    always after the same one, would be timed with that place's cost."""
     for argv in commands:
         timed_run(argv, cwd, env, statuses)
     results = [[] for _ in commands]
-    for _ in range(runs):
-        for index, argv in enumerate(commands):
-            results[index].append(timed_run(argv, cwd, env, statuses))
+    for round_number in range(runs):
+        for step in range(len(commands)):
+            index = (round_number + step) % len(commands)
+            results[index].append(timed_run(commands[index], cwd, env, statuses))
     return results
 
 
