@@ -4,6 +4,7 @@ is the program's own cost and not the disk's."""
 
 import contextlib
 import os
+import random
 import shutil
 import statistics
 import subprocess
@@ -52,15 +53,18 @@ def timed_run(argv, cwd, env, statuses=(0,)):
 
 def alternate(runs, commands, cwd, env, statuses=(0,)):
     """Runs the commands in turn, `runs` times each, after one warm-up round;
-    returns per command the list of wall times in seconds. Each round starts
-    one command later than the last: a command run first in every round, or
-    always after the same one, would be timed with that place's cost."""
+    returns per command the list of wall times in seconds. Each round takes
+    the commands in an order of its own, drawn from a fixed seed: a command
+    always run first, or always after the same one, would be timed with the
+    cost of that place."""
     for argv in commands:
         timed_run(argv, cwd, env, statuses)
     results = [[] for _ in commands]
-    for round_number in range(runs):
-        for step in range(len(commands)):
-            index = (round_number + step) % len(commands)
+    orders = random.Random(len(commands) * 1000 + runs)
+    for _ in range(runs):
+        order = list(range(len(commands)))
+        orders.shuffle(order)
+        for index in order:
             results[index].append(timed_run(commands[index], cwd, env, statuses))
     return results
 
