@@ -32,9 +32,9 @@ class WordAnswers {
       word[size / 8] |= std::uint64_t{static_cast<unsigned char>(letter)} << (size % 8 * 8);
     }
     if (size > finder_.longest_near_miss()) return std::nullopt;
-    // Words the integers cannot hold, and those of no word, are the finder's.
-    if (size == kLongest) return finder_.near_keyword_passed_over(line);
-    if (size == 0 || (size < line.size() && line[size] >= '0' && line[size] <= '9')) {
+    // Words the integers cannot hold, and lines of no word, are the finder's.
+    if (size == kLongest || size == 0 ||
+        (size < line.size() && line[size] >= '0' && line[size] <= '9')) {
       return finder_.near_keyword_passed_over(line);
     }
     const std::uint64_t mixed = (word[0] * kMix ^ word[1]) * kMix;
