@@ -18,11 +18,11 @@ namespace tolv {
 namespace {
 
 void system_action(KeywordContext& context, std::string_view value) {
-  context.record.system_name = copy_text_setting(value);
+  set_text_setting(context.record.system_name, value);
 }
 
 void sysop_action(KeywordContext& context, std::string_view value) {
-  context.record.sysop_name = copy_text_setting(value);
+  set_text_setting(context.record.sysop_name, value);
 }
 
 void include_action(KeywordContext& context, std::string_view value);
@@ -257,7 +257,14 @@ KeywordTable keyword_table() { return KeywordTable{kKeywords, std::size(kKeyword
 
 const Keyword* find_keyword(std::string_view line) { return kKeywordFilter.find(line); }
 
-std::string copy_text_setting(std::string_view value) { return std::string(skip_blanks(value)); }
+void set_text_setting(std::optional<std::string>& setting, std::string_view value) {
+  const std::string_view text = skip_blanks(value);
+  if (setting) {
+    setting->assign(text.data(), text.size());
+  } else {
+    setting.emplace(text);
+  }
+}
 
 ReadResult read_configuration(platform::ReadOnlyHost& host, ControlRecord& record,
                               ConversionState& state, ReaderListener& listener, LineFilter filter) {
