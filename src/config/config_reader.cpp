@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "config/address_entries.h"
@@ -209,9 +210,15 @@ class Reader {
         if (checked && (is_blank_first(line) || !starts_like_a_keyword(line.data(), line.size()))) {
           return true;
         }
-        // The line is a C text for the mailer: a NUL ends it.
-        const std::size_t nul = line.find('\0');
-        if (nul != std::string_view::npos) line = line.substr(0, nul);
+        // The line is a C text for the mailer: a NUL ends it. Found by
+        // memchr itself, as string_view::find's own tests cost as much again
+        // on a short line.
+        const void* const found = std::memchr(line.data(), '\0', line.size());
+        const std::size_t nul =
+            found == nullptr
+                ? std::string_view::npos
+                : static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
+        if (found != nullptr) line = line.substr(0, nul);
         const Keyword* const keyword = find_keyword(line);
         if (keyword == nullptr) return true;
         const std::string_view value = line.substr(keyword->name.size());
