@@ -124,12 +124,12 @@ void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
   file.cut = cut;
   // A configuration may indent every line: those take the shortest path.
   if (file.near_miss || !starts_with_a_blank(raw)) return look_at(file);
-  indented_read(raw);
+  return indented_read(raw);
 }
 
 // No keyword line, and no byte-order mark, starts with a blank: such a line
 // is looked at for its indent alone.
-inline void Recorder::indented_read(std::string_view raw) {
+void Recorder::indented_read(std::string_view raw) {
   const auto& keyword = indents_.indented_keyword(raw);
   if (keyword && count_finding(report_, FindingKind::indented_keyword)) note_indented(*keyword);
 }

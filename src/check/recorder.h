@@ -134,7 +134,8 @@ class Recorder : public ConversionListener {
   // The line stored in `file`, where it starts with neither a blank nor a
   // tab, or a near miss waits: it may be a keyword line, or a near miss.
   [[gnu::noinline]] void look_at(OpenFile& file);
-  void indented_read(std::string_view raw);
+  // An indented line: only its indent is looked at.
+  [[gnu::noinline]] void indented_read(std::string_view raw);
   [[gnu::noinline]] void note_byte_order_mark(std::string_view raw);
   // Adds the finding, which has been counted.
   [[gnu::noinline]] void note_indented(std::string_view keyword);

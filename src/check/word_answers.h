@@ -66,10 +66,11 @@ class WordAnswers {
 };
 
 // The finder's latest answers for indented lines, each for the lines that
-// start alike up to the byte after their first word, which is all the
-// finder looks at; kept by the line's length, so that a few lines indented
-// in turn each keep theirs. Comparing a line's start costs less than the
-// finder's test, and a configuration that indents its lines repeats them.
+// start alike up to the byte after their first word, which is all that
+// decides the answer; kept by the line's length, so that a few lines
+// indented in turn each keep theirs. Comparing a line's start costs less
+// than the finder's test, and a configuration that indents its lines
+// repeats them.
 class IndentAnswers {
  public:
   explicit IndentAnswers(const TypoFinder& finder) : finder_(finder) {}
