@@ -92,25 +92,41 @@ void Recorder::note_byte_order_mark(std::string_view raw) {
   }
 }
 
+namespace {
+
+bool starts_with_a_blank(std::string_view line) {
+  return !line.empty() && (line[0] == ' ' || line[0] == '\t');
+}
+
+}  // namespace
+
 // Called for every line, so it only stores the line and looks at its first
 // word; what matters on keyword lines is looked at in setting_applied.
 void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
   if (open_.empty()) return;
   OpenFile& file = open_.back();
-  if (file.near_miss) keep_near_miss(file);
   file.line = raw;
   file.number = number;
   file.cut = cut;
+  // A configuration may indent every line: those take the shortest path.
+  if (file.near_miss || !starts_with_a_blank(raw)) return look_at(file);
+  return indented_read(raw);
+}
+
+// No keyword line, and no byte-order mark, starts with a blank: such a line
+// is looked at for its indent alone.
+void Recorder::indented_read(std::string_view raw) {
+  const auto& keyword = indents_.indented_keyword(raw);
+  if (keyword && count_finding(report_, FindingKind::indented_keyword)) note_indented(*keyword);
+}
+
+void Recorder::look_at(OpenFile& file) {
+  if (file.near_miss) keep_near_miss(file);
+  const std::string_view raw = file.line;
+  if (starts_with_a_blank(raw)) return indented_read(raw);
   address_outcome_.reset();
   tested_ = false;
-  if (number == 1) note_byte_order_mark(raw);
-  if (!raw.empty() && (raw[0] == ' ' || raw[0] == '\t')) {
-    // No keyword line starts with a blank. Looked at here, not in
-    // note_near_miss, as a configuration may indent every line.
-    const auto keyword = typos_.indented_keyword(raw);
-    if (keyword && count_finding(report_, FindingKind::indented_keyword)) note_indented(*keyword);
-    return;
-  }
+  if (file.number == 1) note_byte_order_mark(raw);
   // A comment or a blank line has no first word, and so no near miss.
   if (!near_miss_keyword_.empty() && raw == near_miss_line_) {
     note_near_miss(raw, near_miss_keyword_, file);

@@ -163,6 +163,11 @@ class Recorder : public ConversionListener {
     note(kind, std::string_view(), words);
   }
   // Out of line, so that the every-line path saves few registers.
+  // The line stored in `file`, where it starts with neither a blank nor a
+  // tab, or a near miss waits: it may be a keyword line, or a near miss.
+  [[gnu::noinline]] void look_at(OpenFile& file);
+  // An indented line: only its indent is looked at.
+  [[gnu::noinline]] void indented_read(std::string_view raw);
   [[gnu::noinline]] void note_byte_order_mark(std::string_view raw);
   // Adds the finding, which has been counted.
   [[gnu::noinline]] void note_indented(std::string_view keyword);
@@ -183,6 +188,7 @@ class Recorder : public ConversionListener {
   Report& report_;
   TypoFinder typos_;
   WordAnswers answers_{typos_};
+  IndentAnswers indents_{typos_};
   // The latest line that is a near miss, and of which keyword: such a line
   // tends to come many times over, and comparing it costs less than even
   // the answers' lookup. No keyword before the first.

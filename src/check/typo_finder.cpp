@@ -97,6 +97,7 @@ TypoFinder::TypoFinder(const std::vector<std::string_view>& keywords) {
     longest_ = std::max(longest_, name.size() + (name.size() < kShortKeyword ? 1 : 2));
     const Keyword keyword{name, letters_of(name)};
     by_first_[letter_index(name[0])].push_back(keyword);
+    starting_[letter_index(name[0])].push_back(name);
     if (name.size() > 1 && !same_letter(name[1], name[0])) {
       by_first_[letter_index(name[1])].push_back(keyword);
     }
@@ -126,13 +127,13 @@ std::optional<std::string_view> TypoFinder::indented_keyword(std::string_view li
   while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
   if (start == 0 || start == line.size() || letter_index(line[start]) >= 26) return std::nullopt;
   const std::string_view word = line.substr(start);
-  for (const Keyword& keyword : by_first_[letter_index(word[0])]) {
-    const std::size_t size = keyword.name.size();
+  for (const std::string_view name : starting_[letter_index(word[0])]) {
+    const std::size_t size = name.size();
     // The keyword is the whole word: neither a letter nor a digit follows.
     const char after = word.size() > size ? word[size] : ' ';
     if (word.size() >= size && letter_index(after) >= 26 && (after < '0' || after > '9') &&
-        same_letters(word.substr(0, size), keyword.name)) {
-      return keyword.name;
+        same_letters(word.substr(0, size), name)) {
+      return name;
     }
   }
   return std::nullopt;

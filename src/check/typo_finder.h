@@ -51,6 +51,7 @@ class TypoFinder {
   // For each letter, in table order, the keywords it starts or is second
   // in: all a word starting with it may be near, or start with.
   std::array<std::vector<Keyword>, 26> by_first_;
+  std::array<std::vector<std::string_view>, 26> starting_;  // the keywords it starts
   std::size_t longest_ = 0;
 };
 

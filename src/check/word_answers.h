@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "check/typo_finder.h"
@@ -62,6 +63,53 @@ class WordAnswers {
 
   const TypoFinder& finder_;
   std::array<Entry, std::size_t{1} << kIndexBits> table_{};
+};
+
+// The finder's latest answers for indented lines, each for the lines that
+// start alike up to the byte after their first word, which is all that
+// decides the answer; kept by the line's length, so that a few lines
+// indented in turn each keep theirs. Comparing a line's start costs less
+// than the finder's test, and a configuration that indents its lines
+// repeats them.
+class IndentAnswers {
+ public:
+  explicit IndentAnswers(const TypoFinder& finder) : finder_(finder) {}
+  IndentAnswers(const IndentAnswers&) = delete;  // it keeps the finder by reference
+  IndentAnswers& operator=(const IndentAnswers&) = delete;
+
+  // What the finder's indented_keyword(line) answers, valid until the next call.
+  const std::optional<std::string_view>& indented_keyword(std::string_view line) {
+    Entry& entry = entries_[line.size() % entries_.size()];
+    const std::size_t size = entry.start.size();
+    // A shorter line wraps round to more than any spare.
+    const bool alike =
+        line.size() - size <= entry.spare && std::string_view(line.data(), size) == entry.start;
+    return alike ? entry.answer : ask(entry, line);
+  }
+
+ private:
+  struct Entry {
+    std::string start;
+    // How many bytes a line answered may have past `start`: none where the
+    // word ends the line.
+    std::size_t spare = 0;
+    std::optional<std::string_view> answer;  // at first, that of the empty line
+  };
+
+  // Out of line, as most lines are answered without it.
+  [[gnu::noinline]] const std::optional<std::string_view>& ask(Entry& entry,
+                                                               std::string_view line) {
+    std::size_t end = 0;
+    while (end < line.size() && (line[end] == ' ' || line[end] == '\t')) ++end;
+    while (end < line.size() && static_cast<unsigned char>((line[end] | 0x20) - 'a') < 26) ++end;
+    entry.spare = end == line.size() ? 0 : std::string_view::npos / 2;
+    entry.start.assign(line.substr(0, end + 1));
+    entry.answer = finder_.indented_keyword(line);
+    return entry.answer;
+  }
+
+  const TypoFinder& finder_;
+  std::array<Entry, 64> entries_{};
 };
 
 }  // namespace tolv::check

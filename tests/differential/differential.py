@@ -20,12 +20,22 @@ every console byte, exit status and file must be the same. With --all it
 goes on after a difference, shows the first one of each step and output,
 and counts the configurations that differ in each.
 
+Old against new, by facts (--facts): for an older build whose report was
+worded otherwise on purpose. tolvctl, --effective and the exit statuses
+must agree as above; of tolvcheck's runs only the JSON documents are held
+against each other, and every value the old one has must stand the same in
+the new one, except the messages (texts the new build may word anew). Keys
+the new build adds are new facts and pass; so do findings of a kind named
+with --new-finding (one the old build never makes), which are left out of
+the new document, and out of its count, before it is compared.
+
 The seed is fixed; --count or TOLVCTL_DIFFERENTIAL_COUNT asks for more
 configurations than the normal run's, --seed or TOLVCTL_DIFFERENTIAL_SEED
 for another seed. Exit status 0 when all agree, 1 at the first
 disagreement (its configuration is printed), 77 when a program is missing."""
 
 import argparse
+import json
 import os
 import random
 import shutil
@@ -176,6 +186,53 @@ def first_difference(label, key, was, now):
     return "  %s of %s:\n    old: %r\n    new: %r" % (key, label, was, now)
 
 
+# The steps whose standard output --facts compares as JSON documents, and
+# those whose standard output it leaves to them.
+JSON_STEPS = ("tolvcheck --json", "tolvcheck --json after tolvctl", "tolvcheck --json --dump")
+WORDED_STEPS = ("tolvcheck", "tolvcheck after tolvctl", "tolvcheck --dump")
+
+
+def facts_left_out(old, new, new_kinds, path="$"):
+    """The places where a value of the `old` document is not the same in
+    `new`, messages aside: a JSON path for each."""
+    if isinstance(old, dict) and isinstance(new, dict):
+        if "findings" in new and new_kinds:
+            kept = [f for f in new["findings"] if f.get("kind") not in new_kinds]
+            new = dict(new, findings=kept,
+                       findings_count=new.get("findings_count", 0) - len(new["findings"])
+                       + len(kept))
+        for key, value in old.items():
+            if key == "message":
+                continue
+            if key not in new:
+                yield "%s.%s (gone)" % (path, key)
+            else:
+                yield from facts_left_out(value, new[key], new_kinds, "%s.%s" % (path, key))
+    elif isinstance(old, list) and isinstance(new, list) and len(old) == len(new):
+        for index, (was, now) in enumerate(zip(old, new)):
+            yield from facts_left_out(was, now, new_kinds, "%s[%d]" % (path, index))
+    elif old != new:
+        yield path
+
+
+def same_facts(label, was, now, new_kinds):
+    """For --facts: the outcome of a step with the words left aside, as
+    (keys that differ, what to show of the first)."""
+    keys = [key for key in ("status", "files") if was[key] != now[key]]
+    if label in WORDED_STEPS:
+        return keys, None
+    if label not in JSON_STEPS:
+        return keys + [key for key in ("stdout", "stderr") if was[key] != now[key]], None
+    try:
+        places = list(facts_left_out(json.loads(was["stdout"]), json.loads(now["stdout"]),
+                                     new_kinds))
+    except ValueError:
+        places = ["(not a JSON document)"]
+    if places:
+        keys.append("stdout")
+    return keys, places[0] if places else None
+
+
 def old_against_new(args, count, seed):
     old, new = programs_in(args.old), programs_in(args.new)
     for directory, found in ((args.old, old), (args.new, new)):
@@ -197,13 +254,21 @@ def old_against_new(args, count, seed):
             for (label, was), (_, now) in zip(before, after):
                 if was == now:
                     continue
-                keys = [key for key in ("stdout", "stderr", "status", "files")
-                        if was[key] != now[key]]
+                place = None
+                if args.facts:
+                    keys, place = same_facts(label, was, now, set(args.new_finding))
+                else:
+                    keys = [key for key in ("stdout", "stderr", "status", "files")
+                            if was[key] != now[key]]
+                if not keys:
+                    continue
                 first = all(label + " " + key not in differing for key in keys)
                 if first:
                     print_configuration(number, seed, files, modes, env)
                     for key in keys:
                         print(first_difference(label, key, was[key], now[key]))
+                    if place:
+                        print("    first fact that differs: %s" % place)
                 if not args.all:
                     return 1
                 for key in keys:
@@ -216,8 +281,8 @@ def old_against_new(args, count, seed):
                     where, len(numbers), ", ".join(str(n) for n in numbers[:8])
                     + (", ..." if len(numbers) > 8 else "")))
             return 1
-        print("%d hostile configurations (seed %d), %d of them converted: %s and %s agree"
-              % (count, seed, converted, args.old, args.new))
+        print("%d hostile configurations (seed %d), %d of them converted: %s and %s agree%s"
+              % (count, seed, converted, args.old, args.new, " by facts" if args.facts else ""))
         return 0
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
@@ -233,6 +298,10 @@ def main():
     parser.add_argument("--all", action="store_true",
                         help="old against new: go on after a difference, show the first of each "
                         "kind and count them")
+    parser.add_argument("--facts", action="store_true",
+                        help="old against new: tolvcheck's JSON by its facts, its words aside")
+    parser.add_argument("--new-finding", action="append", default=[], metavar="KIND",
+                        help="with --facts: a kind of finding the old build never makes")
     parser.add_argument("--count", type=int,
                         default=int(os.environ.get("TOLVCTL_DIFFERENTIAL_COUNT", DEFAULT_COUNT)))
     parser.add_argument("--seed", type=int,

@@ -96,5 +96,51 @@ TEST(CheckWordAnswers, AnswerAsTheFinderDoes) {
   }
 }
 
+// Indented lines that start alike up to their first word, or not quite,
+// and that share entries: the answers keep the lines of one length
+// together, so each line comes again 64 and 128 bytes longer, and a long
+// word meets short lines.
+std::vector<std::string> indented_lines_to_ask() {
+  std::vector<std::string> lines = {
+      "  PrivateNetPrivateNetPrivateNetPrivateNetPrivateNetPrivateNetPrivateNet",
+      "   ",
+      "\t",
+      "  ; System in a comment",
+      "  2Zone",
+      "",
+  };
+  for (const std::string_view name : keyword_names()) {
+    const std::string keyword(name);
+    for (const std::string& word :
+         {keyword, keyword.substr(0, keyword.size() - 1), keyword + "s"}) {
+      for (const char* after : {"", " ", "\t", "7", ";", "\x80", "q"}) {
+        for (const char* blanks : {" ", "\t ", "   "}) {
+          const std::string line = std::string(blanks) + word + after;
+          for (const int longer : {0, 64, 128}) {
+            lines.push_back(
+                line + std::string(static_cast<std::size_t>(longer), *after == '\0' ? 'x' : ' '));
+          }
+        }
+      }
+    }
+  }
+  return lines;
+}
+
+TEST(CheckIndentAnswers, AnswerAsTheFinderDoes) {
+  const TypoFinder finder(keyword_names());
+  IndentAnswers answers(finder);
+  const std::vector<std::string> lines = indented_lines_to_ask();
+  for (int pass = 0; pass < 3; ++pass) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[pass == 1 ? lines.size() - 1 - i : i];
+      for (int again = 0; again < 2; ++again) {
+        EXPECT_EQ(answers.indented_keyword(line), finder.indented_keyword(line))
+            << "pass " << pass << ": '" << line << "'";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tolv::check
