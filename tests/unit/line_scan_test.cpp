@@ -198,7 +198,7 @@ TEST(LineScan, TolvchecksTestTakesWhatItsRulesSay) {
   for (unsigned first = 0; first < 256; ++first) {
     const auto b0 = static_cast<unsigned char>(first);
     for (std::size_t available : {1u, 2u}) {
-      const char text[2] = {static_cast<char>(b0), 'o'};
+      const char text[3] = {static_cast<char>(b0), 'o', 'o'};
       ASSERT_EQ(lines.may_want(text, available), rules.firsts().has(b0)) << first;
     }
     for (unsigned second = 0; second < 256; ++second) {
