@@ -178,16 +178,21 @@ void Recorder::update(KeywordKind kind, std::int16_t number) {
 void Recorder::record_directory(const Keyword& keyword, std::string_view value) {
   Directory& directory = report_.directories[directory_index(keyword.kind)];
   directory.exists = tested_ && tested_exists_;
-  directory.doubt = tested_ && tested_doubt_ != platform::Failure::none
-                        ? platform::failure_text(tested_doubt_)
-                        : std::string();
+  // In place: a directory set a million times keeps its room.
+  if (tested_ && tested_doubt_ != platform::Failure::none) {
+    directory.doubt.assign(platform::failure_text(tested_doubt_));
+  } else {
+    directory.doubt.clear();
+  }
   if (!tested_) {
     directory.normalised.reset();
     return;
   }
   if (!directory.normalised) directory.normalised.emplace();
   directory.normalised->assign(tested_directory_);
-  if (!directory.exists && !tested_directory_.empty()) {
+  // Relative to the configuration directory only where it is not the
+  // current one.
+  if (!directory.exists && !tested_directory_.empty() && report_.directory.prefix) {
     std::optional<std::string> words = relative_directory_words(
         host_, keyword.name, value, report_.directory.prefix, tested_directory_);
     if (words) {

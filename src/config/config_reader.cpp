@@ -266,11 +266,14 @@ const Keyword* find_keyword(std::string_view line) { return kKeywordFilter.find(
 
 void set_text_setting(std::optional<std::string>& setting, std::string_view value) {
   const std::string_view text = skip_blanks(value);
-  if (setting) {
-    setting->assign(text.data(), text.size());
-  } else {
+  if (!setting) {
     setting.emplace(text);
+    return;
   }
+  // A plain copy over the old text: assign's care for text that overlaps
+  // costs more than the copy of a name.
+  setting->resize(text.size());
+  if (!text.empty()) std::memcpy(setting->data(), text.data(), text.size());
 }
 
 ReadResult read_configuration(platform::ReadOnlyHost& host, ControlRecord& record,
