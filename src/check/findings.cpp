@@ -22,7 +22,7 @@ void add_finding(Report& report, std::optional<Origin> at, FindingKind kind, std
   }
 }
 
-void note_keyword_line(Report& report, const LineAt& line, const KeywordLine& taken) {
+void note_keyword_line_findings(Report& report, const LineAt& line, const KeywordLine& taken) {
   const auto at = [&line] { return line.origin(); };
   if (line.cut) {
     add_finding_made(report, FindingKind::long_line, at, [] {

@@ -11,6 +11,7 @@
 
 #include "check/report.h"
 #include "config/reader_events.h"
+#include "platform/path_syntax.h"
 
 namespace tolv::check {
 
@@ -50,8 +51,15 @@ struct LineAt {
 };
 
 // A keyword line itself: cut at the reading limit, ended early by a NUL, a
-// keyword glued to its value.
-void note_keyword_line(Report& report, const LineAt& line, const KeywordLine& taken);
+// keyword glued to its value. Nearly every keyword line is none of these, so
+// that is told inline, before a call.
+void note_keyword_line_findings(Report& report, const LineAt& line, const KeywordLine& taken);
+inline void note_keyword_line(Report& report, const LineAt& line, const KeywordLine& taken) {
+  const bool glued = !taken.value.empty() && platform::is_ascii_letter(taken.value[0]);
+  if (line.cut || taken.nul_at != std::string_view::npos || glued) {
+    note_keyword_line_findings(report, line, taken);
+  }
+}
 
 // A byte-order mark at the start of a configuration file: editors put one
 // there, and tolvctl, as it always has, reads it as text of the first line.

@@ -1,5 +1,7 @@
 #include "check/recorder.h"
 
+#include <charconv>
+
 #include "check/host_words.h"
 #include "config/config_reader.h"
 #include "config/directory_text.h"
@@ -14,22 +16,6 @@ std::size_t directory_index(KeywordKind kind) {
 }
 
 }  // namespace
-
-void SettingHistory::record(std::size_t file, std::size_t number, std::string_view text,
-                            const std::optional<std::string>& value) {
-  Line& line = ring_[count_ % ring_.size()];
-  line.file = file;
-  line.number = number;
-  line.text.assign(text);
-  if (!value) {
-    line.value.reset();
-  } else if (line.value) {
-    line.value->assign(*value);
-  } else {
-    line.value = value;
-  }
-  ++count_;
-}
 
 const std::vector<std::string_view>& keyword_names() {
   static const std::vector<std::string_view> names = [] {
@@ -65,8 +51,8 @@ std::optional<Origin> Recorder::current_origin() const {
 }
 
 void Recorder::reading_done() {
-  const auto origin_of = [this](std::size_t file, std::size_t number, const std::string& text) {
-    return Origin{report_.files[file].path, number, text, host_files_[file]};
+  const auto origin_of = [this](std::size_t file, std::size_t number, std::string_view text) {
+    return Origin{report_.files[file].path, number, std::string(text), host_files_[file]};
   };
   for (std::size_t kind = 0; kind < history_.size(); ++kind) {
     history_[kind].fill(report_.settings[kind], origin_of);
@@ -179,9 +165,18 @@ void Recorder::note_near_miss(std::string_view line, std::string_view keyword, O
   file.near_miss_line.assign(line);
 }
 
-void Recorder::update(KeywordKind kind, const std::optional<std::string>& value) {
+void Recorder::update(KeywordKind kind, std::optional<std::string_view> value) {
   const OpenFile& file = open_.back();
   history_[static_cast<std::size_t>(kind)].record(file.index, file.number, file.line, value);
+}
+
+void Recorder::update(KeywordKind kind, std::int16_t number) {
+  // Room for "-32768".
+  std::array<char, 8> digits{};
+  const std::to_chars_result written =
+      std::to_chars(digits.data(), digits.data() + digits.size(), number);
+  update(kind,
+         std::string_view(digits.data(), static_cast<std::size_t>(written.ptr - digits.data())));
 }
 
 // Only the last line of a keyword decides, so its host path is asked for
@@ -238,7 +233,7 @@ void Recorder::address_line(const AddressLine& line) {
 }
 
 void Recorder::private_net_set(const Keyword&, std::int16_t net) {
-  if (!open_.empty()) update(KeywordKind::private_net, std::to_string(net));
+  if (!open_.empty()) update(KeywordKind::private_net, net);
 }
 
 void Recorder::directory_tested(const DirectoryTest& test) {
@@ -264,7 +259,7 @@ void Recorder::setting_applied(const KeywordLine& line, const ControlRecord& rec
       update(keyword.kind, record.sysop_name);
       break;
     case KeywordKind::default_zone:
-      update(keyword.kind, std::to_string(state.default_zone));
+      update(keyword.kind, state.default_zone);
       break;
     case KeywordKind::boss:
       if (boss_holds_zone_) {

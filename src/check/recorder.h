@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,23 @@ constexpr std::size_t kKeptOverrides = 3;
 // The keywords' names, in table order.
 const std::vector<std::string_view>& keyword_names();
 
+// Text copied into room that is kept from copy to copy and only grows: a
+// plain copy of the bytes, which a setting line repeated a million times
+// needs once a line, without std::string's care for text that overlaps.
+class TextRoom {
+ public:
+  void assign(std::string_view text) {
+    if (text.size() > room_.size()) room_.resize(text.size());
+    if (!text.empty()) std::memcpy(room_.data(), text.data(), text.size());
+    size_ = text.size();
+  }
+  std::string_view view() const { return std::string_view(room_.data(), size_); }
+
+ private:
+  std::vector<char> room_;
+  std::size_t size_ = 0;
+};
+
 // The lines that set one setting, kept the way a large configuration can
 // afford: the latest few in a ring whose texts are overwritten in place, so
 // that a setting repeated a million times costs no allocation a line. The
@@ -33,7 +51,15 @@ class SettingHistory {
  public:
   // `file` indexes the files read.
   void record(std::size_t file, std::size_t number, std::string_view text,
-              const std::optional<std::string>& value);
+              std::optional<std::string_view> value) {
+    Line& line = ring_[count_ % ring_.size()];
+    line.file = file;
+    line.number = number;
+    line.text.assign(text);
+    line.has_value = value.has_value();
+    if (value) line.value.assign(*value);
+    ++count_;
+  }
 
   // The setting's value, the line that decided it and the latest lines it
   // overrode; `origin_of` makes an Origin of a file index, a line number
@@ -42,13 +68,13 @@ class SettingHistory {
   void fill(Setting& setting, const OriginOf& origin_of) const {
     if (count_ == 0) return;
     const Line& last = at(0);
-    setting.value = last.value;
-    setting.origin = origin_of(last.file, last.number, last.text);
+    setting.value = last.value_kept();
+    setting.origin = origin_of(last.file, last.number, last.text.view());
     setting.overridden.items.clear();
     for (std::size_t back = 1; back < count_ && back <= kKeptOverrides; ++back) {
       const Line& earlier = at(back);
-      setting.overridden.items.push_back(
-          Overridden{origin_of(earlier.file, earlier.number, earlier.text), earlier.value});
+      setting.overridden.items.push_back(Overridden{
+          origin_of(earlier.file, earlier.number, earlier.text.view()), earlier.value_kept()});
     }
     setting.overridden.count = count_ - 1;
   }
@@ -57,8 +83,14 @@ class SettingHistory {
   struct Line {
     std::size_t file = 0;
     std::size_t number = 0;
-    std::string text;
-    std::optional<std::string> value;
+    TextRoom text;
+    bool has_value = false;
+    TextRoom value;
+
+    std::optional<std::string> value_kept() const {
+      if (!has_value) return std::nullopt;
+      return std::string(value.view());
+    }
   };
   // The line `back` places before the latest.
   const Line& at(std::size_t back) const { return ring_[(count_ - 1 - back) % ring_.size()]; }
@@ -145,7 +177,12 @@ class Recorder : public ConversionListener {
   [[gnu::noinline]] void note_near_miss(std::string_view line, std::string_view keyword,
                                         OpenFile& file);
   void keep_near_miss(OpenFile& file);
-  void update(KeywordKind kind, const std::optional<std::string>& value);
+  void update(KeywordKind kind, std::optional<std::string_view> value);
+  void update(KeywordKind kind, const std::optional<std::string>& value) {
+    update(kind, value ? std::optional<std::string_view>(*value) : std::nullopt);
+  }
+  // A number as std::to_string writes it, without making a string.
+  void update(KeywordKind kind, std::int16_t number);
   void record_directory(const Keyword& keyword, std::string_view value);
 
   platform::CheckHost& host_;

@@ -33,22 +33,28 @@ class CheckedLines {
       }
       if (name.size() > 1 && index(name[1]) != index(name[0])) allow(name[1], name[0]);
     }
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      const auto c = static_cast<unsigned char>(byte);
+      if (is_letter(c)) {
+        after_first_[byte] = seconds_[index(static_cast<char>(c))];
+        letter_bit_[byte] = std::uint32_t{1} << index(static_cast<char>(c));
+      } else {
+        after_first_[byte] = c == ' ' || c == '\t' || c == 0xEF || c >= 0xFE ? kAnyAfter : 0;
+        letter_bit_[byte] = kNoLetter;
+      }
+    }
   }
 
   // False only for lines that tolvcheck need not look at, unless they may
   // start with a keyword. With fewer than three bytes available, the first
   // decides. `available` bytes may be read, and they may run past the
-  // line's end.
+  // line's end. By tables: it is asked of nearly every keyword line.
   bool may_want(const char* text, std::size_t available) const {
     if (available == 0) return false;
-    const auto first = static_cast<unsigned char>(text[0]);
-    if (first == ' ' || first == '\t' || first == 0xEF || first >= 0xFE) return true;
-    if (!is_letter(first)) return false;
-    const std::uint32_t seconds = seconds_[index(static_cast<char>(first))];
+    const std::uint32_t seconds = after_first_[static_cast<unsigned char>(text[0])];
     if (available < 3) return seconds != 0;
-    return is_letter(static_cast<unsigned char>(text[1])) &&
-           ((seconds >> index(text[1])) & 1u) != 0 &&
-           is_letter(static_cast<unsigned char>(text[2]));
+    return (seconds & letter_bit_[static_cast<unsigned char>(text[1])]) != 0 &&
+           (seconds == kAnyAfter || letter_bit_[static_cast<unsigned char>(text[2])] != kNoLetter);
   }
 
   // The first three bytes of the lines that may_want accepts.
@@ -76,6 +82,8 @@ class CheckedLines {
 
  private:
   static constexpr std::uint32_t kAllLetters = (std::uint32_t{1} << 26) - 1;
+  static constexpr std::uint32_t kNoLetter = std::uint32_t{1} << 31;
+  static constexpr std::uint32_t kAnyAfter = ~std::uint32_t{0};
 
   static constexpr bool is_letter(unsigned char c) {
     return (c | 0x20u) >= 'a' && (c | 0x20u) <= 'z';
@@ -90,6 +98,11 @@ class CheckedLines {
 
   // For each first letter, one bit for each second letter.
   std::array<std::uint32_t, 26> seconds_{};
+  // For each first byte, the seconds of its letter, or kAnyAfter where
+  // any bytes may follow (a blank, a byte-order mark's first byte).
+  std::array<std::uint32_t, 256> after_first_{};
+  // For each byte, the bit of its letter, or kNoLetter.
+  std::array<std::uint32_t, 256> letter_bit_{};
 };
 
 // The reader's filter for LineFilter::checked_lines: the lines that may

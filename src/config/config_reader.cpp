@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "config/address_entries.h"
@@ -18,11 +19,11 @@ namespace tolv {
 namespace {
 
 void system_action(KeywordContext& context, std::string_view value) {
-  context.record.system_name = copy_text_setting(value);
+  set_text_setting(context.record.system_name, value);
 }
 
 void sysop_action(KeywordContext& context, std::string_view value) {
-  context.record.sysop_name = copy_text_setting(value);
+  set_text_setting(context.record.sysop_name, value);
 }
 
 void include_action(KeywordContext& context, std::string_view value);
@@ -209,9 +210,15 @@ class Reader {
         if (checked && (is_blank_first(line) || !starts_like_a_keyword(line.data(), line.size()))) {
           return true;
         }
-        // The line is a C text for the mailer: a NUL ends it.
-        const std::size_t nul = line.find('\0');
-        if (nul != std::string_view::npos) line = line.substr(0, nul);
+        // The line is a C text for the mailer: a NUL ends it. Found by
+        // memchr itself, as string_view::find's own tests cost as much again
+        // on a short line.
+        const void* const found = std::memchr(line.data(), '\0', line.size());
+        const std::size_t nul =
+            found == nullptr
+                ? std::string_view::npos
+                : static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
+        if (found != nullptr) line = line.substr(0, nul);
         const Keyword* const keyword = find_keyword(line);
         if (keyword == nullptr) return true;
         const std::string_view value = line.substr(keyword->name.size());
@@ -257,7 +264,14 @@ KeywordTable keyword_table() { return KeywordTable{kKeywords, std::size(kKeyword
 
 const Keyword* find_keyword(std::string_view line) { return kKeywordFilter.find(line); }
 
-std::string copy_text_setting(std::string_view value) { return std::string(skip_blanks(value)); }
+void set_text_setting(std::optional<std::string>& setting, std::string_view value) {
+  const std::string_view text = skip_blanks(value);
+  if (setting) {
+    setting->assign(text.data(), text.size());
+  } else {
+    setting.emplace(text);
+  }
+}
 
 ReadResult read_configuration(platform::ReadOnlyHost& host, ControlRecord& record,
                               ConversionState& state, ReaderListener& listener, LineFilter filter) {

@@ -63,6 +63,8 @@ ReadResult parse_config_file(platform::ReadOnlyHost& host, ControlRecord& record
                              ConversionState& state, const std::string& name,
                              ReaderListener& listener, LineFilter filter);
 
-std::string copy_text_setting(std::string_view value);
+// Sets a text setting to `value` without its leading blanks, in the room it
+// has: a name set a million times is not allocated a million times.
+void set_text_setting(std::optional<std::string>& setting, std::string_view value);
 
 }  // namespace tolv

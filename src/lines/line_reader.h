@@ -116,6 +116,27 @@ class LineReader : public LineBuffer {
     return false;
   }
 
+  enum class Further { handed, no_line_feed, stopped };
+
+  // The line at `at` in `data` (the buffer), after `number` lines, whose
+  // line feed is the first from `from` on before `clean_end`: handed out if wanted, with `at` and
+  // `number` moved past it; no_line_feed where there is none, stopped
+  // where on_line stops.
+  template <typename OnLine>
+  Further line_further_on(const char* data, std::size_t& at, std::size_t& number, std::size_t from,
+                          std::size_t clean_end, std::size_t max_chars, OnLine& on_line) {
+    const void* found =
+        from < clean_end ? std::memchr(data + from, '\n', clean_end - from) : nullptr;
+    if (found == nullptr) return Further::no_line_feed;
+    const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+    ++number;
+    if (wanted_(data + at, clean_end - at) && !hand_out(at, newline, number, max_chars, on_line)) {
+      return Further::stopped;
+    }
+    at = newline + 1;
+    return Further::handed;
+  }
+
   // The lines that lie whole in the buffer, one memchr each; true, at the
   // line that does not, unless on_line stops.
   template <typename OnLine>
@@ -125,16 +146,10 @@ class LineReader : public LineBuffer {
     const std::size_t clean_end = clean_end_;
     std::size_t at = pos_;
     std::size_t number = line_number_;
-    while (at < clean_end) {
-      const void* found = std::memchr(data + at, '\n', clean_end - at);
-      if (found == nullptr) break;
-      const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-      ++number;
-      if (wanted_(data + at, clean_end - at) &&
-          !hand_out(at, newline, number, max_chars, on_line)) {
-        return false;
-      }
-      at = newline + 1;
+    for (;;) {
+      const Further further = line_further_on(data, at, number, at, clean_end, max_chars, on_line);
+      if (further == Further::stopped) return false;
+      if (further == Further::no_line_feed) break;
     }
     pos_ = at;
     line_number_ = number;
@@ -157,17 +172,10 @@ class LineReader : public LineBuffer {
       number = stretch_.lines_before_last();
       if (stretch_.has_line_feed()) continue;
       // Longer than the stretch: its line feed is further on, if anywhere.
-      const std::size_t end = stretch_.end();
-      const void* found =
-          end < clean_end_ ? std::memchr(data + end, '\n', clean_end_ - end) : nullptr;
-      if (found == nullptr) break;
-      const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-      ++number;
-      if (wanted_(data + at, clean_end_ - at) &&
-          !hand_out(at, newline, number, max_chars, on_line)) {
-        return false;
-      }
-      at = newline + 1;
+      const Further further =
+          line_further_on(data, at, number, stretch_.end(), clean_end_, max_chars, on_line);
+      if (further == Further::stopped) return false;
+      if (further == Further::no_line_feed) break;
     }
     pos_ = at;
     line_number_ = number;

@@ -74,6 +74,34 @@ TEST(CheckRun, KeepsTheLatestOverridesAndCountsThemAll) {
   EXPECT_EQ(report.findings.items.size(), kKeptFindingsOfAKind);
 }
 
+// The kept lines keep their own texts and values as the lines grow and
+// shrink, and a number is written as its text.
+TEST(CheckRun, KeptLinesHoldTheirOwnTextsAsTheyGrowAndShrink) {
+  testing::FakeHost host = mail_host();
+  host.add_file("Tolvane.Cfg", std::string(kComplete) +
+                                   "System A long name of the board\nSystem B\nSystem Cc\n"
+                                   "System D a name longer than any before it\nSystem E\n"
+                                   "Zone -12\nZone 7\n");
+  const Report report = build_report(host);
+  const Setting& system = setting(report, "System");
+  EXPECT_EQ(system.value, "E");
+  EXPECT_EQ(system.origin->text, "System E");
+  ASSERT_EQ(system.overridden.items.size(), kKeptOverrides);
+  const char* const earlier[][2] = {
+      {"D a name longer than any before it", "System D a name longer than any before it"},
+      {"Cc", "System Cc"},
+      {"B", "System B"}};
+  for (std::size_t back = 0; back < kKeptOverrides; ++back) {
+    EXPECT_EQ(system.overridden.items[back].value, earlier[back][0]);
+    EXPECT_EQ(system.overridden.items[back].at.text, earlier[back][1]);
+  }
+  const Setting& zone = setting(report, "Zone");
+  EXPECT_EQ(zone.value, "7");
+  ASSERT_EQ(zone.overridden.items.size(), 1u);
+  EXPECT_EQ(zone.overridden.items[0].value, "-12");
+  EXPECT_EQ(zone.overridden.items[0].at.text, "Zone -12");
+}
+
 // A line that comes again, or another of the same length, gets the finding
 // of its own words, however the lines before it were answered.
 TEST(CheckRun, EachLineThatWasMeantForAKeywordNamesItsOwn) {

@@ -189,6 +189,32 @@ TEST(LineScan, TheReadersTablesHoldTheirRules) {
   expect_tables_hold(checked, testing::checked_filter().start_bytes(), "checked lines");
 }
 
+// tolvcheck's test of a line's first bytes takes exactly what its rules
+// say: every pair of first bytes, with thirds at the edges of the letters,
+// and the shorter lines that the first byte decides.
+TEST(LineScan, TolvchecksTestTakesWhatItsRulesSay) {
+  const CheckedLines lines(keyword_table());
+  const StartRules rules = lines.start_rules();
+  for (unsigned first = 0; first < 256; ++first) {
+    const auto b0 = static_cast<unsigned char>(first);
+    for (std::size_t available : {1u, 2u}) {
+      const char text[3] = {static_cast<char>(b0), 'o', 'o'};
+      ASSERT_EQ(lines.may_want(text, available), rules.firsts().has(b0)) << first;
+    }
+    for (unsigned second = 0; second < 256; ++second) {
+      for (const unsigned third : {0x00u, 0x0Au, 0x20u, 0x40u, 0x41u, 0x5Au, 0x5Bu, 0x60u, 0x61u,
+                                   0x6Fu, 0x7Au, 0x7Bu, 0xC1u, 0xE1u, 0xFFu}) {
+        const char text[3] = {static_cast<char>(b0), static_cast<char>(second),
+                              static_cast<char>(third)};
+        ASSERT_EQ(lines.may_want(text, 3), rules.allows(b0, static_cast<unsigned char>(second),
+                                                        static_cast<unsigned char>(third)))
+            << first << " " << second << " " << third;
+      }
+    }
+  }
+  EXPECT_FALSE(lines.may_want("", 0));
+}
+
 // Contents that put line feeds, CR LF pairs, Ctrl-Z and long lines at the
 // edges of blocks (64 bytes) and stretches (1024 bytes).
 std::vector<std::string> edge_contents() {
