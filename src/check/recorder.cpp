@@ -100,17 +100,25 @@ bool starts_with_a_blank(std::string_view line) {
 
 }  // namespace
 
-// Called for every line, so it only stores the line and looks at its first
-// word; what matters on keyword lines is looked at in setting_applied.
+// Called for every line, so it only stores the line and hands it on: a
+// configuration may indent every line, and each path saves only the
+// registers it needs.
 void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
   if (open_.empty()) return;
   OpenFile& file = open_.back();
   file.line = raw;
   file.number = number;
   file.cut = cut;
-  // A configuration may indent every line: those take the shortest path.
-  if (file.near_miss || !starts_with_a_blank(raw)) return look_at(file);
-  return indented_read(raw);
+  if (file.near_miss) return after_near_miss(file);
+  if (starts_with_a_blank(raw)) return indented_read(raw);
+  return first_column_read(file, raw);
+}
+
+// The line before was a near miss, and so it was passed over.
+void Recorder::after_near_miss(OpenFile& file) {
+  keep_near_miss(file);
+  if (starts_with_a_blank(file.line)) return indented_read(file.line);
+  return first_column_read(file, file.line);
 }
 
 // No keyword line, and no byte-order mark, starts with a blank: such a line
@@ -120,10 +128,8 @@ void Recorder::indented_read(std::string_view raw) {
   if (keyword && count_finding(report_, FindingKind::indented_keyword)) note_indented(*keyword);
 }
 
-void Recorder::look_at(OpenFile& file) {
-  if (file.near_miss) keep_near_miss(file);
-  const std::string_view raw = file.line;
-  if (starts_with_a_blank(raw)) return indented_read(raw);
+// What matters on keyword lines is looked at in setting_applied.
+void Recorder::first_column_read(OpenFile& file, std::string_view raw) {
   address_outcome_.reset();
   tested_ = false;
   if (file.number == 1) note_byte_order_mark(raw);

@@ -163,11 +163,12 @@ class Recorder : public ConversionListener {
     note(kind, std::string_view(), words);
   }
   // Out of line, so that the every-line path saves few registers.
-  // The line stored in `file`, where it starts with neither a blank nor a
-  // tab, or a near miss waits: it may be a keyword line, or a near miss.
-  [[gnu::noinline]] void look_at(OpenFile& file);
-  // An indented line: only its indent is looked at.
+  // The paths of line_read, for the line stored in `file`: after a line
+  // that is a near miss; a line that starts with a blank or a tab; any
+  // other, which may be a keyword line, or a near miss.
+  [[gnu::noinline]] void after_near_miss(OpenFile& file);
   [[gnu::noinline]] void indented_read(std::string_view raw);
+  [[gnu::noinline]] void first_column_read(OpenFile& file, std::string_view raw);
   [[gnu::noinline]] void note_byte_order_mark(std::string_view raw);
   // Adds the finding, which has been counted.
   [[gnu::noinline]] void note_indented(std::string_view keyword);

@@ -52,9 +52,11 @@ class CheckedLines {
   bool may_want(const char* text, std::size_t available) const {
     if (available == 0) return false;
     const std::uint32_t seconds = after_first_[static_cast<unsigned char>(text[0])];
+    // Answered at once: a configuration may indent every line.
+    if (seconds == kAnyAfter) return true;
     if (available < 3) return seconds != 0;
     return (seconds & letter_bit_[static_cast<unsigned char>(text[1])]) != 0 &&
-           (seconds == kAnyAfter || letter_bit_[static_cast<unsigned char>(text[2])] != kNoLetter);
+           letter_bit_[static_cast<unsigned char>(text[2])] != kNoLetter;
   }
 
   // The first three bytes of the lines that may_want accepts.
