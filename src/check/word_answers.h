@@ -3,6 +3,7 @@
 // the lines it is asked about.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,11 +27,11 @@ class WordAnswers {
     // it need not wait for stores.
     Word word{};
     std::size_t size = 0;
-    for (; size < line.size(); ++size) {
-      const char letter = static_cast<char>(line[size] | 0x20);
-      if (letter < 'a' || letter > 'z') break;
-      if (size == kLongest) break;
-      word[size / 8] |= std::uint64_t{static_cast<unsigned char>(letter)} << (size % 8 * 8);
+    const std::size_t bound = std::min(line.size(), kLongest);
+    for (; size < bound; ++size) {
+      const auto letter = static_cast<unsigned char>(line[size] | 0x20);
+      if (static_cast<unsigned char>(letter - 'a') > 'z' - 'a') break;
+      word[size / 8] = word[size / 8] << 8 | letter;
     }
     if (size > finder_.longest_near_miss()) return std::nullopt;
     // Words the integers cannot hold, and lines of no word, are the finder's.
