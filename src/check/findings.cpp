@@ -38,8 +38,8 @@ void note_keyword_line_findings(Report& report, const LineAt& line, const Keywor
       })) {
     report.findings.items.back().points_at = taken.nul_at;
   }
-  const std::string_view value = taken.value;
-  if (!value.empty() && platform::is_ascii_letter(value[0])) {
+  if (is_glued(taken)) {
+    const std::string_view value = taken.value;
     add_finding_made(report, FindingKind::glued_keyword, at, [&] {
       std::size_t word = 0;
       while (word < value.size() && platform::is_ascii_letter(value[word])) ++word;

@@ -54,9 +54,13 @@ struct LineAt {
 // keyword glued to its value. Nearly every keyword line is none of these, so
 // that is told inline, before a call.
 void note_keyword_line_findings(Report& report, const LineAt& line, const KeywordLine& taken);
+// A letter straight after the keyword: the reader took the word's start
+// for the keyword.
+inline bool is_glued(const KeywordLine& taken) {
+  return !taken.value.empty() && platform::is_ascii_letter(taken.value[0]);
+}
 inline void note_keyword_line(Report& report, const LineAt& line, const KeywordLine& taken) {
-  const bool glued = !taken.value.empty() && platform::is_ascii_letter(taken.value[0]);
-  if (line.cut || taken.nul_at != std::string_view::npos || glued) {
+  if (line.cut || taken.nul_at != std::string_view::npos || is_glued(taken)) {
     note_keyword_line_findings(report, line, taken);
   }
 }
