@@ -15,10 +15,6 @@ namespace tolv::check {
 
 namespace {
 
-std::string prefixed(const ConversionState& state, std::string_view name) {
-  return state.config_dir.value_or(std::string()) + std::string(name);
-}
-
 // Tolvane.Evt and Tolvane.Cfg where the reader passed them over, and when
 // neither was read, why in a sentence.
 void note_inputs_not_read(Report& report, const Recorder& recorder, platform::CheckHost& host,
@@ -48,10 +44,9 @@ void note_inputs_not_read(Report& report, const Recorder& recorder, platform::Ch
 std::vector<OutputTarget> output_targets(platform::CheckHost& host, const ConversionState& state) {
   std::vector<OutputTarget> targets;
   for (const RecordKind kind : kRecordKinds) {
-    const std::string file(record_file_name(kind));
-    const std::string path = prefixed(state, file);
-    targets.push_back(
-        OutputTarget{kind, file, path, host_name_of(host, path), host.entry_exists(path)});
+    const std::string path = record_path(kind, state.config_dir);
+    targets.push_back(OutputTarget{kind, std::string(record_file_name(kind)), path,
+                                   host_name_of(host, path), host.entry_exists(path)});
   }
   return targets;
 }
@@ -62,8 +57,7 @@ void foresee_writes(Outcome& outcome, platform::CheckHost& host, const Conversio
   for (OutputTarget& target : output_targets(host, state)) {
     const platform::Failure refusal = host.replace_refusal(target.path);
     if (refusal != platform::Failure::none) {
-      outcome.stop_message = std::string(
-          target.kind == RecordKind::control_file ? kControlFileOpenFailed : kMailSysOpenFailed);
+      outcome.stop_message = std::string(record_open_failed(target.kind));
       outcome.stop_reason = platform::failure_text(refusal);
       outcome.refused = std::move(target);
       return;

@@ -29,13 +29,12 @@ std::string no_host_path_words(const platform::CheckHost& host, const std::strin
 
 HostName host_name_of(const platform::CheckHost& host, const std::string& name) {
   if (name.empty()) return {std::nullopt, "the name is empty"};
-  const platform::NameCheck check = platform::check_name(name, host.ansi_code_page().lead_bytes);
-  if (check.problem != platform::NameProblem::none) {
-    return {std::nullopt, platform::name_problem_words(check)};
+  const bool nameable = platform::check_name(name, host.ansi_code_page().lead_bytes).problem ==
+                        platform::NameProblem::none;
+  if (std::optional<std::string> path = nameable ? host.host_path(name) : std::nullopt) {
+    return {std::move(path), {}};
   }
-  HostName result{host.host_path(name), {}};
-  if (!result.path) result.why_none = no_host_path_words(host, name);
-  return result;
+  return {std::nullopt, no_host_path_words(host, name)};
 }
 
 bool names_current_drive_root(std::string_view value) {

@@ -33,16 +33,17 @@ json address_json(const NodeAddress& address) {
           {"text", format_address(address)}};
 }
 
-json why_none(const HostName& host) {
-  return host.path || host.why_none.empty() ? json(nullptr) : text(host.why_none);
+// The two members every name on this host has; the document's keys are
+// sorted, so where they are added does not matter.
+json with_host(json object, const HostName& host) {
+  object["host_path"] = optional_text(host.path);
+  object["no_host_path"] = host.path || host.why_none.empty() ? json(nullptr) : text(host.why_none);
+  return object;
 }
 
 json target_json(const OutputTarget& target) {
-  return {{"file", target.file},
-          {"path", text(target.path)},
-          {"host_path", optional_text(target.host.path)},
-          {"no_host_path", why_none(target.host)},
-          {"exists", target.exists}};
+  return with_host({{"file", target.file}, {"path", text(target.path)}, {"exists", target.exists}},
+                   target.host);
 }
 
 json record_json(const DecodedRecord& record) {
@@ -85,13 +86,13 @@ std::string render_json(const Report& report) {
   document["program"] = "tolvcheck";
 
   const ConfigDirectory& directory = report.directory;
-  document["configuration_directory"] = {{"chosen_by", json_name(directory)},
-                                         {"tolvane", optional_text(directory.tolvane)},
-                                         {"prefix", optional_text(directory.prefix)},
-                                         {"host_path", optional_text(directory.host.path)},
-                                         {"no_host_path", why_none(directory.host)},
-                                         {"drive_mapped", directory.host.path.has_value()},
-                                         {"entry", optional_words(directory.entry)}};
+  document["configuration_directory"] =
+      with_host({{"chosen_by", json_name(directory)},
+                 {"tolvane", optional_text(directory.tolvane)},
+                 {"prefix", optional_text(directory.prefix)},
+                 {"drive_mapped", directory.host.path.has_value()},
+                 {"entry", optional_words(directory.entry)}},
+                directory.host);
 
   json files = json::array();
   for (const FileRead& file : report.files) {
@@ -104,13 +105,12 @@ std::string render_json(const Report& report) {
   }
   json skipped = json::array();
   for (const FileSkipped& file : report.skipped.items) {
-    skipped.push_back({{"include", origin_json(file.include)},
-                       {"name", text(file.name)},
-                       {"path", text(file.path)},
-                       {"reason", json_name(file.why)},
-                       {"host_path", optional_text(file.host.path)},
-                       {"no_host_path", why_none(file.host)},
-                       {"entry", optional_words(file.entry)}});
+    skipped.push_back(with_host({{"include", origin_json(file.include)},
+                                 {"name", text(file.name)},
+                                 {"path", text(file.path)},
+                                 {"reason", json_name(file.why)},
+                                 {"entry", optional_words(file.entry)}},
+                                file.host));
   }
   document["files_read"] = {{"nothing_read", optional_text(report.nothing_read)},
                             {"files", std::move(files)},
@@ -146,13 +146,12 @@ std::string render_json(const Report& report) {
 
   json directories = json::array();
   for (const Directory& entry : report.directories) {
-    directories.push_back({{"keyword", entry.keyword},
-                           {"origin", origin_json(entry.origin)},
-                           {"normalised", optional_text(entry.normalised)},
-                           {"host_path", optional_text(entry.host.path)},
-                           {"no_host_path", why_none(entry.host)},
-                           {"exists", entry.exists},
-                           {"doubt", optional_words(entry.doubt)}});
+    directories.push_back(with_host({{"keyword", entry.keyword},
+                                     {"origin", origin_json(entry.origin)},
+                                     {"normalised", optional_text(entry.normalised)},
+                                     {"exists", entry.exists},
+                                     {"doubt", optional_words(entry.doubt)}},
+                                    entry.host));
   }
   document["directories"] = std::move(directories);
 

@@ -52,7 +52,8 @@ std::optional<Origin> Recorder::current_origin() const {
 
 void Recorder::reading_done() {
   const auto origin_of = [this](std::size_t file, std::size_t number, std::string_view text) {
-    return Origin{report_.files[file].path, number, std::string(text), host_files_[file]};
+    return Origin{report_.files[file].path, number, std::string(text),
+                  report_.files[file].host_file};
   };
   for (std::size_t kind = 0; kind < history_.size(); ++kind) {
     history_[kind].fill(report_.settings[kind], origin_of);
@@ -323,8 +324,7 @@ void Recorder::config_dir_chosen(ConfigDirChoice why, const std::optional<std::s
 void Recorder::file_opened(const std::string& name, const std::string& path, int depth) {
   std::optional<std::string> host_path = host_.host_path(path);
   std::string host_file = host_path ? host_.editor_path(*host_path) : std::string();
-  report_.files.push_back(FileRead{name, path, depth, std::move(host_path), 0, false});
-  host_files_.push_back(host_file);
+  report_.files.push_back(FileRead{name, path, depth, std::move(host_path), host_file, 0, false});
   open_.push_back(OpenFile{
       report_.files.size() - 1, path, std::move(host_file), {}, 0, false, std::nullopt, {}});
 }

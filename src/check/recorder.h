@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include "check/report.h"
 #include "check/typo_finder.h"
 #include "check/word_answers.h"
+#include "config/config_reader.h"
 #include "conversion/conversion.h"
 #include "platform/report_queries.h"
 
@@ -25,23 +25,6 @@ constexpr std::size_t kKeptOverrides = 3;
 
 // The keywords' names, in table order.
 const std::vector<std::string_view>& keyword_names();
-
-// Text copied into room that is kept from copy to copy and only grows: a
-// plain copy of the bytes, which a setting line repeated a million times
-// needs once a line, without std::string's care for text that overlaps.
-class TextRoom {
- public:
-  void assign(std::string_view text) {
-    if (text.size() > room_.size()) room_.resize(text.size());
-    if (!text.empty()) std::memcpy(room_.data(), text.data(), text.size());
-    size_ = text.size();
-  }
-  std::string_view view() const { return std::string_view(room_.data(), size_); }
-
- private:
-  std::vector<char> room_;
-  std::size_t size_ = 0;
-};
 
 // The lines that set one setting, kept the way a large configuration can
 // afford: the latest few in a ring whose texts are overwritten in place, so
@@ -55,9 +38,9 @@ class SettingHistory {
     Line& line = ring_[count_ % ring_.size()];
     line.file = file;
     line.number = number;
-    line.text.assign(text);
+    copy_text_over(line.text, text);
     line.has_value = value.has_value();
-    if (value) line.value.assign(*value);
+    if (value) copy_text_over(line.value, *value);
     ++count_;
   }
 
@@ -69,12 +52,12 @@ class SettingHistory {
     if (count_ == 0) return;
     const Line& last = at(0);
     setting.value = last.value_kept();
-    setting.origin = origin_of(last.file, last.number, last.text.view());
+    setting.origin = origin_of(last.file, last.number, last.text);
     setting.overridden.items.clear();
     for (std::size_t back = 1; back < count_ && back <= kKeptOverrides; ++back) {
       const Line& earlier = at(back);
-      setting.overridden.items.push_back(Overridden{
-          origin_of(earlier.file, earlier.number, earlier.text.view()), earlier.value_kept()});
+      setting.overridden.items.push_back(
+          Overridden{origin_of(earlier.file, earlier.number, earlier.text), earlier.value_kept()});
     }
     setting.overridden.count = count_ - 1;
   }
@@ -83,13 +66,13 @@ class SettingHistory {
   struct Line {
     std::size_t file = 0;
     std::size_t number = 0;
-    TextRoom text;
+    std::string text;
     bool has_value = false;
-    TextRoom value;
+    std::string value;
 
     std::optional<std::string> value_kept() const {
       if (!has_value) return std::nullopt;
-      return std::string(value.view());
+      return value;
     }
   };
   // The line `back` places before the latest.
@@ -205,7 +188,6 @@ class Recorder : public ConversionListener {
   bool tested_exists_ = false;
   platform::Failure tested_doubt_ = platform::Failure::none;
   std::vector<SettingHistory> history_;  // by setting kind
-  std::vector<std::string> host_files_;  // by index in report.files
   // A leading separator means the current drive's root on this host.
   bool emulates_drives_;
   std::vector<FileSkipped> inputs_passed_over_;

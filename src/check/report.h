@@ -60,6 +60,7 @@ struct FileRead {
   std::string path;  // as opened
   int depth = 0;
   std::optional<std::string> host_path;
+  std::string host_file;  // as an editor opens it, as in Origin
   std::size_t lines = 0;  // read; for a file the run stopped in, up to the stop
   bool stopped = false;   // the run stopped while this file was being read
 };

@@ -270,10 +270,7 @@ void set_text_setting(std::optional<std::string>& setting, std::string_view valu
     setting.emplace(text);
     return;
   }
-  // A plain copy over the old text: assign's care for text that overlaps
-  // costs more than the copy of a name.
-  setting->resize(text.size());
-  if (!text.empty()) std::memcpy(setting->data(), text.data(), text.size());
+  copy_text_over(*setting, text);
 }
 
 ReadResult read_configuration(platform::ReadOnlyHost& host, ControlRecord& record,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,14 @@ ReadResult read_configuration(platform::ReadOnlyHost& host, ControlRecord& recor
 ReadResult parse_config_file(platform::ReadOnlyHost& host, ControlRecord& record,
                              ConversionState& state, const std::string& name,
                              ReaderListener& listener, LineFilter filter);
+
+// Copies `text` over what `room` holds, in the room it has: a plain copy of
+// the bytes, since assign's care for text that overlaps costs more than the
+// copy of a name, and a name set a million times needs its room once.
+inline void copy_text_over(std::string& room, std::string_view text) {
+  room.resize(text.size());
+  if (!text.empty()) std::memcpy(room.data(), text.data(), text.size());
+}
 
 // Sets a text setting to `value` without its leading blanks, in the room it
 // has: a name set a million times is not allocated a million times.

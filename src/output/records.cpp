@@ -9,6 +9,14 @@ std::string_view record_file_name(RecordKind kind) {
   return kind == RecordKind::control_file ? kControlFileName : kMailSysName;
 }
 
+std::string record_path(RecordKind kind, const std::optional<std::string>& config_dir) {
+  return config_dir.value_or(std::string()) + std::string(record_file_name(kind));
+}
+
+std::string_view record_open_failed(RecordKind kind) {
+  return kind == RecordKind::control_file ? kControlFileOpenFailed : kMailSysOpenFailed;
+}
+
 std::size_t record_size(RecordKind kind) {
   return kind == RecordKind::control_file ? control_layout::kSize : mail_sys_layout::kSize;
 }

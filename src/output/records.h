@@ -19,6 +19,12 @@ inline constexpr RecordKind kRecordKinds[] = {RecordKind::control_file, RecordKi
 // "Tolvane.Prm" or "Mail.Sys".
 std::string_view record_file_name(RecordKind kind);
 
+// Where tolvctl writes it: the name after the configuration directory's prefix.
+std::string record_path(RecordKind kind, const std::optional<std::string>& config_dir);
+
+// What tolvctl stops with when it cannot open it to write it.
+std::string_view record_open_failed(RecordKind kind);
+
 // 765 or 174 bytes.
 std::size_t record_size(RecordKind kind);
 

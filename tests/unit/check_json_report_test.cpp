@@ -32,7 +32,7 @@ TEST(CheckJsonReport, AnyBytesGiveValidJson) {
   Report report;
   report.directory.tolvane = all;
   report.directory.prefix = all;
-  report.files.push_back({all, all, 0, all, 3, false});
+  report.files.push_back({all, all, 0, all, all, 3, false});
   report.settings.push_back(
       {"System", all, Origin{all, 2, all, all}, {{{Origin{all, 1, all, all}, all}}, 1}});
   report.findings.items.push_back({Origin{all, 4, all, all}, FindingKind::near_keyword, all, {}});
