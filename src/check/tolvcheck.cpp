@@ -5,7 +5,6 @@
 #include "check/check_run.h"
 #include "check/command_line.h"
 #include "check/effective_view.h"
-#include "check/gnu_report.h"
 #include "check/json_report.h"
 #include "check/record_decoder.h"
 #include "check/text_report.h"

@@ -189,7 +189,9 @@ class PosixHost final : public SystemHost {
     if (mapped->missing) return {nullptr, Failure::not_found};
     // Not passed over as missing: it may be there, spelled another way.
     if (mapped->unlisted) return {nullptr, Failure::unlisted};
-    return open_host_input(mapped->path);
+    OpenedInput opened = open_host_input(mapped->path);
+    if (opened.file) last_opened_ = {true, path, mapped->path};
+    return opened;
   }
 
   // Shown with the drive link resolved; mapping a name costs a system call
@@ -197,7 +199,11 @@ class PosixHost final : public SystemHost {
   std::optional<std::string> host_path(const std::string& path) const override {
     if (is_too_long(path)) return std::nullopt;
     if (const auto* known = host_paths_.find(path)) return *known;
-    std::optional<std::string> shown = drives_.map_path(path);
+    // A report asks for the host path of each file the reader opens, just
+    // after it opened it: that file's name is mapped once.
+    std::optional<std::string> shown = last_opened_.known && last_opened_.path == path
+                                           ? std::optional<std::string>(last_opened_.mapped)
+                                           : drives_.map_path(path);
     if (shown) shown = drives_.resolve_drive_link(*shown);
     const std::size_t bytes = shown ? shown->capacity() : 0;
     host_paths_.keep(path, shown, bytes);
@@ -258,6 +264,7 @@ class PosixHost final : public SystemHost {
     drives_.directory_changed();
     host_paths_.forget_all();
     last_mapped_.known = false;
+    last_opened_.known = false;
     return outcome;
   }
 
@@ -349,6 +356,13 @@ class PosixHost final : public SystemHost {
     bool unlisted = false;
   };
   mutable LastMapped last_mapped_;
+  // The input open_input last opened, and its host path, for host_path.
+  struct LastOpened {
+    bool known = false;
+    std::string path;
+    std::string mapped;
+  };
+  LastOpened last_opened_;
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "check/gnu_report.h"
+#include "check/text_report.h"
 
 namespace tolv::check {
 namespace {
