@@ -52,8 +52,6 @@ bool same_line(const std::optional<Origin>& a, const std::optional<Origin>& b) {
   return a && b && a->line == b->line && a->file == b->file;
 }
 
-}  // namespace
-
 const Finding* finding_holding_fix(const Report& report, const MissingPiece& piece) {
   if (piece.keyword.empty()) return nullptr;
   // The line that set the piece holds the fix when a finding says what is
@@ -72,11 +70,12 @@ const Finding* finding_holding_fix(const Report& report, const MissingPiece& pie
   return nullptr;
 }
 
+}  // namespace
+
 const MissingPiece* piece_to_fix_first(const Report& report) {
   const std::vector<MissingPiece>& missing = report.outcome.missing;
   for (const MissingPiece& piece : missing) {
-    const Finding* const holder = finding_holding_fix(report, piece);
-    if (holder && holder->at) return &piece;
+    if (piece.holder) return &piece;
   }
   return missing.empty() ? nullptr : &missing.front();
 }
@@ -88,8 +87,11 @@ std::string fix_held_words(const Finding& holder, const MissingPiece& piece) {
 }
 
 void name_missing_pieces(Report& report, const ControlRecord& record) {
+  const std::vector<Finding>& findings = report.findings.items;
   for (const SetupPiece piece : missing_pieces(record)) {
-    report.outcome.missing.push_back(piece_words(report, piece));
+    MissingPiece& missing = report.outcome.missing.emplace_back(piece_words(report, piece));
+    const Finding* const holder = finding_holding_fix(report, missing);
+    if (holder && holder->at) missing.holder = static_cast<std::size_t>(holder - findings.data());
   }
 }
 
@@ -106,9 +108,9 @@ void choose_first_to_fix(Report& report) {
         *outcome.stop_message + (outcome.stop_reason ? ": " + *outcome.stop_reason : "");
   } else if (!outcome.missing.empty()) {
     const MissingPiece& piece = *piece_to_fix_first(report);
-    const Finding* const holder = finding_holding_fix(report, piece);
+    const Finding* const holder = piece.holder ? &report.findings.items[*piece.holder] : nullptr;
     outcome.first_to_fix =
-        holder && holder->at ? location(*holder->at) + fix_held_words(*holder, piece) : piece.words;
+        holder ? location(*holder->at) + fix_held_words(*holder, piece) : piece.words;
   } else if (!report.findings.items.empty()) {
     const Finding& first = report.findings.items.front();
     outcome.first_to_fix = (first.at ? location(*first.at) : std::string()) + first.message;

@@ -8,7 +8,9 @@
 namespace tolv::check {
 
 // The pieces the completeness test found missing, each with the keyword
-// that would set it.
+// that would set it and the finding whose line holds its fix: a line of the
+// piece's keyword that a finding explains, such as a leading separator, else
+// a line that was probably meant to set it.
 void name_missing_pieces(Report& report, const ControlRecord& record);
 
 // An error stop first; then a missing piece, or rather the finding
@@ -16,11 +18,6 @@ void name_missing_pieces(Report& report, const ControlRecord& record);
 // or a keyword line hidden by a byte-order mark, of the piece's keyword),
 // saying what it leaves missing; then the first finding.
 void choose_first_to_fix(Report& report);
-
-// The finding whose line holds the fix of a missing piece: a line of the
-// piece's keyword that a finding explains, such as a leading separator,
-// else a line that was probably meant to set it; nullptr when none does.
-const Finding* finding_holding_fix(const Report& report, const MissingPiece& piece);
 
 // The piece that "fix first" names: the first whose fix a line holds, else
 // the first; nullptr when none is missing.

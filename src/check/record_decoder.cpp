@@ -11,17 +11,6 @@ namespace tolv::check {
 
 namespace {
 
-DecodedField make_field(std::size_t offset, std::size_t size, std::string name, std::string value,
-                        std::string note) {
-  DecodedField field;
-  field.offset = offset;
-  field.size = size;
-  field.name = std::move(name);
-  field.value = std::move(value);
-  field.note = std::move(note);
-  return field;
-}
-
 std::string signed_words(std::int16_t value) {
   std::string words = std::to_string(value);
   if (value < 0) words += " (" + std::to_string(static_cast<std::uint16_t>(value)) + " unsigned)";
@@ -30,14 +19,13 @@ std::string signed_words(std::int16_t value) {
 
 DecodedField number_field(const ImageReader& image, std::size_t offset, std::string name,
                           std::string note) {
-  DecodedField field =
-      make_field(offset, 2, std::move(name), signed_words(image.i16(offset)), std::move(note));
+  DecodedField field{offset, 2, std::move(name), signed_words(image.i16(offset)), std::move(note)};
   field.number = image.i16(offset);
   return field;
 }
 
 DecodedField reserved_field(const ImageReader& image, std::size_t begin, std::size_t end) {
-  DecodedField field = make_field(begin, end - begin, "reserved", "zero", "");
+  DecodedField field{begin, end - begin, "reserved", "zero", ""};
   std::size_t nonzero = 0;
   std::size_t first = end;
   for (std::size_t at = begin; at < end; ++at) {
@@ -58,8 +46,8 @@ DecodedField address_field(const ImageReader& image, std::size_t slot) {
   const std::size_t offset = kAddresses + slot * kAddressSize;
   const NodeAddress address{image.i16(offset), image.i16(offset + 2), image.i16(offset + 4),
                             image.i16(offset + 6)};
-  DecodedField field = make_field(offset, kAddressSize, "addresses[" + std::to_string(slot) + "]",
-                                  format_address(address), "");
+  DecodedField field{offset, kAddressSize, "addresses[" + std::to_string(slot) + "]",
+                     format_address(address), ""};
   if (address == NodeAddress{}) {
     field.value = "empty";
   } else if (slot == 0) {
@@ -73,10 +61,10 @@ DecodedField address_field(const ImageReader& image, std::size_t slot) {
 DecodedField reference_field(const ImageReader& image, std::size_t offset, std::string name,
                              const std::string& what) {
   const std::uint32_t value = image.u32(offset);
-  DecodedField field = make_field(
-      offset, control_layout::kReferenceSize, std::move(name), value != 0 ? "set" : "not set",
-      what +
-          (value != 0 ? " given (the field holds " + std::to_string(value) + ")" : " not given"));
+  DecodedField field{offset, control_layout::kReferenceSize, std::move(name),
+                     value != 0 ? "set" : "not set",
+                     what + (value != 0 ? " given (the field holds " + std::to_string(value) + ")"
+                                        : " not given")};
   field.present = value != 0;
   field.number = value;
   return field;
@@ -88,8 +76,7 @@ DecodedField text_field(const ImageReader& image, std::size_t offset, std::strin
   const std::string_view raw = image.bytes(offset, kTextFieldSize);
   const std::size_t terminator = raw.find('\0');
   const std::string_view text = raw.substr(0, terminator);
-  DecodedField field =
-      make_field(offset, kTextFieldSize, std::move(name), std::string(text), std::move(what));
+  DecodedField field{offset, kTextFieldSize, std::move(name), std::string(text), std::move(what)};
   if (terminator == std::string_view::npos) {
     field.note += "; no terminating zero byte";
   } else if (raw.find_first_not_of('\0', terminator) != std::string_view::npos) {
@@ -105,9 +92,9 @@ DecodedRecord decode_control_file(const ImageReader& image) {
   DecodedRecord record{RecordKind::control_file, {}};
   std::vector<DecodedField>& fields = record.fields;
   const unsigned version = image.byte(kVersion);
-  DecodedField version_field =
-      make_field(kVersion, 1, "version", std::to_string(version),
-                 version == kVersionNumber ? "format version 16" : "not the version 16 format");
+  DecodedField version_field{
+      kVersion, 1, "version", std::to_string(version),
+      version == kVersionNumber ? "format version 16" : "not the version 16 format"};
   version_field.number = version;
   fields.push_back(version_field);
   fields.push_back(reserved_field(image, kVersion + 1, kAddresses));

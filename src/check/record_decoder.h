@@ -21,10 +21,10 @@ struct DecodedField {
   std::string value;  // in words, as the text report shows it
   std::string note;   // what the field is for, or what is odd about it
   // The value for scripts, where it is more than words.
-  std::optional<long long> number;
-  std::optional<NodeAddress> address;
-  std::optional<bool> present;
-  std::optional<std::string> text;
+  std::optional<long long> number = std::nullopt;
+  std::optional<NodeAddress> address = std::nullopt;
+  std::optional<bool> present = std::nullopt;
+  std::optional<std::string> text = std::nullopt;
 };
 
 struct DecodedRecord {

@@ -165,6 +165,8 @@ struct OutputTarget {
 struct MissingPiece {
   std::string words;
   std::string_view keyword;
+  // The finding whose line holds its fix, by its place in findings.items.
+  std::optional<std::size_t> holder = std::nullopt;
 };
 
 struct Outcome {

@@ -299,15 +299,15 @@ std::string render_gnu(const Report& report) {
   }
   for (const MissingPiece* piece_at : pieces) {
     const MissingPiece& piece = *piece_at;
-    const Finding* const holder = finding_holding_fix(report, piece);
-    if (holder == nullptr || !holder->at) {
+    if (!piece.holder) {
       errors.push_back(GnuLine{nullptr, 0, "error", "missing " + piece.words, "missing"});
       continue;
     }
-    GnuLine line = finding_line(*holder, "error");
-    line.message = fix_held_words(*holder, piece);
+    const Finding& holder = report.findings.items[*piece.holder];
+    GnuLine line = finding_line(holder, "error");
+    line.message = fix_held_words(holder, piece);
     errors.push_back(line);
-    told.push_back(holder);
+    told.push_back(&holder);
   }
   if (outcome.stop_message) {
     std::string words = "tolvctl would stop with: " + *outcome.stop_message;

@@ -34,7 +34,8 @@ TEST(GnuReport, ErrorsFirstThenFindingsThenTheCount) {
       line_at("a.inc", 4, "\tHold x"), FindingKind::indented_keyword, "Hold is indented", "Hold"});
   report.findings.count = 5;
   report.outcome.missing.push_back({"the system name: there is no System line", "System"});
-  report.outcome.missing.push_back({"the hold directory: there is no Hold line", "Hold"});
+  // The indented Hold line holds the fix, as name_missing_pieces finds.
+  report.outcome.missing.push_back({"the hold directory: there is no Hold line", "Hold", 1});
   report.outcome.stop_message = "Not enough information to establish Netmail session";
   EXPECT_EQ(render_gnu(report),
             "inc/a.inc:4:9: error: Hold is indented; that is why tolvctl lacks the hold "
