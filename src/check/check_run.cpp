@@ -1,5 +1,7 @@
 #include "check/check_run.h"
 
+#include <algorithm>
+
 #include "check/findings.h"
 #include "check/first_to_fix.h"
 #include "check/host_words.h"
@@ -139,10 +141,13 @@ Report build_report(platform::CheckHost& host) {
   const ReadResult& stop = conversion.read_stop;
 
   // With TOLVANE unset the reader looks for nothing: whether Tolvane.Cfg is
-  // here is asked for the report's words alone.
+  // here is asked for the report's words alone, unless the reader read it.
   ConfigDirectory& chosen = report.directory;
   if (chosen.chosen_by == ConfigDirChoice::tolvane_unset) {
-    chosen.config_file_here = host.entry_exists(kConfigFile);
+    const bool read = std::any_of(
+        report.files.begin(), report.files.end(),
+        [](const FileRead& file) { return file.depth == 0 && file.name == kConfigFile; });
+    chosen.config_file_here = read || host.entry_exists(kConfigFile);
   }
   note_inputs_not_read(report, recorder, host, state);
   // Only the last line of each keyword decides, so only its host path.

@@ -16,12 +16,6 @@ bool starts_with(std::string_view text, std::string_view start) {
 
 }  // namespace
 
-void add_finding(Report& report, std::optional<Origin> at, FindingKind kind, std::string message) {
-  if (count_finding(report, kind)) {
-    report.findings.items.push_back(Finding{std::move(at), kind, std::move(message), {}});
-  }
-}
-
 void note_keyword_line_findings(Report& report, const LineAt& line, const KeywordLine& taken) {
   const auto at = [&line] { return line.origin(); };
   if (line.cut) {

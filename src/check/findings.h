@@ -37,7 +37,11 @@ bool add_finding_made(Report& report, FindingKind kind, const At& at, const Word
   return true;
 }
 
-void add_finding(Report& report, std::optional<Origin> at, FindingKind kind, std::string message);
+inline void add_finding(Report& report, std::optional<Origin> at, FindingKind kind,
+                        std::string message) {
+  add_finding_made(
+      report, kind, [&at] { return std::move(at); }, [&message] { return std::move(message); });
+}
 
 // The line being read, as the recorder holds it; an Origin is made of it
 // only for a finding that is kept.

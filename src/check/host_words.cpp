@@ -1,5 +1,6 @@
 #include "check/host_words.h"
 
+#include "config/directory_text.h"
 #include "platform/name_problem.h"
 #include "platform/path_syntax.h"
 
@@ -75,7 +76,7 @@ std::optional<std::string> relative_directory_words(const platform::CheckHost& h
                                                     std::string_view value,
                                                     const std::optional<std::string>& prefix,
                                                     const std::string& tested) {
-  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  value = without_trailing_blanks(value);
   if (!prefix || value.empty() || platform::is_absolute_name(value)) return std::nullopt;
   const std::string below = *prefix + tested;
   if (!host.is_directory(below)) return std::nullopt;

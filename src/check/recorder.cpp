@@ -209,7 +209,7 @@ void Recorder::record_directory(const Keyword& keyword, const std::optional<std:
     }
   }
   if (emulates_drives_ && names_current_drive_root(value)) {
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    value = without_trailing_blanks(value);
     note(FindingKind::leading_separator, keyword.name, [&] {
       const std::optional<std::string> shown = host_.host_path(tested_directory_);
       return leading_separator_words(host_, keyword.name, value, directory.exists, shown)

@@ -6,6 +6,7 @@
 #include "check/findings.h"
 #include "check/first_to_fix.h"
 #include "config/config_reader.h"
+#include "config/directory_text.h"
 #include "platform/path_syntax.h"
 
 namespace tolv::check {
@@ -207,19 +208,15 @@ namespace {
 
 constexpr std::size_t kTabStop = 8;
 
-bool blank(char c) { return c == ' ' || c == '\t'; }
-
 // Where on its line a finding points: the keyword of an indented line, the
 // value of a keyword line whose value is at fault, the point where a line is
 // cut or where the reader found a NUL; else the line's start.
 std::size_t finding_offset(const Finding& finding) {
   if (finding.points_at) return *finding.points_at;
-  const std::string& text = finding.at->text;
-  std::size_t offset = 0;
+  const std::string_view text = finding.at->text;
   switch (finding.kind) {
     case FindingKind::indented_keyword:
-      while (offset < text.size() && blank(text[offset])) ++offset;
-      return offset;
+      return text.size() - skip_blanks(text).size();
     case FindingKind::glued_keyword:
     case FindingKind::illegal_zone:
     case FindingKind::missing_directory:
@@ -234,10 +231,7 @@ std::size_t finding_offset(const Finding& finding) {
     case FindingKind::read_stop: {
       const Keyword* const keyword = find_keyword(text);
       if (keyword == nullptr) return 0;
-      offset = keyword->name.size();
-      if (finding.kind == FindingKind::glued_keyword) return offset;
-      while (offset < text.size() && blank(text[offset])) ++offset;
-      return offset;
+      return text.size() - skip_blanks(text.substr(keyword->name.size())).size();
     }
     case FindingKind::long_line:
       return text.size();

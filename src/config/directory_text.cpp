@@ -10,6 +10,11 @@ std::string_view skip_blanks(std::string_view text) {
   return text.substr(pos);
 }
 
+std::string_view without_trailing_blanks(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
 void remove_trailing_white_space(std::string& text, const platform::LeadBytes& lead) {
   if (!lead.any()) {
     while (!text.empty() && is_white_space(text.back())) text.pop_back();

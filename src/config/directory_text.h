@@ -22,6 +22,8 @@ inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Skips spaces and tabs only.
 std::string_view skip_blanks(std::string_view text);
+// Leaves out the spaces and tabs at the end.
+std::string_view without_trailing_blanks(std::string_view text);
 
 void remove_trailing_white_space(std::string& text, const platform::LeadBytes& lead);
 
