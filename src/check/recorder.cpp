@@ -124,7 +124,14 @@ void Recorder::after_near_miss(OpenFile& file) {
 // No keyword line, and no byte-order mark, starts with a blank: such a line
 // is looked at for its indent alone.
 void Recorder::indented_read(std::string_view raw) {
-  const auto& keyword = indents_.indented_keyword(raw);
+  const std::optional<std::string_view>* const kept = indents_.kept(raw);
+  if (kept == nullptr) return indented_asked(raw);
+  if (*kept && count_finding(report_, FindingKind::indented_keyword)) note_indented(**kept);
+}
+
+// Apart, so that indented_read saves no registers for the call.
+void Recorder::indented_asked(std::string_view raw) {
+  const std::optional<std::string_view>& keyword = indents_.answer(raw);
   if (keyword && count_finding(report_, FindingKind::indented_keyword)) note_indented(*keyword);
 }
 

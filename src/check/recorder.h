@@ -168,6 +168,8 @@ class Recorder : public ConversionListener {
   // other, which may be a keyword line, or a near miss.
   [[gnu::noinline]] void after_near_miss(OpenFile& file);
   [[gnu::noinline]] void indented_read(std::string_view raw);
+  // An indented line whose answer is not kept, or not found at once.
+  [[gnu::noinline]] void indented_asked(std::string_view raw);
   [[gnu::noinline]] void first_column_read(OpenFile& file, std::string_view raw);
   [[gnu::noinline]] void note_byte_order_mark(std::string_view raw);
   // Adds the finding, which has been counted.
