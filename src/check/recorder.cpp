@@ -100,18 +100,34 @@ bool starts_with_a_blank(std::string_view line) {
 
 }  // namespace
 
-// Called for every line, so it only stores the line and hands it on: a
-// configuration may indent every line, and each path saves only the
-// registers it needs.
-void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
-  if (open_.empty()) return;
+// The line handed over, stored where the findings on it look; nullptr
+// outside a file.
+Recorder::OpenFile* Recorder::store_line(std::string_view raw, std::size_t number, bool cut) {
+  if (open_.empty()) return nullptr;
   OpenFile& file = open_.back();
   file.line = raw;
   file.number = number;
   file.cut = cut;
-  if (file.near_miss) return after_near_miss(file);
+  return &file;
+}
+
+// Called for every line, so it only stores the line and hands it on: a
+// configuration may indent every line, and each path saves only the
+// registers it needs.
+void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
+  OpenFile* const file = store_line(raw, number, cut);
+  if (file == nullptr) return;
+  if (file->near_miss) return after_near_miss(*file);
   if (starts_with_a_blank(raw)) return indented_read(raw);
-  return first_column_read(file, raw);
+  return first_column_read(*file, raw);
+}
+
+// The reader tells an indented line apart, which spares the test here.
+void Recorder::indented_line_read(std::string_view raw, std::size_t number, bool cut) {
+  OpenFile* const file = store_line(raw, number, cut);
+  if (file == nullptr) return;
+  if (file->near_miss) return after_near_miss(*file);
+  return indented_read(raw);
 }
 
 // The line before was a near miss, and so it was passed over.

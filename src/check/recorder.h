@@ -108,6 +108,7 @@ class Recorder : public ConversionListener {
   void file_opened(const std::string& name, const std::string& path, int depth) override;
   void file_finished(const std::string& path, std::size_t lines) override;
   void line_read(std::string_view raw, std::size_t number, bool cut) override;
+  void indented_line_read(std::string_view raw, std::size_t number, bool cut) override;
   void warning(const Warning& warning) override;
   void address_line(const AddressLine& line) override;
   void boss_line(const BossLine& line) override { boss_holds_zone_ = line.holds_zone; }
@@ -151,6 +152,7 @@ class Recorder : public ConversionListener {
   };
 
   std::optional<Origin> current_origin() const;
+  OpenFile* store_line(std::string_view raw, std::size_t number, bool cut);
   // A finding on the line being read, when it is kept: only then are its
   // origin and its words made. `keyword`: the one the line was meant for.
   template <typename Words>
