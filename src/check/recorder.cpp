@@ -101,18 +101,34 @@ bool starts_with_a_blank(std::string_view line) {
 
 }  // namespace
 
-// Called for every line, so it only stores the line and hands it on: a
-// configuration may indent every line, and each path saves only the
-// registers it needs.
-void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
-  if (open_.empty()) return;
+// The line handed over, stored where the findings on it look; nullptr
+// outside a file.
+Recorder::OpenFile* Recorder::store_line(std::string_view raw, std::size_t number, bool cut) {
+  if (open_.empty()) return nullptr;
   OpenFile& file = open_.back();
   file.line = raw;
   file.number = number;
   file.cut = cut;
-  if (file.near_miss) return after_near_miss(file);
+  return &file;
+}
+
+// Called for every line, so it only stores the line and hands it on: a
+// configuration may indent every line, and each path saves only the
+// registers it needs.
+void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
+  OpenFile* const file = store_line(raw, number, cut);
+  if (file == nullptr) return;
+  if (file->near_miss) return after_near_miss(*file);
   if (starts_with_a_blank(raw)) return indented_read(raw);
-  return first_column_read(file, raw);
+  return first_column_read(*file, raw);
+}
+
+// The reader tells an indented line apart, which spares the test here.
+void Recorder::indented_line_read(std::string_view raw, std::size_t number, bool cut) {
+  OpenFile* const file = store_line(raw, number, cut);
+  if (file == nullptr) return;
+  if (file->near_miss) return after_near_miss(*file);
+  return indented_read(raw);
 }
 
 // The line before was a near miss, and so it was passed over.
@@ -125,7 +141,14 @@ void Recorder::after_near_miss(OpenFile& file) {
 // No keyword line, and no byte-order mark, starts with a blank: such a line
 // is looked at for its indent alone.
 void Recorder::indented_read(std::string_view raw) {
-  const auto& keyword = indents_.indented_keyword(raw);
+  const std::optional<std::string_view>* const kept = indents_.kept(raw);
+  if (kept == nullptr) return indented_asked(raw);
+  if (*kept && count_finding(report_, FindingKind::indented_keyword)) note_indented(**kept);
+}
+
+// Apart, so that indented_read saves no registers for the call.
+void Recorder::indented_asked(std::string_view raw) {
+  const std::optional<std::string_view>& keyword = indents_.answer(raw);
   if (keyword && count_finding(report_, FindingKind::indented_keyword)) note_indented(*keyword);
 }
 

@@ -91,6 +91,7 @@ class Recorder : public ConversionListener {
   void file_opened(const std::string& name, const std::string& path, int depth) override;
   void file_finished(const std::string& path, std::size_t lines) override;
   void line_read(std::string_view raw, std::size_t number, bool cut) override;
+  void indented_line_read(std::string_view raw, std::size_t number, bool cut) override;
   void warning(const Warning& warning) override;
   void address_line(const AddressLine& line) override;
   void boss_line(const BossLine& line) override { boss_holds_zone_ = line.holds_zone; }
@@ -134,6 +135,7 @@ class Recorder : public ConversionListener {
   };
 
   std::optional<Origin> current_origin() const;
+  OpenFile* store_line(std::string_view raw, std::size_t number, bool cut);
   // A finding on the line being read, when it is kept: only then are its
   // origin and its words made. `keyword`: the one the line was meant for.
   template <typename Words>
@@ -151,6 +153,8 @@ class Recorder : public ConversionListener {
   // other, which may be a keyword line, or a near miss.
   [[gnu::noinline]] void after_near_miss(OpenFile& file);
   [[gnu::noinline]] void indented_read(std::string_view raw);
+  // An indented line whose answer is not kept, or not found at once.
+  [[gnu::noinline]] void indented_asked(std::string_view raw);
   [[gnu::noinline]] void first_column_read(OpenFile& file, std::string_view raw);
   [[gnu::noinline]] void note_byte_order_mark(std::string_view raw);
   // Adds the finding, which has been counted.

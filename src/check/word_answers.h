@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,15 +81,55 @@ class IndentAnswers {
 
   // What the finder's indented_keyword(line) answers, valid until the next call.
   const std::optional<std::string_view>& indented_keyword(std::string_view line) {
-    Entry& entry = entries_[line.size() % entries_.size()];
+    const std::optional<std::string_view>* const known = kept(line);
+    return known != nullptr ? *known : answer(line);
+  }
+
+  // The answer kept for lines that start as `line` does, found without a
+  // call; nullptr where there is none, or where finding it needs one: then
+  // answer(line) tells. Valid until answer is called.
+  const std::optional<std::string_view>* kept(std::string_view line) const {
+    const Entry& entry = entries_[line.size() % entries_.size()];
     const std::size_t size = entry.start.size();
     // A shorter line wraps round to more than any spare.
+    if (line.size() - size > entry.spare) return nullptr;
+    const char* const a = line.data();
+    const char* const b = entry.start.data();
+    // Two loads a side, which overlap: a start is mostly a few blanks and
+    // a keyword, and a call to memcmp costs more than the compare.
+    if (size >= 8 && size <= 16) {
+      const bool alike =
+          ((load<std::uint64_t>(a) ^ load<std::uint64_t>(b)) |
+           (load<std::uint64_t>(a + size - 8) ^ load<std::uint64_t>(b + size - 8))) == 0;
+      return alike ? &entry.answer : nullptr;
+    }
+    if (size >= 4 && size < 8) {
+      const bool alike =
+          ((load<std::uint32_t>(a) ^ load<std::uint32_t>(b)) |
+           (load<std::uint32_t>(a + size - 4) ^ load<std::uint32_t>(b + size - 4))) == 0;
+      return alike ? &entry.answer : nullptr;
+    }
+    return nullptr;
+  }
+
+  // What the finder answers for `line`, kept for the lines that start
+  // alike.
+  const std::optional<std::string_view>& answer(std::string_view line) {
+    Entry& entry = entries_[line.size() % entries_.size()];
+    const std::size_t size = entry.start.size();
     const bool alike =
         line.size() - size <= entry.spare && std::string_view(line.data(), size) == entry.start;
     return alike ? entry.answer : ask(entry, line);
   }
 
  private:
+  template <typename Word>
+  static Word load(const char* bytes) {
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+  }
+
   struct Entry {
     std::string start;
     // How many bytes a line answered may have past `start`: none where the
@@ -97,9 +138,7 @@ class IndentAnswers {
     std::optional<std::string_view> answer;  // at first, that of the empty line
   };
 
-  // Out of line, as most lines are answered without it.
-  [[gnu::noinline]] const std::optional<std::string_view>& ask(Entry& entry,
-                                                               std::string_view line) {
+  const std::optional<std::string_view>& ask(Entry& entry, std::string_view line) {
     std::size_t end = 0;
     while (end < line.size() && (line[end] == ' ' || line[end] == '\t')) ++end;
     while (end < line.size() && static_cast<unsigned char>((line[end] | 0x20) - 'a') < 26) ++end;

@@ -206,10 +206,12 @@ class Reader {
     lines::LineReader lines(file, starts, wanted, lines::build_line_scan(starts));
     if (!stop_) {
       lines.read(kMaxLineChars, [this](std::string_view line, std::size_t number, bool cut) {
-        listener_.line_read(line, number, cut);
-        if (checked && (is_blank_first(line) || !starts_like_a_keyword(line.data(), line.size()))) {
+        if (checked && is_blank_first(line)) {
+          listener_.indented_line_read(line, number, cut);
           return true;
         }
+        listener_.line_read(line, number, cut);
+        if (checked && !starts_like_a_keyword(line.data(), line.size())) return true;
         // The line is a C text for the mailer: a NUL ends it. Found by
         // memchr itself, as string_view::find's own tests cost as much again
         // on a short line.

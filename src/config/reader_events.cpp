@@ -4,6 +4,10 @@
 
 namespace tolv {
 
+void ReaderListener::indented_line_read(std::string_view raw, std::size_t number, bool cut) {
+  line_read(raw, number, cut);
+}
+
 // Built with its console line ends rather than converted after, since a
 // run may print thousands of warnings; words with a line feed of their own
 // (no text from a single line has one) are converted as any text is.

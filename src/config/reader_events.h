@@ -114,6 +114,10 @@ class ReaderListener {
   // physical lines of the current file from 1; cut: the line was longer
   // than 254 characters and its rest is passed over.
   virtual void line_read(std::string_view /*raw*/, std::size_t /*number*/, bool /*cut*/) {}
+  // The same, told instead for a line that starts with a blank or a tab,
+  // which is no keyword line, by the reader of LineFilter::checked_lines.
+  // Out of line, so that the reader's call is not guessed to be this one.
+  virtual void indented_line_read(std::string_view raw, std::size_t number, bool cut);
   // During a keyword's action, for the line last read.
   virtual void warning(const Warning& /*warning*/) {}
   virtual void address_line(const AddressLine& /*line*/) {}

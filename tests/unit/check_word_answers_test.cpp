@@ -142,5 +142,26 @@ TEST(CheckIndentAnswers, AnswerAsTheFinderDoes) {
   }
 }
 
+// A line of the same length as one answered, and unlike it in a single byte
+// of the start that decides, has its own answer: at every length of that
+// start, each byte of it is looked at.
+TEST(CheckIndentAnswers, EveryByteOfTheStartCounts) {
+  const TypoFinder finder(keyword_names());
+  IndentAnswers answers(finder);
+  for (const std::string keyword : {"Zone", "Hold", "PrivateNet"}) {
+    for (std::size_t blanks = 1; blanks <= 14; ++blanks) {
+      const std::string line = std::string(blanks, ' ') + keyword + " x";
+      const std::size_t start = blanks + keyword.size() + 1;  // blanks, word, the byte after
+      for (std::size_t at = 0; at < start; ++at) {
+        std::string unlike = line;
+        unlike[at] = at < blanks ? 'x' : '7';
+        ASSERT_EQ(answers.indented_keyword(line), std::optional<std::string_view>(keyword))
+            << "'" << line << "'";
+        EXPECT_EQ(answers.indented_keyword(unlike), std::nullopt) << "'" << unlike << "'";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tolv::check
