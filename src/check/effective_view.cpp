@@ -129,7 +129,7 @@ class EffectiveListener final : public ConversionListener {
   void write_line() {
     pending_ += "; " + shown(open_files_.empty() ? std::string() : open_files_.back()) + ":" +
                 std::to_string(line_number_);
-    if (line_cut_) pending_ += ", its first 254 characters";
+    if (line_cut_) pending_ += ", its first " + std::to_string(kMaxLineChars) + " characters";
     if (has_nul_) pending_ += ", up to its NUL byte";
     pending_ += "\n" + effective_line(line_, platform::kNativeLineEnd);
     if (pending_.size() >= kOutputChunk) flush();

@@ -255,7 +255,6 @@ void Recorder::warning(const Warning& warning) {
 
 void Recorder::address_line(const AddressLine& line) {
   address_outcome_ = line.outcome;
-  address_text_ = line.text;
   if (line.outcome != AddressOutcome::stored) return;
   const std::optional<Origin> at = current_origin();
   if (!at) return;
@@ -305,7 +304,7 @@ void Recorder::setting_applied(const KeywordLine& line, const ControlRecord& rec
     case KeywordKind::address:
       if (address_outcome_ == AddressOutcome::rejected) {
         note(FindingKind::address_rejected, [&] {
-          return std::string(name) + " " + std::string(address_text_) +
+          return std::string(name) + " " + std::string(skip_blanks(value)) +
                  " is neither zone:net/node nor net/node; tolvctl passes the line over";
         });
       }

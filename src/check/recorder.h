@@ -186,7 +186,6 @@ class Recorder : public ConversionListener {
   std::vector<OpenFile> open_;
   // What the action of the line being read told, for setting_applied.
   std::optional<AddressOutcome> address_outcome_;
-  std::string_view address_text_;
   bool boss_holds_zone_ = false;
   std::string tested_directory_;
   bool tested_ = false;  // the line being read tested a directory

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "check/report.h"
+#include "config/config_reader.h"
 
 namespace tolv::check {
 
@@ -44,6 +45,7 @@ constexpr Name<FindingKind> kFindingKinds[] = {
     {K::read_stop, "read_stop"},
 };
 
+static_assert(kMaxOpenFiles == 17, "too_deep's words give the bound");
 constexpr Name<SkipReason> kSkipReasons[] = {
     {SkipReason::not_found, "not_found", "not found"},
     {SkipReason::not_regular, "not_regular", "not a regular file"},
