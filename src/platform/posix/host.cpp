@@ -190,7 +190,7 @@ class PosixHost final : public SystemHost {
     // Not passed over as missing: it may be there, spelled another way.
     if (mapped->unlisted) return {nullptr, Failure::unlisted};
     OpenedInput opened = open_host_input(mapped->path);
-    if (opened.file) last_opened_ = {true, path, mapped->path};
+    if (opened.file) last_opened_.emplace(path, mapped->path);
     return opened;
   }
 
@@ -201,8 +201,8 @@ class PosixHost final : public SystemHost {
     if (const auto* known = host_paths_.find(path)) return *known;
     // A report asks for the host path of each file the reader opens, just
     // after it opened it: that file's name is mapped once.
-    std::optional<std::string> shown = last_opened_.known && last_opened_.path == path
-                                           ? std::optional<std::string>(last_opened_.mapped)
+    std::optional<std::string> shown = last_opened_ && last_opened_->first == path
+                                           ? std::optional<std::string>(last_opened_->second)
                                            : drives_.map_path(path);
     if (shown) shown = drives_.resolve_drive_link(*shown);
     const std::size_t bytes = shown ? shown->capacity() : 0;
@@ -264,7 +264,7 @@ class PosixHost final : public SystemHost {
     drives_.directory_changed();
     host_paths_.forget_all();
     last_mapped_.known = false;
-    last_opened_.known = false;
+    last_opened_.reset();
     return outcome;
   }
 
@@ -356,13 +356,8 @@ class PosixHost final : public SystemHost {
     bool unlisted = false;
   };
   mutable LastMapped last_mapped_;
-  // The input open_input last opened, and its host path, for host_path.
-  struct LastOpened {
-    bool known = false;
-    std::string path;
-    std::string mapped;
-  };
-  LastOpened last_opened_;
+  // The name open_input last opened, and the host path it mapped it to.
+  std::optional<std::pair<std::string, std::string>> last_opened_;
 };
 
 }  // namespace
