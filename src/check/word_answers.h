@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "check/typo_finder.h"
 
@@ -41,20 +42,26 @@ class WordAnswers {
       return finder_.near_keyword_passed_over(line);
     }
     const std::uint64_t mixed = (word[0] * kMix ^ word[1]) * kMix;
-    Entry& entry = table_[static_cast<std::size_t>(mixed >> (64 - kIndexBits))];
-    if (entry.size != size || entry.word != word) {
-      entry.word = word;
-      entry.size = static_cast<std::uint8_t>(size);
-      entry.answer = finder_.near_keyword_passed_over(line.substr(0, size));
+    Entry* entry = &table_[static_cast<std::size_t>(mixed >> shift_)];
+    if (entry->size != size || entry->word != word) {
+      entry = &make_room(*entry, mixed);
+      entry->word = word;
+      entry->size = static_cast<std::uint8_t>(size);
+      entry->answer = finder_.near_keyword_passed_over(line.substr(0, size));
     }
-    return entry.answer;
+    return entry->answer;
   }
 
  private:
   static constexpr std::size_t kLongest = 16;  // what two integers hold
-  // Indexed by the mix's top bits: room enough that the few dozen words of
-  // a configuration seldom share an entry.
-  static constexpr unsigned kIndexBits = 10;
+  // Indexed by the mix's top bits. A run starts small, as most
+  // configurations have few words and a large table costs a run its
+  // zeroing and its pages; the table grows while more than one entry in
+  // kSpread is taken, up to room enough that the few dozen words of a
+  // large configuration seldom share an entry.
+  static constexpr unsigned kFirstBits = 6;
+  static constexpr unsigned kMostBits = 10;
+  static constexpr std::size_t kSpread = 16;
   static constexpr std::uint64_t kMix = 0x9e3779b97f4a7c15;
   using Word = std::array<std::uint64_t, 2>;
   struct Entry {
@@ -63,8 +70,21 @@ class WordAnswers {
     std::optional<std::string_view> answer;
   };
 
+  // The entry a new word goes to: `entry`, its own, or that of a larger
+  // table, which starts empty, since its answers are only kept ones.
+  [[gnu::noinline]] Entry& make_room(Entry& entry, std::uint64_t mixed) {
+    if (entry.size != 0) return entry;
+    if (++taken_ * kSpread <= table_.size() || shift_ == 64 - kMostBits) return entry;
+    table_.assign(table_.size() * 2, Entry{});
+    --shift_;
+    taken_ = 1;
+    return table_[static_cast<std::size_t>(mixed >> shift_)];
+  }
+
   const TypoFinder& finder_;
-  std::array<Entry, std::size_t{1} << kIndexBits> table_{};
+  std::vector<Entry> table_ = std::vector<Entry>(std::size_t{1} << kFirstBits);
+  unsigned shift_ = 64 - kFirstBits;
+  std::size_t taken_ = 0;  // entries that hold a word
 };
 
 // The finder's latest answers for indented lines, each for the lines that
