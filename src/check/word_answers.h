@@ -42,14 +42,12 @@ class WordAnswers {
       return finder_.near_keyword_passed_over(line);
     }
     const std::uint64_t mixed = (word[0] * kMix ^ word[1]) * kMix;
-    Entry* entry = &table_[static_cast<std::size_t>(mixed >> shift_)];
-    if (entry->size != size || entry->word != word) {
-      entry = &make_room(*entry, mixed);
-      entry->word = word;
-      entry->size = static_cast<std::uint8_t>(size);
-      entry->answer = finder_.near_keyword_passed_over(line.substr(0, size));
+    const Entry& entry = table_[static_cast<std::size_t>(mixed >> shift_)];
+    // Word by word: compared as arrays, the words may cost a call to memcmp.
+    if (entry.size != size || ((entry.word[0] ^ word[0]) | (entry.word[1] ^ word[1])) != 0) {
+      return ask(mixed, word, line.substr(0, size));
     }
-    return entry->answer;
+    return entry.answer;
   }
 
  private:
@@ -70,15 +68,21 @@ class WordAnswers {
     std::optional<std::string_view> answer;
   };
 
-  // The entry a new word goes to: `entry`, its own, or that of a larger
-  // table, which starts empty, since its answers are only kept ones.
-  [[gnu::noinline]] Entry& make_room(Entry& entry, std::uint64_t mixed) {
-    if (entry.size != 0) return entry;
-    if (++taken_ * kSpread <= table_.size() || shift_ == 64 - kMostBits) return entry;
-    table_.assign(table_.size() * 2, Entry{});
-    --shift_;
-    taken_ = 1;
-    return table_[static_cast<std::size_t>(mixed >> shift_)];
+  // Keeps the finder's answer for `word`, in a larger table, which starts
+  // empty, where the words have come to fill too much of this one.
+  [[gnu::noinline]] std::optional<std::string_view> ask(std::uint64_t mixed, const Word& word,
+                                                        std::string_view text) {
+    Entry* entry = &table_[static_cast<std::size_t>(mixed >> shift_)];
+    if (entry->size == 0 && ++taken_ * kSpread > table_.size() && shift_ > 64 - kMostBits) {
+      table_.assign(table_.size() * 2, Entry{});
+      --shift_;
+      taken_ = 1;
+      entry = &table_[static_cast<std::size_t>(mixed >> shift_)];
+    }
+    entry->word = word;
+    entry->size = static_cast<std::uint8_t>(text.size());
+    entry->answer = finder_.near_keyword_passed_over(text);
+    return entry->answer;
   }
 
   const TypoFinder& finder_;
