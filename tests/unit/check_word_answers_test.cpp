@@ -83,8 +83,8 @@ TEST(CheckWordAnswers, AnswerAsTheFinderDoes) {
   const std::vector<std::string> lines = lines_to_ask();
   ASSERT_GT(lines.size(), 1024u);
   // Each line twice, forwards, backwards and forwards again: answers from
-  // the finder, from the cache, and from entries another word has taken in
-  // between.
+  // the finder, from the cache, from entries another word has taken in
+  // between, and, in the first pass, across each growth of the table.
   for (int pass = 0; pass < 3; ++pass) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::string& line = lines[pass == 1 ? lines.size() - 1 - i : i];
