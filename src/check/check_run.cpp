@@ -55,8 +55,9 @@ std::vector<OutputTarget> output_targets(platform::CheckHost& host, const Conver
 
 // tolvctl writes Tolvane.Prm, then Mail.Sys, and stops at the first that it
 // cannot replace, with the words it uses for a file it cannot open.
-void foresee_writes(Outcome& outcome, platform::CheckHost& host, const ConversionState& state) {
-  for (OutputTarget& target : output_targets(host, state)) {
+void foresee_writes(Outcome& outcome, platform::CheckHost& host,
+                    std::vector<OutputTarget> targets) {
+  for (OutputTarget& target : targets) {
     const platform::Failure refusal = host.replace_refusal(target.path);
     if (refusal != platform::Failure::none) {
       outcome.stop_message = std::string(record_open_failed(target.kind));
@@ -72,9 +73,9 @@ void foresee_writes(Outcome& outcome, platform::CheckHost& host, const Conversio
 // More than either record, so that the size of any other file shows.
 constexpr std::size_t kReadLimit = std::size_t{64} * 1024;
 
-void compare_existing(Report& report, platform::CheckHost& host, const ConversionState& state,
-                      const ControlRecord& record) {
-  for (const OutputTarget& target : output_targets(host, state)) {
+void compare_existing(Report& report, platform::CheckHost& host,
+                      const std::vector<OutputTarget>& targets, const ControlRecord& record) {
+  for (const OutputTarget& target : targets) {
     ExistingOutput existing{target, ExistingState::missing, 0, {}, {}};
     const platform::OpenedInput opened = host.open_input(target.path);
     const std::optional<std::string> bytes =
@@ -161,6 +162,7 @@ Report build_report(platform::CheckHost& host) {
     report.addresses.front().address = record.addresses[0];
   }
 
+  const std::vector<OutputTarget> targets = output_targets(host, state);
   Outcome& outcome = report.outcome;
   if (stop) {
     outcome.stop_message = stop->message;
@@ -171,10 +173,10 @@ Report build_report(platform::CheckHost& host) {
     outcome.stop_message = std::string(*conversion.write_stop);
     if (!state.setup_complete) name_missing_pieces(report, record);
   } else {
-    foresee_writes(outcome, host, state);
+    foresee_writes(outcome, host, targets);
   }
   if (!stop) add_record_findings(report, record, state);
-  compare_existing(report, host, state, record);
+  compare_existing(report, host, targets, record);
   choose_first_to_fix(report);
   return report;
 }

@@ -97,11 +97,9 @@ void name_missing_pieces(Report& report, const ControlRecord& record) {
 
 void choose_first_to_fix(Report& report) {
   Outcome& outcome = report.outcome;
-  for (const Finding& finding : report.findings.items) {
-    if (finding.kind == FindingKind::nothing_read) {
-      outcome.first_to_fix = finding.message;
-      return;
-    }
+  if (report.nothing_read) {
+    outcome.first_to_fix = report.nothing_read;
+    return;
   }
   if (outcome.stop_message && outcome.missing.empty()) {
     outcome.first_to_fix =
