@@ -59,11 +59,9 @@ void Recorder::reading_done() {
     history_[kind].fill(report_.settings[kind], origin_of);
   }
   // A directory's last line is its setting's.
-  for (std::size_t kind = 0; kind < kSettingKinds; ++kind) {
-    if (is_directory_kind(static_cast<KeywordKind>(kind))) {
-      report_.directories[directory_index(static_cast<KeywordKind>(kind))].origin =
-          report_.settings[kind].origin;
-    }
+  for (std::size_t index = 0; index < report_.directories.size(); ++index) {
+    report_.directories[index].origin =
+        report_.settings[static_cast<std::size_t>(KeywordKind::netmail_path) + index].origin;
   }
 }
 
@@ -370,10 +368,8 @@ void Recorder::include_passed_over(const std::string& name, const std::string& p
                               : host_name_of(host_, path);
   if (noted) {
     report_.findings.items.push_back(
-        Finding{skipped.include,
-                FindingKind::include_passed_over,
-                "Include " + name + " passed over: " + skip_words(skipped),
-                {}});
+        Finding{skipped.include, FindingKind::include_passed_over,
+                "Include " + name + " passed over: " + skip_words(skipped)});
   }
   if (listed) report_.skipped.items.push_back(std::move(skipped));
 }

@@ -53,7 +53,6 @@ class SettingHistory {
     const Line& last = at(0);
     setting.value = last.value_kept();
     setting.origin = origin_of(last.file, last.number, last.text);
-    setting.overridden.items.clear();
     for (std::size_t back = 1; back < count_ && back <= kKeptOverrides; ++back) {
       const Line& earlier = at(back);
       setting.overridden.items.push_back(
