@@ -203,9 +203,7 @@ void Recorder::update(KeywordKind kind, std::int16_t number) {
 
 // Only the last line of a keyword decides, so its host path is asked for
 // once the reading is over (build_report).
-void Recorder::record_directory(const Keyword& keyword, const std::optional<std::string>& in_record,
-                                std::string_view value) {
-  update(keyword.kind, in_record);
+void Recorder::record_directory(const Keyword& keyword, std::string_view value) {
   Directory& directory = report_.directories[directory_index(keyword.kind)];
   directory.exists = tested_ && tested_exists_;
   // In place: a directory set a million times keeps its room.
@@ -308,13 +306,16 @@ void Recorder::setting_applied(const KeywordLine& line, const ControlRecord& rec
       }
       break;
     case KeywordKind::netmail_path:
-      record_directory(keyword, record.netmail_path, skip_blanks(value));
+      update(keyword.kind, record.netmail_path);
+      record_directory(keyword, skip_blanks(value));
       break;
     case KeywordKind::netfile_path:
-      record_directory(keyword, record.netfile_path, skip_blanks(value));
+      update(keyword.kind, record.netfile_path);
+      record_directory(keyword, skip_blanks(value));
       break;
     case KeywordKind::hold_path:
-      record_directory(keyword, record.hold_path, skip_blanks(value));
+      update(keyword.kind, record.hold_path);
+      record_directory(keyword, skip_blanks(value));
       break;
     case KeywordKind::private_net:
     case KeywordKind::include:

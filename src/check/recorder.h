@@ -169,8 +169,7 @@ class Recorder : public ConversionListener {
   }
   // A number as std::to_string writes it, without making a string.
   void update(KeywordKind kind, std::int16_t number);
-  void record_directory(const Keyword& keyword, const std::optional<std::string>& in_record,
-                        std::string_view value);
+  void record_directory(const Keyword& keyword, std::string_view value);
 
   platform::CheckHost& host_;
   Report& report_;
