@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "check/findings.h"
-#include "check/first_to_fix.h"
 #include "check/host_words.h"
 #include "check/record_decoder.h"
 #include "check/recorder.h"
@@ -15,7 +14,85 @@
 
 namespace tolv::check {
 
+const MissingPiece* piece_to_fix_first(const Report& report) {
+  const std::vector<MissingPiece>& missing = report.outcome.missing;
+  for (const MissingPiece& piece : missing) {
+    if (piece.holder) return &piece;
+  }
+  return missing.empty() ? nullptr : &missing.front();
+}
+
+std::string fix_held_words(const Finding& holder, const MissingPiece& piece) {
+  const bool sentence =
+      !holder.message.empty() && (holder.message.back() == '?' || holder.message.back() == '.');
+  return holder.message + (sentence ? " That" : "; that") + " is why tolvctl lacks " + piece.words;
+}
+
 namespace {
+
+MissingPiece directory_piece(const Directory& directory, const char* what) {
+  const std::string piece = std::string(what) + ": ";
+  const std::string_view keyword = directory.keyword;
+  if (!directory.origin) return {piece + "there is no " + directory.keyword + " line", keyword};
+  if (!directory.normalised) {
+    return {piece + "the last " + directory.keyword + " line" + where(directory.origin) +
+                " has no value",
+            keyword};
+  }
+  return {piece + "'" + *directory.normalised + "'" + where(directory.origin) +
+              existence_words(directory),
+          keyword};
+}
+
+// A piece's words, and the keyword that sets it; none for the main
+// address's zone and net, which several keywords give.
+MissingPiece piece_words(const Report& report, SetupPiece piece) {
+  const MainAddress& main = report.main;
+  const std::string address = format_address(main.as_written) + where(main.origin);
+  switch (piece) {
+    case SetupPiece::system_name:
+      return {"the system name: there is no System line", "System"};
+    case SetupPiece::sysop_name:
+      return {"the operator name: there is no Sysop line", "Sysop"};
+    case SetupPiece::netmail_path:
+      return directory_piece(report.directories[0], "the netmail directory");
+    case SetupPiece::netfile_path:
+      return directory_piece(report.directories[1], "the inbound file directory");
+    case SetupPiece::hold_path:
+      return directory_piece(report.directories[2], "the hold directory");
+    case SetupPiece::main_zone:
+      return {"a nonzero zone for the main address " + address, {}};
+    case SetupPiece::main_net:
+      if (main.point_converted) {
+        return {"a private net for the point " + address + ": no Boss or PrivateNet line gives one",
+                {}};
+      }
+      return {"a nonzero net for the main address " + address, {}};
+  }
+  return {};
+}
+
+bool same_line(const std::optional<Origin>& a, const std::optional<Origin>& b) {
+  return a && b && a->line == b->line && a->file == b->file;
+}
+
+const Finding* finding_holding_fix(const Report& report, const MissingPiece& piece) {
+  if (piece.keyword.empty()) return nullptr;
+  // The line that set the piece holds the fix when a finding says what is
+  // wrong with it (a leading separator); else the first line that was
+  // probably meant to set it.
+  for (const Directory& directory : report.directories) {
+    if (directory.keyword != piece.keyword) continue;
+    for (const Finding& finding : report.findings.items) {
+      if (finding.keyword == piece.keyword && same_line(finding.at, directory.origin))
+        return &finding;
+    }
+  }
+  for (const Finding& finding : report.findings.items) {
+    if (finding.keyword == piece.keyword) return &finding;
+  }
+  return nullptr;
+}
 
 // Tolvane.Evt and Tolvane.Cfg where the reader passed them over, and when
 // neither was read, why in a sentence.
@@ -55,8 +132,9 @@ std::vector<OutputTarget> output_targets(platform::CheckHost& host, const Conver
 
 // tolvctl writes Tolvane.Prm, then Mail.Sys, and stops at the first that it
 // cannot replace, with the words it uses for a file it cannot open.
-void foresee_writes(Outcome& outcome, platform::CheckHost& host, const ConversionState& state) {
-  for (OutputTarget& target : output_targets(host, state)) {
+void foresee_writes(Outcome& outcome, platform::CheckHost& host,
+                    std::vector<OutputTarget> targets) {
+  for (OutputTarget& target : targets) {
     const platform::Failure refusal = host.replace_refusal(target.path);
     if (refusal != platform::Failure::none) {
       outcome.stop_message = std::string(record_open_failed(target.kind));
@@ -72,9 +150,9 @@ void foresee_writes(Outcome& outcome, platform::CheckHost& host, const Conversio
 // More than either record, so that the size of any other file shows.
 constexpr std::size_t kReadLimit = std::size_t{64} * 1024;
 
-void compare_existing(Report& report, platform::CheckHost& host, const ConversionState& state,
-                      const ControlRecord& record) {
-  for (const OutputTarget& target : output_targets(host, state)) {
+void compare_existing(Report& report, platform::CheckHost& host,
+                      const std::vector<OutputTarget>& targets, const ControlRecord& record) {
+  for (const OutputTarget& target : targets) {
     ExistingOutput existing{target, ExistingState::missing, 0, {}, {}};
     const platform::OpenedInput opened = host.open_input(target.path);
     const std::optional<std::string> bytes =
@@ -129,6 +207,43 @@ void add_record_findings(Report& report, const ControlRecord& record,
   }
 }
 
+// The pieces the completeness test found missing, each with the keyword
+// that would set it and the finding whose line holds its fix: a line of the
+// piece's keyword that a finding explains, such as a leading separator, else
+// a line that was probably meant to set it.
+void name_missing_pieces(Report& report, const ControlRecord& record) {
+  const std::vector<Finding>& findings = report.findings.items;
+  for (const SetupPiece piece : missing_pieces(record)) {
+    MissingPiece& missing = report.outcome.missing.emplace_back(piece_words(report, piece));
+    const Finding* const holder = finding_holding_fix(report, missing);
+    if (holder && holder->at) missing.holder = static_cast<std::size_t>(holder - findings.data());
+  }
+}
+
+// An error stop first; then a missing piece, or rather the finding
+// that holds its fix (a leading separator, a near miss, an indented keyword
+// or a keyword line hidden by a byte-order mark, of the piece's keyword),
+// saying what it leaves missing; then the first finding.
+void choose_first_to_fix(Report& report) {
+  Outcome& outcome = report.outcome;
+  if (report.nothing_read) {
+    outcome.first_to_fix = report.nothing_read;
+    return;
+  }
+  if (outcome.stop_message && outcome.missing.empty()) {
+    outcome.first_to_fix =
+        *outcome.stop_message + (outcome.stop_reason ? ": " + *outcome.stop_reason : "");
+  } else if (!outcome.missing.empty()) {
+    const MissingPiece& piece = *piece_to_fix_first(report);
+    const Finding* const holder = piece.holder ? &report.findings.items[*piece.holder] : nullptr;
+    outcome.first_to_fix =
+        holder ? location(*holder->at) + fix_held_words(*holder, piece) : piece.words;
+  } else if (!report.findings.items.empty()) {
+    const Finding& first = report.findings.items.front();
+    outcome.first_to_fix = (first.at ? location(*first.at) : std::string()) + first.message;
+  }
+}
+
 }  // namespace
 
 Report build_report(platform::CheckHost& host) {
@@ -161,6 +276,7 @@ Report build_report(platform::CheckHost& host) {
     report.addresses.front().address = record.addresses[0];
   }
 
+  const std::vector<OutputTarget> targets = output_targets(host, state);
   Outcome& outcome = report.outcome;
   if (stop) {
     outcome.stop_message = stop->message;
@@ -171,10 +287,10 @@ Report build_report(platform::CheckHost& host) {
     outcome.stop_message = std::string(*conversion.write_stop);
     if (!state.setup_complete) name_missing_pieces(report, record);
   } else {
-    foresee_writes(outcome, host, state);
+    foresee_writes(outcome, host, targets);
   }
   if (!stop) add_record_findings(report, record, state);
-  compare_existing(report, host, state, record);
+  compare_existing(report, host, targets, record);
   choose_first_to_fix(report);
   return report;
 }

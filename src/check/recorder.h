@@ -53,7 +53,6 @@ class SettingHistory {
     const Line& last = at(0);
     setting.value = last.value_kept();
     setting.origin = origin_of(last.file, last.number, last.text);
-    setting.overridden.items.clear();
     for (std::size_t back = 1; back < count_ && back <= kKeptOverrides; ++back) {
       const Line& earlier = at(back);
       setting.overridden.items.push_back(
@@ -170,8 +169,7 @@ class Recorder : public ConversionListener {
   }
   // A number as std::to_string writes it, without making a string.
   void update(KeywordKind kind, std::int16_t number);
-  void record_directory(const Keyword& keyword, const std::optional<std::string>& in_record,
-                        std::string_view value);
+  void record_directory(const Keyword& keyword, std::string_view value);
 
   platform::CheckHost& host_;
   Report& report_;

@@ -147,7 +147,7 @@ struct Finding {
   std::string message;
   // For a line that was probably meant to set a setting (a near miss, an
   // indented keyword, a keyword line a byte-order mark hides): its keyword.
-  std::string_view keyword;
+  std::string_view keyword = {};
   // The byte of its line the finding is about, where the reader told it.
   std::optional<std::size_t> points_at = std::nullopt;
 };

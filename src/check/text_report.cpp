@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "check/check_run.h"
 #include "check/findings.h"
-#include "check/first_to_fix.h"
 #include "config/config_reader.h"
 #include "config/directory_text.h"
 #include "platform/path_syntax.h"

@@ -68,7 +68,8 @@ ReadResult parse_config_file(platform::ReadOnlyHost& host, ControlRecord& record
 // the bytes, since assign's care for text that overlaps costs more than the
 // copy of a name, and a name set a million times needs its room once.
 inline void copy_text_over(std::string& room, std::string_view text) {
-  room.resize(text.size());
+  // Asked first, as a line repeated many times has the size it had.
+  if (room.size() != text.size()) room.resize(text.size());
   if (!text.empty()) std::memcpy(room.data(), text.data(), text.size());
 }
 

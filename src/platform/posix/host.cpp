@@ -189,9 +189,7 @@ class PosixHost final : public SystemHost {
     if (mapped->missing) return {nullptr, Failure::not_found};
     // Not passed over as missing: it may be there, spelled another way.
     if (mapped->unlisted) return {nullptr, Failure::unlisted};
-    OpenedInput opened = open_host_input(mapped->path);
-    if (opened.file) last_opened_.emplace(path, mapped->path);
-    return opened;
+    return open_host_input(mapped->path);
   }
 
   // Shown with the drive link resolved; mapping a name costs a system call
@@ -199,11 +197,7 @@ class PosixHost final : public SystemHost {
   std::optional<std::string> host_path(const std::string& path) const override {
     if (is_too_long(path)) return std::nullopt;
     if (const auto* known = host_paths_.find(path)) return *known;
-    // A report asks for the host path of each file the reader opens, just
-    // after it opened it: that file's name is mapped once.
-    std::optional<std::string> shown = last_opened_ && last_opened_->first == path
-                                           ? std::optional<std::string>(last_opened_->second)
-                                           : drives_.map_path(path);
+    std::optional<std::string> shown = drives_.map_path(path);
     if (shown) shown = drives_.resolve_drive_link(*shown);
     const std::size_t bytes = shown ? shown->capacity() : 0;
     host_paths_.keep(path, shown, bytes);
@@ -264,7 +258,6 @@ class PosixHost final : public SystemHost {
     drives_.directory_changed();
     host_paths_.forget_all();
     last_mapped_.known = false;
-    last_opened_.reset();
     return outcome;
   }
 
@@ -356,8 +349,6 @@ class PosixHost final : public SystemHost {
     bool unlisted = false;
   };
   mutable LastMapped last_mapped_;
-  // The name open_input last opened, and the host path it mapped it to.
-  std::optional<std::pair<std::string, std::string>> last_opened_;
 };
 
 }  // namespace
