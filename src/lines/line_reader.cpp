@@ -13,12 +13,14 @@ constexpr char kEndOfFileMark = '\x1a';
 // past the bytes read, into the bytes after them, which they ignore.
 LineBuffer::LineBuffer(platform::InputFile& file, std::size_t buffer_size)
     : file_(file), read_size_(std::max<std::size_t>(buffer_size, 1)) {
-  buffer_.resize(read_size_ + kScanReach);
+  // Not zeroed (make_unique would): read() writes what is used and refill()
+  // the bytes after it, so a short file never touches most of the pages.
+  buffer_.reset(new char[read_size_ + kScanReach]);
 }
 
 bool LineBuffer::refill() {
   if (at_end_) return false;
-  const std::ptrdiff_t got = file_.read(buffer_.data(), read_size_);
+  const std::ptrdiff_t got = file_.read(buffer_.get(), read_size_);
   if (got <= 0) {
     at_end_ = true;
     failed_ = got < 0;
@@ -26,9 +28,11 @@ bool LineBuffer::refill() {
   }
   pos_ = 0;
   end_ = static_cast<std::size_t>(got);
-  const void* mark = std::memchr(buffer_.data(), kEndOfFileMark, end_);
+  // What a scan reads past the bytes read is ignored, but must be set.
+  std::memset(buffer_.get() + end_, 0, kScanReach);
+  const void* mark = std::memchr(buffer_.get(), kEndOfFileMark, end_);
   clean_end_ = mark != nullptr
-                   ? static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.data())
+                   ? static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.get())
                    : end_;
   return true;
 }
@@ -44,7 +48,7 @@ bool LineBuffer::take_line(std::string& line, std::size_t max_chars) {
 
   while (!has_line_feed) {
     if (pos_ == end_ && !refill()) break;
-    const char* begin = buffer_.data() + pos_;
+    const char* begin = buffer_.get() + pos_;
     const std::size_t available = end_ - pos_;
     const char* newline = static_cast<const char*>(std::memchr(begin, '\n', available));
     std::size_t span = newline != nullptr ? static_cast<std::size_t>(newline - begin) : available;

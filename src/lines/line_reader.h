@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,14 +40,14 @@ class LineBuffer {
   // The line from `start` to the line feed at `newline`, without its line
   // end: its first `max_chars` characters.
   std::string_view text_in_buffer(std::size_t start, std::size_t newline, std::size_t max_chars) {
-    const char* const begin = buffer_.data() + start;
+    const char* const begin = buffer_.get() + start;
     std::size_t characters = newline - start;
     if (characters > 0 && begin[characters - 1] == '\r') --characters;
     cut_ = characters > max_chars;
     return std::string_view(begin, std::min(characters, max_chars));
   }
 
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   // Where the buffered bytes before any Ctrl-Z end.
@@ -142,7 +143,7 @@ class LineReader : public LineBuffer {
   template <typename OnLine>
   bool in_buffer(std::size_t max_chars, OnLine& on_line) {
     // Locals, so that the loop does not go back to memory after memchr.
-    const char* const data = buffer_.data();
+    const char* const data = buffer_.get();
     const std::size_t clean_end = clean_end_;
     std::size_t at = pos_;
     std::size_t number = line_number_;
@@ -159,7 +160,7 @@ class LineReader : public LineBuffer {
   // The same lines from the stretches of the buffer.
   template <typename OnLine>
   bool in_stretches(std::size_t max_chars, OnLine& on_line) {
-    const char* const data = buffer_.data();
+    const char* const data = buffer_.get();
     std::size_t at = pos_;
     std::size_t number = line_number_;
     while (at < clean_end_) {
