@@ -4,6 +4,7 @@
 #include "check/findings.h"
 #include "check/recorder.h"
 #include "config/config_reader.h"
+#include "config/directory_text.h"
 #include "platform/path_syntax.h"
 
 namespace tolv::check {
@@ -34,14 +35,6 @@ void Recorder::note_byte_order_mark(std::string_view raw) {
   }
 }
 
-namespace {
-
-bool starts_with_a_blank(std::string_view line) {
-  return !line.empty() && (line[0] == ' ' || line[0] == '\t');
-}
-
-}  // namespace
-
 // The line handed over, stored where the findings on it look; nullptr
 // outside a file.
 Recorder::OpenFile* Recorder::store_line(std::string_view raw, std::size_t number, bool cut) {
@@ -60,7 +53,7 @@ void Recorder::line_read(std::string_view raw, std::size_t number, bool cut) {
   OpenFile* const file = store_line(raw, number, cut);
   if (file == nullptr) return;
   if (file->near_miss) return after_near_miss(*file);
-  if (starts_with_a_blank(raw)) return indented_read(raw);
+  if (is_blank_first(raw)) return indented_read(raw);
   return first_column_read(*file, raw);
 }
 
@@ -75,7 +68,7 @@ void Recorder::indented_line_read(std::string_view raw, std::size_t number, bool
 // The line before was a near miss, and so it was passed over.
 void Recorder::after_near_miss(OpenFile& file) {
   keep_near_miss(file);
-  if (starts_with_a_blank(file.line)) return indented_read(file.line);
+  if (is_blank_first(file.line)) return indented_read(file.line);
   return first_column_read(file, file.line);
 }
 

@@ -89,12 +89,6 @@ inline bool starts_like_a_keyword(const char* text, std::size_t available) {
   return kKeywordFilter.may_start(text, available);
 }
 
-// No keyword line starts with a blank: tolvcheck is handed such lines for
-// their indent alone, and this answers for them before the prefix test.
-inline bool is_blank_first(std::string_view line) {
-  return !line.empty() && (line[0] == ' ' || line[0] == '\t');
-}
-
 // tolvcheck's lines: those tolvctl reads, and the others it looks at.
 constexpr CheckedLineFilter<widest_bucket(kKeywords)> kCheckedLines(kKeywords, kKeywordFilter);
 static_assert(kKeywordFilter.start_bytes().exact && kCheckedLines.start_bytes().exact,

@@ -22,6 +22,11 @@ inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Skips spaces and tabs only.
 std::string_view skip_blanks(std::string_view text);
+// No keyword line starts with a blank or a tab: the reader hands tolvcheck
+// such a line for its indent alone (ReaderListener::indented_line_read).
+inline bool is_blank_first(std::string_view line) {
+  return !line.empty() && (line[0] == ' ' || line[0] == '\t');
+}
 // Leaves out the spaces and tabs at the end.
 std::string_view without_trailing_blanks(std::string_view text);
 
