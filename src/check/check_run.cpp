@@ -200,10 +200,12 @@ void add_record_findings(Report& report, const ControlRecord& record,
   } texts[] = {{&record.netmail_path, 0, "netmail"}, {&record.netfile_path, 1, "inbound file"}};
   for (const auto& text : texts) {
     if (mail_sys_text_fits(*text.value)) continue;
-    add_finding(report, report.directories[text.directory].origin, FindingKind::directory_too_long,
+    const Directory& directory = report.directories[text.directory];
+    add_finding(report, directory.origin, FindingKind::directory_too_long,
                 std::string("the ") + text.what + " directory is " +
                     std::to_string((*text.value)->size()) + " characters long; Mail.Sys holds " +
-                    std::to_string(mail_sys_layout::kMaxTextLength) + " at most");
+                    std::to_string(mail_sys_layout::kMaxTextLength) + " at most",
+                directory.value_at);
   }
 }
 

@@ -18,12 +18,12 @@ bool starts_with(std::string_view text, std::string_view start) {
 
 void note_keyword_line_findings(Report& report, const LineAt& line, const KeywordLine& taken) {
   const auto at = [&line] { return line.origin(); };
-  if (line.cut) {
-    add_finding_made(report, FindingKind::long_line, at, [] {
-      return "the line is longer than " + std::to_string(kMaxLineChars) +
-             " characters; tolvctl reads the first " + std::to_string(kMaxLineChars) +
-             " and passes the rest over";
-    });
+  if (line.cut && add_finding_made(report, FindingKind::long_line, at, [] {
+        return "the line is longer than " + std::to_string(kMaxLineChars) +
+               " characters; tolvctl reads the first " + std::to_string(kMaxLineChars) +
+               " and passes the rest over";
+      })) {
+    report.findings.items.back().points_at = line.text.size();
   }
   if (taken.nul_at != std::string_view::npos &&
       add_finding_made(report, FindingKind::nul_in_line, at, [&] {
@@ -34,13 +34,16 @@ void note_keyword_line_findings(Report& report, const LineAt& line, const Keywor
   }
   if (is_glued(taken)) {
     const std::string_view value = taken.value;
-    add_finding_made(report, FindingKind::glued_keyword, at, [&] {
-      std::size_t word = 0;
-      while (word < value.size() && platform::is_ascii_letter(value[word])) ++word;
-      const std::string name(taken.keyword.name);
-      return name + std::string(value.substr(0, word)) + " is read as the keyword " + name +
-             " with the value '" + std::string(value) + "'; put a blank after " + name;
-    });
+    if (add_finding_made(report, FindingKind::glued_keyword, at, [&] {
+          std::size_t word = 0;
+          while (word < value.size() && platform::is_ascii_letter(value[word])) ++word;
+          const std::string name(taken.keyword.name);
+          return name + std::string(value.substr(0, word)) + " is read as the keyword " + name +
+                 " with the value '" + std::string(value) + "'; put a blank after " + name;
+        })) {
+      report.findings.items.back().points_at =
+          static_cast<std::size_t>(value.data() - line.text.data());
+    }
   }
 }
 

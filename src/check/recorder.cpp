@@ -39,7 +39,8 @@ Recorder::Recorder(platform::CheckHost& host, Report& report)
   }
   for (std::size_t kind = 0; kind < kSettingKinds; ++kind) {
     if (is_directory_kind(static_cast<KeywordKind>(kind))) {
-      report_.directories.push_back(Directory{report_.settings[kind].name, {}, {}, {}, false, {}});
+      report_.directories.push_back(
+          Directory{report_.settings[kind].name, {}, {}, 0, {}, false, {}});
     }
   }
 }
@@ -82,6 +83,8 @@ void Recorder::update(KeywordKind kind, std::int16_t number) {
 // once the reading is over (build_report).
 void Recorder::record_directory(const Keyword& keyword, std::string_view value) {
   Directory& directory = report_.directories[directory_index(keyword.kind)];
+  // The value's blanks are skipped already.
+  directory.value_at = static_cast<std::size_t>(value.data() - open_.back().line.data());
   directory.exists = tested_ && tested_exists_;
   // In place: a directory set a million times keeps its room.
   if (tested_ && tested_doubt_ != platform::Failure::none) {
@@ -101,12 +104,13 @@ void Recorder::record_directory(const Keyword& keyword, std::string_view value) 
     std::optional<std::string> words = relative_directory_words(
         host_, keyword.name, value, report_.directory.prefix, tested_directory_);
     if (words) {
-      note(FindingKind::relative_directory, keyword.name, [&] { return std::move(*words); });
+      note_on_value(FindingKind::relative_directory, keyword.name, value,
+                    [&] { return std::move(*words); });
     }
   }
   if (emulates_drives_ && names_current_drive_root(value)) {
     value = without_trailing_blanks(value);
-    note(FindingKind::leading_separator, keyword.name, [&] {
+    note_on_value(FindingKind::leading_separator, keyword.name, value, [&] {
       const std::optional<std::string> shown = host_.host_path(tested_directory_);
       return leading_separator_words(host_, keyword.name, value, directory.exists, shown)
           .value_or(std::string());
@@ -115,7 +119,7 @@ void Recorder::record_directory(const Keyword& keyword, std::string_view value) 
 }
 
 void Recorder::warning(const Warning& warning) {
-  note(finding_kind(warning.kind), [&] {
+  await_value(note(finding_kind(warning.kind), [&] {
     WarningWords words = warning_words(warning);
     std::string message = std::move(words.first);
     if (!words.second.empty()) message += " " + std::string(words.second);
@@ -123,7 +127,7 @@ void Recorder::warning(const Warning& warning) {
       message += " (" + std::string(platform::failure_text(warning.doubt)) + ")";
     }
     return message;
-  });
+  }));
 }
 
 void Recorder::address_line(const AddressLine& line) {
@@ -149,6 +153,7 @@ void Recorder::directory_tested(const DirectoryTest& test) {
 void Recorder::setting_applied(const KeywordLine& line, const ControlRecord& record,
                                const ConversionState& state) {
   if (open_.empty()) return;
+  if (awaiting_value_ != kNoFinding) point_at_value(line);
   const Keyword& keyword = line.keyword;
   const std::string_view name = keyword.name;
   const std::string_view value = line.value;
@@ -166,7 +171,7 @@ void Recorder::setting_applied(const KeywordLine& line, const ControlRecord& rec
       break;
     case KeywordKind::boss:
       if (boss_holds_zone_) {
-        note(FindingKind::boss_full_address, [&] {
+        note_on_value(FindingKind::boss_full_address, {}, value, [&] {
           return std::string(name) + " " + std::string(skip_blanks(value)) +
                  " is a full address: tolvctl takes the number before the colon, " +
                  std::to_string(state.private_net) +
@@ -176,7 +181,7 @@ void Recorder::setting_applied(const KeywordLine& line, const ControlRecord& rec
       break;
     case KeywordKind::address:
       if (address_outcome_ == AddressOutcome::rejected) {
-        note(FindingKind::address_rejected, [&] {
+        note_on_value(FindingKind::address_rejected, {}, value, [&] {
           return std::string(name) + " " + std::string(skip_blanks(value)) +
                  " is neither zone:net/node nor net/node; tolvctl passes the line over";
         });
@@ -200,6 +205,20 @@ void Recorder::setting_applied(const KeywordLine& line, const ControlRecord& rec
   }
   address_outcome_.reset();
   boss_holds_zone_ = false;
+}
+
+void Recorder::point_at_value(const KeywordLine& line) {
+  if (open_.empty() || awaiting_value_ == kNoFinding) return;
+  std::vector<Finding>& items = report_.findings.items;
+  const std::size_t at = value_at(line.value);
+  for (std::size_t index = awaiting_value_; index < items.size(); ++index) {
+    items[index].points_at = at;
+  }
+  awaiting_value_ = kNoFinding;
+}
+
+std::size_t Recorder::value_at(std::string_view value) const {
+  return static_cast<std::size_t>(skip_blanks(value).data() - open_.back().line.data());
 }
 
 // The configuration directory, each file read or passed over, and the input
@@ -248,6 +267,7 @@ void Recorder::include_passed_over(const std::string& name, const std::string& p
     report_.findings.items.push_back(
         Finding{skipped.include, FindingKind::include_passed_over,
                 "Include " + name + " passed over: " + skip_words(skipped)});
+    await_value(skipped.include.has_value());
   }
   if (listed) report_.skipped.items.push_back(std::move(skipped));
 }
@@ -273,7 +293,8 @@ void Recorder::reading_stopped(const std::string& name, const std::string& path,
                        " files in one run"
                  : std::string(platform::failure_text(failure));
   message += host_name.path ? " (on this host " + *host_name.path + ")" : "";
-  add_finding(report_, std::move(at), FindingKind::read_stop, std::move(message));
+  await_value(add_finding(report_, std::move(at), FindingKind::read_stop, std::move(message)) &&
+              including > 0);
 }
 
 }  // namespace tolv::check

@@ -98,6 +98,7 @@ class Recorder : public ConversionListener {
   void directory_tested(const DirectoryTest& test) override;
   void setting_applied(const KeywordLine& line, const ControlRecord& record,
                        const ConversionState& state) override;
+  void keyword_line_stopped(const KeywordLine& line) override { point_at_value(line); }
   void include_passed_over(const std::string& name, const std::string& path, SkipReason why,
                            platform::Failure failure) override;
   void input_passed_over(const std::string& name, const std::string& path, SkipReason why) override;
@@ -138,14 +139,27 @@ class Recorder : public ConversionListener {
   // A finding on the line being read, when it is kept: only then are its
   // origin and its words made. `keyword`: the one the line was meant for.
   template <typename Words>
-  void note(FindingKind kind, std::string_view keyword, const Words& words) {
+  bool note(FindingKind kind, std::string_view keyword, const Words& words) {
     const auto here = [this] { return current_origin(); };
-    add_finding_made(report_, kind, here, words, keyword);
+    return add_finding_made(report_, kind, here, words, keyword);
   }
   template <typename Words>
-  void note(FindingKind kind, const Words& words) {
-    note(kind, std::string_view(), words);
+  bool note(FindingKind kind, const Words& words) {
+    return note(kind, std::string_view(), words);
   }
+  // One about `value`, a view of the keyword line being read.
+  template <typename Words>
+  void note_on_value(FindingKind kind, std::string_view keyword, std::string_view value,
+                     const Words& words) {
+    if (note(kind, keyword, words)) report_.findings.items.back().points_at = value_at(value);
+  }
+  // One that the action of the keyword line being read made, when it is
+  // kept: it points at the value, which is told once the action is over.
+  void await_value(bool kept) {
+    if (kept && awaiting_value_ == kNoFinding) awaiting_value_ = report_.findings.items.size() - 1;
+  }
+  void point_at_value(const KeywordLine& line);
+  std::size_t value_at(std::string_view value) const;
   // Out of line, so that the every-line path saves few registers.
   // The paths of line_read, for the line stored in `file`: after a line
   // that is a near miss; a line that starts with a blank or a tab; any
@@ -182,6 +196,9 @@ class Recorder : public ConversionListener {
   std::string near_miss_line_;
   std::string_view near_miss_keyword_;
   std::vector<OpenFile> open_;
+  // The first finding that await_value holds, by its place in the report.
+  static constexpr std::size_t kNoFinding = static_cast<std::size_t>(-1);
+  std::size_t awaiting_value_ = kNoFinding;
   // What the action of the line being read told, for setting_applied.
   std::optional<AddressOutcome> address_outcome_;
   bool boss_holds_zone_ = false;

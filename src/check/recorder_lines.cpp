@@ -102,11 +102,12 @@ void Recorder::first_column_read(OpenFile& file, std::string_view raw) {
 }
 
 void Recorder::note_indented(std::string_view keyword) {
+  const std::string_view line = open_.back().line;
   report_.findings.items.push_back(
       Finding{current_origin(), FindingKind::indented_keyword,
               std::string(keyword) +
                   " is indented, so tolvctl passes the line over; start it in the first column",
-              keyword});
+              keyword, line.size() - skip_blanks(line).size()});
 }
 
 void Recorder::note_near_miss(std::string_view line, std::string_view keyword, OpenFile& file) {

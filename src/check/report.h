@@ -107,6 +107,7 @@ struct Directory {
   std::string keyword;  // NetMail, NetFile, Hold
   std::optional<Origin> origin;
   std::optional<std::string> normalised;  // as tested
+  std::size_t value_at = 0;               // where the value starts on its line
   HostName host;
   bool exists = false;
   // Not found, yet it may be there: why the run cannot tell; empty when it
@@ -148,7 +149,8 @@ struct Finding {
   // For a line that was probably meant to set a setting (a near miss, an
   // indented keyword, a keyword line a byte-order mark hides): its keyword.
   std::string_view keyword = {};
-  // The byte of its line the finding is about, where the reader told it.
+  // The byte of its line the finding is about: where the line is cut, or
+  // has its NUL, indent or value; else its start.
   std::optional<std::size_t> points_at = std::nullopt;
 };
 

@@ -5,9 +5,6 @@
 
 #include "check/check_run.h"
 #include "check/findings.h"
-#include "config/config_reader.h"
-#include "config/directory_text.h"
-#include "platform/path_syntax.h"
 
 namespace tolv::check {
 
@@ -208,38 +205,6 @@ namespace {
 
 constexpr std::size_t kTabStop = 8;
 
-// Where on its line a finding points: the keyword of an indented line, the
-// value of a keyword line whose value is at fault, the point where a line is
-// cut or where the reader found a NUL; else the line's start.
-std::size_t finding_offset(const Finding& finding) {
-  if (finding.points_at) return *finding.points_at;
-  const std::string_view text = finding.at->text;
-  switch (finding.kind) {
-    case FindingKind::indented_keyword:
-      return text.size() - skip_blanks(text).size();
-    case FindingKind::glued_keyword:
-    case FindingKind::illegal_zone:
-    case FindingKind::missing_directory:
-    case FindingKind::include_loop:
-    case FindingKind::address_ignored:
-    case FindingKind::boss_full_address:
-    case FindingKind::address_rejected:
-    case FindingKind::include_passed_over:
-    case FindingKind::directory_too_long:
-    case FindingKind::leading_separator:
-    case FindingKind::relative_directory:
-    case FindingKind::read_stop: {
-      const Keyword* const keyword = find_keyword(text);
-      if (keyword == nullptr) return 0;
-      return text.size() - skip_blanks(text.substr(keyword->name.size())).size();
-    }
-    case FindingKind::long_line:
-      return text.size();
-    default:
-      return 0;
-  }
-}
-
 struct GnuLine {
   const Origin* at;  // nullptr: no file and line
   std::size_t column;
@@ -260,8 +225,8 @@ void add_line(std::string& out, const GnuLine& line) {
 
 GnuLine finding_line(const Finding& finding, const char* severity) {
   if (!finding.at) return GnuLine{nullptr, 0, severity, finding.message, json_name(finding.kind)};
-  return GnuLine{&*finding.at, gnu_column(finding.at->text, finding_offset(finding)), severity,
-                 finding.message, json_name(finding.kind)};
+  return GnuLine{&*finding.at, gnu_column(finding.at->text, finding.points_at.value_or(0)),
+                 severity, finding.message, json_name(finding.kind)};
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ Old against new: DIR holds a tolvctl and a tolvcheck (a build tree, or an
 older release such as /work/baseline), and the configurations are hostile
 (every kind of line end, byte-order marks, NUL bytes, long lines, near
 misses, Include loops). For each, in the same tree at the same path, both
-builds run tolvcheck (text, --json, --effective), then tolvctl, then
+builds run tolvcheck (text, --json, --effective, --format=gnu), then tolvctl, then
 tolvcheck again and --dump (text and --json) of the files tolvctl wrote;
 every console byte, exit status and file must be the same. With --all it
 goes on after a difference, shows the first one of each step and output,
@@ -27,7 +27,8 @@ against each other, and every value the old one has must stand the same in
 the new one, except the messages (texts the new build may word anew). Keys
 the new build adds are new facts and pass; so do findings of a kind named
 with --new-finding (one the old build never makes), which are left out of
-the new document, and out of its count, before it is compared.
+the new document, and out of its count, before it is compared. --format=gnu
+is left out: the older build may not know it.
 
 The seed is fixed; --count or TOLVCTL_DIFFERENTIAL_COUNT asks for more
 configurations than the normal run's, --seed or TOLVCTL_DIFFERENTIAL_SEED
@@ -150,14 +151,16 @@ def programs_in(directory):
     return found if all(os.access(path, os.X_OK) for path in found) else None
 
 
-def steps(tolvctl, tolvcheck, place):
+def steps(tolvctl, tolvcheck, place, gnu):
     """The runs of one build on one tree, in order, each a (label, command,
-    current directory relative to the root)."""
+    current directory relative to the root). gnu: with --format=gnu, which
+    builds before it was added do not know."""
     cwd = "work"
     outputs = [os.path.join("..", place, name) for name in OUTPUTS]
     return [("tolvcheck", [tolvcheck], cwd),
             ("tolvcheck --json", [tolvcheck, "--json"], cwd),
-            ("tolvcheck --effective", [tolvcheck, "--effective"], cwd),
+            ("tolvcheck --effective", [tolvcheck, "--effective"], cwd)] + (
+           [("tolvcheck --format=gnu", [tolvcheck, "--format=gnu"], cwd)] if gnu else []) + [
             ("tolvctl", [tolvctl], cwd),
             ("tolvcheck after tolvctl", [tolvcheck], cwd),
             ("tolvcheck --json after tolvctl", [tolvcheck, "--json"], cwd),
@@ -165,14 +168,14 @@ def steps(tolvctl, tolvcheck, place):
             ("tolvcheck --json --dump", [tolvcheck, "--json", "--dump"] + outputs, cwd)]
 
 
-def run_build(programs, root, prefix, files, modes, env, place):
+def run_build(programs, root, prefix, files, modes, env, place, gnu):
     """Every step of one build in a fresh tree at `root`."""
     shutil.rmtree(root, ignore_errors=True)
     lay_out(root, files, modes)
     os.makedirs(os.path.join(prefix, "dosdevices"), exist_ok=True)
     map_drive(prefix, root)
     return [(label, outcome(command, root, prefix, env, cwd))
-            for label, command, cwd in steps(programs[0], programs[1], place)]
+            for label, command, cwd in steps(programs[0], programs[1], place, gnu)]
 
 
 def first_difference(label, key, was, now):
@@ -249,8 +252,8 @@ def old_against_new(args, count, seed):
     try:
         for number in range(count):
             files, modes, env, place = hostile_configuration(rng)
-            before = run_build(old, root, prefix, files, modes, env, place)
-            after = run_build(new, root, prefix, files, modes, env, place)
+            before = run_build(old, root, prefix, files, modes, env, place, not args.facts)
+            after = run_build(new, root, prefix, files, modes, env, place, not args.facts)
             for (label, was), (_, now) in zip(before, after):
                 if was == now:
                     continue

@@ -14,13 +14,15 @@ from e2e import Case, DRIVES, MAIL_DIRS, all_of, native_text, under_wine
 
 # Findings in an Include below the current directory and in one outside it:
 # a tab-indented Hold (the fix of the missing hold directory), a zero zone,
-# a near miss and a NUL that ends a line.
+# a near miss, a NUL that ends a line, a keyword glued to its value and an
+# Include of a file that is not there.
 TREE = {
     "cfg/Tolvane.Cfg": "System S\nSysop O\nAddress 2:250/300\nNetMail m:\\mail\\netmail\n"
                        "NetFile m:\\mail\\inbound\nInclude inc\\more.inc\n"
                        "Include ..\\other\\far.inc\n",
     "cfg/inc/more.inc": "; the hold directory\n\t  Hold m:\\mail\\hold\nZone 0\n",
-    "other/far.inc": "NetMial m:\\mail\\netmail\nZone 2\0 the rest\n",
+    "other/far.inc": "NetMial m:\\mail\\netmail\nZone 2\0 the rest\nSysopX\n"
+                     "Include  gone.inc\n",
 }
 # (file below the root, line, column, severity, the character the column
 # points at, kind), in the order the lines come.
@@ -30,6 +32,8 @@ EXPECTED = [
     ("cfg/inc/more.inc", 3, 6, "warning", "0", "illegal_zone"),
     ("other/far.inc", 1, 1, "warning", "N", "near_keyword"),
     ("other/far.inc", 2, 7, "warning", "\0", "nul_in_line"),
+    ("other/far.inc", 3, 6, "warning", "X", "glued_keyword"),
+    ("other/far.inc", 4, 10, "warning", "g", "include_passed_over"),
 ]
 
 LOCATED = re.compile(r"^(?P<file>.+?):(?P<line>[0-9]+):(?P<col>[0-9]+): "

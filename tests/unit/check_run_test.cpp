@@ -293,6 +293,59 @@ TEST(CheckRun, DropsTwoLineWarningsWholePastTheKeptFew) {
   }
 }
 
+// Each finding points at the byte of its line it is about: the value of a
+// keyword line, whether the action found it, the line after it or the
+// Include it ran; else the indent, the cut, the NUL or the line's start.
+TEST(CheckRun, EachFindingPointsWhereOnItsLine) {
+  testing::FakeHost host = mail_host();
+  std::string config = std::string(kComplete) +
+                       "Zone \t 0\n"           // 7
+                       "Boss  1:2/3\n"         // 8
+                       "Address  bogus\n"      // 9
+                       "SysopX\n"              // 10
+                       "  \tHold M:\\Hold\n"   // 11
+                       "Hold   M:\\Gone\n"     // 12
+                       "Include   gone.inc\n"  // 13
+                       "Zone 2# x\n"           // 14
+                       "NetMial M:\\Mail\n"    // 15
+                       "Hold " +
+                       std::string(300, 'h') + "\n";  // 16
+  config[config.find("Zone 2#") + 6] = '\0';
+  // A bound on the files read stops the run at an Include line.
+  for (std::size_t file = 0; file < kMaxFilesPerRun; ++file) {
+    const std::string name = "e" + std::to_string(file) + ".inc";
+    config += "Include \t " + name + "\n";
+    host.add_file(name, "");
+  }
+  host.add_file("Tolvane.Cfg", config);
+  const Report report = build_report(host);
+  const struct {
+    FindingKind kind;
+    std::size_t line;
+    std::size_t points_at;
+  } cases[] = {
+      {FindingKind::illegal_zone, 7, 7},
+      {FindingKind::boss_full_address, 8, 6},
+      {FindingKind::address_rejected, 9, 9},
+      {FindingKind::glued_keyword, 10, 5},
+      {FindingKind::indented_keyword, 11, 3},
+      {FindingKind::missing_directory, 12, 7},
+      {FindingKind::include_passed_over, 13, 10},
+      {FindingKind::nul_in_line, 14, 6},
+      {FindingKind::near_keyword, 15, 0},
+      {FindingKind::long_line, 16, kMaxLineChars},
+      {FindingKind::read_stop, 16 + kMaxFilesPerRun, 10},
+  };
+  for (const auto& c : cases) {
+    const auto found = std::find_if(report.findings.items.begin(), report.findings.items.end(),
+                                    [&](const Finding& finding) { return finding.kind == c.kind; });
+    ASSERT_NE(found, report.findings.items.end()) << json_name(c.kind);
+    ASSERT_TRUE(found->at) << json_name(c.kind);
+    EXPECT_EQ(found->at->line, c.line) << json_name(c.kind);
+    EXPECT_EQ(found->points_at.value_or(0), c.points_at) << json_name(c.kind);
+  }
+}
+
 // The report's facts are the reader's: the line that set the private net,
 // Boss or PrivateNet, and how the configuration directory was chosen.
 TEST(CheckRun, TakesThePrivateNetAndTheDirectoryChoiceFromTheReader) {

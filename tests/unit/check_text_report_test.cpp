@@ -28,10 +28,12 @@ Origin line_at(const char* file, std::size_t number, const char* text) {
 // stop, the other findings, and the count of those not listed.
 TEST(GnuReport, ErrorsFirstThenFindingsThenTheCount) {
   Report report;
+  // Each finding points at its value or its keyword; a tab takes it on.
   report.findings.items.push_back(
-      Finding{line_at("a.inc", 3, "Zone 0"), FindingKind::illegal_zone, "Illegal zone:  0", {}});
-  report.findings.items.push_back(Finding{
-      line_at("a.inc", 4, "\tHold x"), FindingKind::indented_keyword, "Hold is indented", "Hold"});
+      Finding{line_at("a.inc", 3, "Zone 0"), FindingKind::illegal_zone, "Illegal zone:  0", {}, 5});
+  report.findings.items.push_back(Finding{line_at("a.inc", 4, "\tHold x"),
+                                          FindingKind::indented_keyword, "Hold is indented", "Hold",
+                                          1});
   report.findings.count = 5;
   report.outcome.missing.push_back({"the system name: there is no System line", "System"});
   // The indented Hold line holds the fix, as name_missing_pieces finds.
