@@ -76,7 +76,12 @@ std::string command_words(ByteOrderMark mark, const std::string& file) {
 
 }  // namespace
 
-std::string byte_order_mark_words(ByteOrderMark mark, std::string_view first_line,
+const Keyword* keyword_behind_mark(ByteOrderMark mark, std::string_view first_line) {
+  if (mark != ByteOrderMark::utf8) return nullptr;
+  return find_keyword(first_line.substr(kUtf8Mark.size()));
+}
+
+std::string byte_order_mark_words(ByteOrderMark mark, const Keyword* hidden,
                                   const std::string& command_file) {
   switch (mark) {
     case ByteOrderMark::none:
@@ -85,9 +90,7 @@ std::string byte_order_mark_words(ByteOrderMark mark, std::string_view first_lin
       std::string words =
           "the file starts with a UTF-8 byte-order mark (EF BB BF), which tolvctl reads as part "
           "of the first line";
-      if (const Keyword* keyword = find_keyword(first_line.substr(kUtf8Mark.size()))) {
-        words += ", so it passes over that " + std::string(keyword->name) + " line";
-      }
+      if (hidden) words += ", so it passes over that " + std::string(hidden->name) + " line";
       return words + "; " + std::string(kSaveWithout) + command_words(mark, command_file);
     }
     case ByteOrderMark::utf16_little_endian:

@@ -81,10 +81,13 @@ enum class ByteOrderMark { none, utf8, utf16_little_endian, utf16_big_endian };
 
 ByteOrderMark byte_order_mark(std::string_view first_line);
 
+// The keyword line a UTF-8 mark hides, if it hides one.
+const Keyword* keyword_behind_mark(ByteOrderMark mark, std::string_view first_line);
+
 // What tolvctl makes of such a file, and how to save it without the mark.
 // `command_file` names the file for a shell command that saves it without
 // the mark, on the native build; empty where no command is given (Windows).
-std::string byte_order_mark_words(ByteOrderMark mark, std::string_view first_line,
+std::string byte_order_mark_words(ByteOrderMark mark, const Keyword* hidden,
                                   const std::string& command_file = {});
 
 }  // namespace tolv::check

@@ -3,7 +3,6 @@
 // Called for every such line, so each path is kept small.
 #include "check/findings.h"
 #include "check/recorder.h"
-#include "config/config_reader.h"
 #include "config/directory_text.h"
 #include "platform/path_syntax.h"
 
@@ -25,12 +24,11 @@ void Recorder::keep_near_miss(OpenFile& file) {
 // Apart from line_read, which runs for every line, to keep that one small.
 void Recorder::note_byte_order_mark(std::string_view raw) {
   if (const ByteOrderMark mark = byte_order_mark(raw); mark != ByteOrderMark::none) {
-    // The keyword line the mark hides, if it hides one.
-    const Keyword* hidden = mark == ByteOrderMark::utf8 ? find_keyword(raw.substr(3)) : nullptr;
+    const Keyword* const hidden = keyword_behind_mark(mark, raw);
     note(FindingKind::byte_order_mark, hidden ? hidden->name : std::string_view(), [&] {
       // A command only where the host is POSIX: Windows users save it again.
       const std::string command_file = emulates_drives_ ? open_.back().host_file : std::string();
-      return byte_order_mark_words(mark, raw, command_file);
+      return byte_order_mark_words(mark, hidden, command_file);
     });
   }
 }

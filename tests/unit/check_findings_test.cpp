@@ -31,7 +31,8 @@ TEST(ByteOrderMark, SaysWhatTolvctlMakesOfTheFirstLineAndHowToSaveIt) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(byte_order_mark(c.line), c.mark) << c.line;
-    EXPECT_EQ(byte_order_mark_words(c.mark, c.line), c.words) << c.line;
+    EXPECT_EQ(byte_order_mark_words(c.mark, keyword_behind_mark(c.mark, c.line)), c.words)
+        << c.line;
   }
 }
 
