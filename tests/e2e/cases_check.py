@@ -298,6 +298,30 @@ COMMAND_LINE = [
 ]
 
 
+def man_page_example(page, after):
+    """The example that follows `after` in a page under doc/, as it prints."""
+    with open(os.path.join(os.environ["TOLVCTL_SOURCE_DIR"], "doc", page)) as handle:
+        text = handle.read()
+    start = text.index(".EX\n", text.index(after)) + len(".EX\n")
+    block = text[start:text.index("\n.EE", start)]
+    for roff, plain in (("\\e", "\\"), ("\\-", "-"), ("\\(aq", "'")):
+        block = block.replace(roff, plain)
+    return block + "\n"
+
+
+def check_effective_example(result):
+    """tolvcheck(1) shows the sample's effective view: a new line in the
+    sample needs it there too. Only the current directory differs."""
+    expected = man_page_example("tolvcheck.1.in", "For the sample:").split("\n")
+    got = native_text(result.stdout).split("\n")
+    here = [i for i, line in enumerate(expected) if line.startswith("; current directory: ")]
+    for index in here:
+        if index < len(got) and got[index].startswith("; current directory: "):
+            got[index] = expected[index]
+    assert got == expected, "tolvcheck(1)'s example of the sample is not its view:\n%s" % (
+        "\n".join(got))
+
+
 def command_line_case(row):
     def check(result):
         out = native_text(result.stdout)
@@ -319,4 +343,7 @@ CASES = [mistake_case(row) for row in MISTAKES] + [
          dirs=SAMPLE_DIRS, check=check_sample),
     Case(name="check.dump_of_what_tolvctl_wrote", files=SampleFiles(), dirs=SAMPLE_DIRS,
          check=check_dump),
+    Case(name="check.effective_view_of_the_sample_is_the_man_pages", program="tolvcheck",
+         args=["--effective"], files=SampleFiles(), dirs=SAMPLE_DIRS,
+         check=check_effective_example),
 ] + [command_line_case(row) for row in COMMAND_LINE]

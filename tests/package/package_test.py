@@ -272,8 +272,9 @@ NUMBER_WORDS = ["no", "one", "two", "three", "four", "five", "six", "seven", "ei
 
 
 def check_keyword_counts(source_dir):
-    """Wherever a document, the sample or a seed copied from it says how many
-    keywords tolvctl uses, the number is the keyword table's."""
+    """Wherever a document, the sample, a seed copied from it or the editor
+    kit says how many keywords tolvctl uses, the number is the keyword
+    table's."""
     with open(os.path.join(source_dir, "src/config/config_reader.cpp"), encoding="utf-8") as handle:
         table = re.search(r"constexpr Keyword kKeywords\[\] = \{(.*?)\n\};", handle.read(), re.S)
     if table is None:
@@ -283,7 +284,8 @@ def check_keyword_counts(source_dir):
     places = (["README.md", "CONTRIBUTING.md", "packaging/debian/README",
                "packaging/win32/README.txt"] + glob.glob("doc/*.in", root_dir=source_dir)
               + glob.glob("examples/sample/*", root_dir=source_dir)
-              + glob.glob("fuzz/corpus/*/*", root_dir=source_dir))
+              + glob.glob("fuzz/corpus/*/*", root_dir=source_dir)
+              + glob.glob("editors/**/*.*", root_dir=source_dir, recursive=True))
     wrong = []
     for place in sorted(places):
         with open(os.path.join(source_dir, place), encoding="latin-1") as handle:
