@@ -37,16 +37,13 @@ bool add_finding_made(Report& report, FindingKind kind, const At& at, const Word
   return true;
 }
 
-// True when it is kept.
-inline bool add_finding(Report& report, std::optional<Origin> at, FindingKind kind,
+inline void add_finding(Report& report, std::optional<Origin> at, FindingKind kind,
                         std::string message, std::optional<std::size_t> points_at = std::nullopt) {
-  if (!add_finding_made(
+  if (add_finding_made(
           report, kind, [&at] { return std::move(at); },
           [&message] { return std::move(message); })) {
-    return false;
+    report.findings.items.back().points_at = points_at;
   }
-  report.findings.items.back().points_at = points_at;
-  return true;
 }
 
 // The line being read, as the recorder holds it; an Origin is made of it

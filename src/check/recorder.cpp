@@ -1,6 +1,7 @@
 #include "check/recorder.h"
 
 #include <charconv>
+#include <cstdlib>
 
 #include "check/host_words.h"
 #include "config/config_reader.h"
@@ -12,6 +13,13 @@ namespace {
 
 std::size_t directory_index(KeywordKind kind) {
   return static_cast<std::size_t>(kind) - static_cast<std::size_t>(KeywordKind::netmail_path);
+}
+
+const Keyword& include_keyword() {
+  for (const Keyword& keyword : keyword_table()) {
+    if (keyword.kind == KeywordKind::include) return keyword;
+  }
+  std::abort();  // the table holds a keyword of every kind
 }
 
 }  // namespace
@@ -208,7 +216,6 @@ void Recorder::setting_applied(const KeywordLine& line, const ControlRecord& rec
 }
 
 void Recorder::point_at_value(const KeywordLine& line) {
-  if (open_.empty() || awaiting_value_ == kNoFinding) return;
   std::vector<Finding>& items = report_.findings.items;
   const std::size_t at = value_at(line.value);
   for (std::size_t index = awaiting_value_; index < items.size(); ++index) {
@@ -285,7 +292,14 @@ void Recorder::reading_stopped(const std::string& name, const std::string& path,
   // that includes it.
   const std::size_t including = open_.size() - (opened ? 1 : 0);
   std::optional<Origin> at;
-  if (including > 0) at = open_[including - 1].line_at().origin();
+  std::optional<std::size_t> named_at;
+  if (including > 0) {
+    at = open_[including - 1].line_at().origin();
+    // That line's action stops here, so the reader never hands it over
+    // applied: its value is past the keyword, Include, and its blanks.
+    const std::string_view line = open_[including - 1].line;
+    named_at = line.size() - skip_blanks(line.substr(include_keyword().name.size())).size();
+  }
   const HostName host_name = host_name_of(host_, path);
   std::string message = (at ? "Include " : "") + name + " stops the run: ";
   message += failure == platform::Failure::none
@@ -293,8 +307,7 @@ void Recorder::reading_stopped(const std::string& name, const std::string& path,
                        " files in one run"
                  : std::string(platform::failure_text(failure));
   message += host_name.path ? " (on this host " + *host_name.path + ")" : "";
-  await_value(add_finding(report_, std::move(at), FindingKind::read_stop, std::move(message)) &&
-              including > 0);
+  add_finding(report_, std::move(at), FindingKind::read_stop, std::move(message), named_at);
 }
 
 }  // namespace tolv::check

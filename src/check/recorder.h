@@ -98,7 +98,6 @@ class Recorder : public ConversionListener {
   void directory_tested(const DirectoryTest& test) override;
   void setting_applied(const KeywordLine& line, const ControlRecord& record,
                        const ConversionState& state) override;
-  void keyword_line_stopped(const KeywordLine& line) override { point_at_value(line); }
   void include_passed_over(const std::string& name, const std::string& path, SkipReason why,
                            platform::Failure failure) override;
   void input_passed_over(const std::string& name, const std::string& path, SkipReason why) override;
@@ -154,7 +153,7 @@ class Recorder : public ConversionListener {
     if (note(kind, keyword, words)) report_.findings.items.back().points_at = value_at(value);
   }
   // One that the action of the keyword line being read made, when it is
-  // kept: it points at the value, which is told once the action is over.
+  // kept: it points at the value, which setting_applied tells.
   void await_value(bool kept) {
     if (kept && awaiting_value_ == kNoFinding) awaiting_value_ = report_.findings.items.size() - 1;
   }

@@ -220,12 +220,8 @@ class Reader {
         const std::string_view value = line.substr(keyword->name.size());
         context_.keyword = keyword;
         keyword->apply(context_, value);
-        const KeywordLine taken{*keyword, value, nul};
-        if (stop_) {
-          if (checked) listener_.keyword_line_stopped(taken);
-          return false;
-        }
-        listener_.setting_applied(taken, record_, state_);
+        if (stop_) return false;
+        listener_.setting_applied(KeywordLine{*keyword, value, nul}, record_, state_);
         return true;
       });
     }

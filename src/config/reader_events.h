@@ -129,9 +129,6 @@ class ReaderListener {
   // After the keyword's action ran on the line.
   virtual void setting_applied(const KeywordLine& /*line*/, const ControlRecord& /*record*/,
                                const ConversionState& /*state*/) {}
-  // In its place when the action stopped the run (reading_stopped told
-  // why), by the reader of LineFilter::checked_lines alone.
-  virtual void keyword_line_stopped(const KeywordLine& /*line*/) {}
   // An Include that is not read; failure: what the host said.
   virtual void include_passed_over(const std::string& /*name*/, const std::string& /*path*/,
                                    SkipReason /*why*/, platform::Failure /*failure*/) {}
